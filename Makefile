@@ -1,0 +1,36 @@
+# Top-level commands. Each installs what is missing, configures, builds, then acts.
+JOBS ?= $(shell nproc)
+CMAKE_GEN = -G Ninja
+
+.PHONY: setup run build test bench fuzz format clean
+
+setup:
+	@bash tools/setup.sh
+
+build: setup
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS) --target voltaris
+
+run: build
+	./build/release/voltaris $(ARGS)
+
+test: setup
+	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOLTARIS_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+	cd build/test && QT_QPA_PLATFORM=offscreen dbus-run-session -- ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOLTARIS_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTARIS_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS)
+	@echo "Fuzz targets are in build/fuzz/fuzz/"
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

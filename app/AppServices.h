@@ -1,0 +1,9 @@
+#pragma once
+// What the data classes need of the application object, without its window
+// system.
+
+// The format number of the document file last read (2 for a new document).
+int AppDocumentFormat();
+void AppSetDocumentFormat(int format);
+// Refreshes the main window's title from the model and the document title.
+void AppUpdateMainTitle();

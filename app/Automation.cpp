@@ -1,0 +1,51 @@
+#include "app/Automation.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <unistd.h>
+
+#include "app/VoltarisApp.h"
+
+bool DocumentAutomation::CallerAllowed() {
+    if (!calledFromDBus()) return true;
+    QDBusConnectionInterface* bus = connection().interface();
+    if (!bus) return false;
+    const QDBusReply<uint> uid = bus->serviceUid(message().service());
+    if (uid.isValid() && uid.value() == uint(::getuid())) return true;
+    sendErrorReply(QDBusError::AccessDenied, "Voltaris accepts calls only from its own user.");
+    return false;
+}
+
+void DocumentAutomation::ResultsRun() {
+    if (!CallerAllowed()) return;
+    if (CVoltarisApp* app = VoltarisApp()) app->RunResults();
+}
+
+void DocumentAutomation::ResultsClear() {
+    if (!CallerAllowed()) return;
+    if (CVoltarisApp* app = VoltarisApp()) app->ClearResults();
+}
+
+void DocumentAutomation::ResultsShow() {
+    if (!CallerAllowed()) return;
+    if (CVoltarisApp* app = VoltarisApp()) app->OnViewResults();
+}
+
+void DocumentAutomation::SetupShow() {
+    if (!CallerAllowed()) return;
+    if (CVoltarisApp* app = VoltarisApp()) app->OnViewSetup();
+}
+
+ushort DocumentAutomation::FileLoad(const QString& path) {
+    if (!CallerAllowed()) return 0;
+    // Faults of the load are shown to the user; the caller always gets 0.
+    if (CVoltarisApp* app = VoltarisApp()) app->OpenDocumentFile(path.toStdString());
+    return 0;
+}
+
+bool RegisterAutomation(QObject* object) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    if (!bus.registerService(kAutomationService)) return false;
+    return bus.registerObject(kAutomationPath, object, QDBusConnection::ExportAllSlots);
+}

@@ -1,0 +1,3 @@
+#include "app/RunState.h"
+
+int g_nRunState = 0;

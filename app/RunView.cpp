@@ -1,0 +1,7 @@
+#include "app/RunView.h"
+
+#include "app/VoltarisApp.h"
+
+CRunView::~CRunView() {
+    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterResultsView(this);
+}

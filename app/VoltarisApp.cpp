@@ -1,0 +1,416 @@
+#include "app/VoltarisApp.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QPageSetupDialog>
+#include <QPalette>
+#include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
+
+#include "app/AppServices.h"
+#include "app/Automation.h"
+#include "app/ChildFrame.h"
+#include "app/CommandIds.h"
+#include "app/HtmlView.h"
+#include "app/MainFrame.h"
+#include "app/ModelRegistry.h"
+#include "app/NotesView.h"
+#include "app/RunState.h"
+#include "app/RunView.h"
+#include "app/VoltarisDoc.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/IdleDriver.h"
+
+namespace {
+CVoltarisApp* g_app = nullptr;
+
+// Template ids in the order of registration.
+constexpr UINT kTemplateOrder[15] = {129, 214, 114, 112, 118, 116, 166, 167,
+                                     169, 168, 215, 216, 217, 218, 232};
+
+const char* const kModelPhrase[kModelCount] = {
+    " Hodgkin-Huxley model - ", " Membrane patch model - ", " Cable model - ",
+    " Network model - ",        " Goldman model - ",        " Nerve-cell/Synapse model - "};
+
+// Which model and which pane each model template shows.
+struct TemplateRole {
+    UINT id;
+    int model;
+    int pane; // 2 Setup, 3 Results, 4 synapse
+};
+constexpr TemplateRole kRoles[] = {{114, 0, 3}, {112, 0, 2}, {118, 1, 3}, {116, 1, 2},
+                                   {166, 2, 3}, {167, 2, 2}, {169, 3, 3}, {168, 3, 2},
+                                   {215, 4, 3}, {216, 4, 2}, {217, 5, 3}, {218, 5, 2},
+                                   {232, 5, 4}};
+} // namespace
+
+CVoltarisApp* VoltarisApp() { return g_app; }
+
+int AppDocumentFormat() { return g_app ? g_app->m_nDocFormat : 2; }
+void AppSetDocumentFormat(int format) {
+    if (g_app) g_app->m_nDocFormat = format;
+}
+void AppUpdateMainTitle() {
+    if (g_app) g_app->UpdateMainTitle();
+}
+
+// ---- command line ----
+
+void CVoltarisCommandLineInfo::ParseParam(const std::string& param, bool bFlag, bool bLast) {
+    (void)bLast;
+    m_bParamGiven = true;
+    if (bFlag && !param.empty()) {
+        switch (param[0]) {
+        case '1': m_nStartModel = MODEL_HH; break;
+        case '2': m_nStartModel = MODEL_GOLDMAN; break;
+        case '3': m_nStartModel = MODEL_PATCH; break;
+        case '4': m_nStartModel = MODEL_CABLE; break;
+        case '5': m_nStartModel = MODEL_NETWORK; break;
+        case '6': m_nStartModel = MODEL_NEURON; break;
+        default: break;
+        }
+        const QString f = QString::fromStdString(param).toLower();
+        if (f == "embedding") m_bRunEmbedded = true;
+        if (f == "automation") m_bRunAutomated = true;
+    } else if (!bFlag && m_strFileName.empty()) {
+        m_strFileName = param; // accepted, not opened
+    }
+}
+
+void CVoltarisCommandLineInfo::Parse(const QStringList& args) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool flag = a.startsWith('/') || a.startsWith('-');
+        ParseParam((flag ? a.mid(1) : a).toStdString(), flag, i == args.size() - 1);
+    }
+}
+
+// ---- the application ----
+
+CVoltarisApp::CVoltarisApp() {
+    g_app = this;
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_FILE_PRINT_SETUP, [] {
+        static QPrinter printer;
+        QPageSetupDialog dlg(&printer, QApplication::activeWindow());
+        dlg.exec();
+    });
+    const std::pair<UINT, int> panes[] = {{ID_VIEW_HTML, 0}, {ID_VIEW_NOTES, 1}, {ID_VIEW_SETUP, 2},
+                                          {ID_VIEW_RESULTS, 3}, {ID_VIEW_SYNAPSE, 4}};
+    for (auto [id, code] : panes) {
+        OnCommand(id, [this, code = code] { ActivatePane(code); });
+        OnUpdate(id, [this, code = code](CmdUI& ui) { UpdatePaneCommand(ui, code); });
+    }
+    OnCommand(ID_WINDOW_RESTORE_LAYOUT, [this] { OnRestoreLayout(); });
+    OnCommand(ID_WINDOW_CASCADE, [this] { if (m_pMainFrame) m_pMainFrame->MdiArea()->cascadeSubWindows(); });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] { if (m_pMainFrame) m_pMainFrame->MdiArea()->tileSubWindows(); });
+    for (int i = 0; i < kMaxRecentFiles; ++i) {
+        OnCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] {
+            if (i >= int(m_recent.Files().size())) return;
+            const std::string path = m_recent.Files()[size_t(i)];
+            if (!QFileInfo::exists(QString::fromStdString(path))) {
+                Dialogs::MessageBox(QString("Cannot open the file \"%1\": it no longer exists.")
+                                        .arg(QString::fromStdString(path)),
+                                    MB_OK | MB_ICONEXCLAMATION);
+                m_recent.Remove(i);
+                return;
+            }
+            OpenDocumentFile(path);
+        });
+    }
+}
+
+CVoltarisApp::~CVoltarisApp() {
+    m_pIdle.reset();
+    m_pAutomation.reset();
+    // The document goes first: its destructor touches no window.
+    delete m_pDoc;
+    m_pDoc = nullptr;
+    delete m_pMainFrame;
+    m_pMainFrame = nullptr;
+    if (g_app == this) g_app = nullptr;
+}
+
+void CVoltarisApp::DialogUnitsToPixels(QRect* r) const {
+    const int left = r->left() * kDialogBaseUnitX / 8;
+    const int right = (r->right() + 1) * kDialogBaseUnitX / 8;
+    const int top = r->top() * kDialogBaseUnitY / 16;
+    const int bottom = (r->bottom() + 1) * kDialogBaseUnitY / 16;
+    r->setCoords(left, top, right - 1, bottom - 1);
+}
+
+void CVoltarisApp::RegisterTemplates() {
+    m_templates.clear();
+    for (UINT id : kTemplateOrder) {
+        DocTemplate t;
+        t.id = id;
+        if (id == IDR_NOTES) {
+            t.createFrame = [] { return new CVoltascopeFrame; };
+            t.createView = [] { return new CVoltarisView; };
+        } else if (id == IDR_HTML) {
+            t.createFrame = [] { return new CWebFrame; };
+            t.createView = [] { return new CHTMLView; };
+        } else {
+            t.createFrame = [] { return new CChildFrame; };
+            for (const TemplateRole& role : kRoles) {
+                if (role.id != id) continue;
+                const ModelClasses& m = GetModelClasses(role.model);
+                auto factory = role.pane == 3   ? m.createResults
+                               : role.pane == 2 ? m.createSetup
+                                                : m.createSynapse;
+                t.createView = factory ? factory : [] { return new CView; };
+            }
+        }
+        m_templates.push_back(std::move(t));
+    }
+}
+
+const DocTemplate* CVoltarisApp::Template(UINT id) const {
+    for (const DocTemplate& t : m_templates)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+bool CVoltarisApp::StartAutomation(const CVoltarisCommandLineInfo& cmd) {
+    auto automation = std::make_unique<DocumentAutomation>();
+    if (RegisterAutomation(automation.get())) {
+        m_pAutomation = std::move(automation);
+        return true;
+    }
+    // Another instance owns the name: one server serves every client, so an
+    // instance started for automation hands over to it and ends.
+    if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected() && bus.interface() &&
+            bus.interface()->isServiceRegistered(kAutomationService))
+            return false;
+    }
+    return true; // a plain second start runs on its own, without the bus name
+}
+
+bool CVoltarisApp::InitInstance(const QStringList& args) {
+    // 1. Self-drawn child windows need no class registration here.
+    // 2. The form brush: the active-border colour.
+    m_formBrush = QBrush(QApplication::palette().color(QPalette::Window).darker(105));
+
+    // 3. Parse the command line early: an automation start that finds the
+    //    server running hands over before any window is made.
+    CVoltarisCommandLineInfo cmd;
+    cmd.Parse(args);
+    if (!StartAutomation(cmd)) return false;
+
+    // 4. The profile.
+    Profile::SetRegistryKey("Voltaris 32");
+    m_recent.Load();
+
+    // 5. The fifteen templates.
+    RegisterTemplates();
+
+    // 6. The main frame.
+    m_pMainFrame = new CMainFrame;
+    if (!m_pMainFrame->OnCreate()) return false;
+    m_pMainFrame->SetAppTarget(this);
+    m_pMainFrame->SetRecentFilesProvider([this] { return m_recent.Files(); });
+
+    // 7. The one document, through the notes template.
+    m_pNotesView = nullptr;
+    m_pDoc = new CVoltarisDoc;
+    m_pDoc->SetTitle("default");
+    m_pMainFrame->SetFallbackDocument(m_pDoc);
+    m_pMainFrame->SetMenuResource(IDR_NOTES);
+    m_pNotesFrame = Template(IDR_NOTES)->CreateNewFrame(m_pDoc);
+    m_pNotesView = qobject_cast<CVoltarisView*>(m_pNotesFrame->GetActiveView());
+    DocTemplate::InitialUpdateFrame(m_pNotesFrame);
+
+    // 8. The pane rectangles.
+    m_rcNotes = QRect(QPoint(1, 1), QPoint(700 - 1, 470 - 1));
+    m_rcHtml = QRect(QPoint(1, 1), QPoint(650 - 1, 470 - 1));
+    m_rcResults = QRect(QPoint(30, 1), QPoint(700 - 1, 450 - 1));
+    m_rcSetup = QRect(QPoint(1, 1), QPoint(620 - 1, 450 - 1));
+    m_rcSynapse = QRect(QPoint(15, 1), QPoint(660 - 1, 450 - 1));
+    for (QRect* r : {&m_rcNotes, &m_rcHtml, &m_rcResults, &m_rcSetup, &m_rcSynapse})
+        DialogUnitsToPixels(r);
+    m_pNotesFrame->MoveWindow(m_rcNotes);
+
+    // 9. The main window: 710 x 555 half dialog units, centred.
+    const int width = 710 * kDialogBaseUnitX / 8;
+    const int height = 555 * kDialogBaseUnitY / 16;
+    m_pMainFrame->resize(width, height);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        m_pMainFrame->move(s.width() / 2 - width / 2, s.height() / 2 - height / 2);
+    }
+
+    // 10. The HTML frame.
+    m_pHtmlFrame = Template(IDR_HTML)->CreateNewFrame(m_pDoc);
+    m_pHtmlView = qobject_cast<CHTMLView*>(m_pHtmlFrame->GetActiveView());
+    DocTemplate::InitialUpdateFrame(m_pHtmlFrame);
+    m_pHtmlFrame->setWindowTitle("HTML View");
+    m_pHtmlFrame->MoveWindow(m_rcHtml);
+
+    // 11. The start model.
+    m_bParamGiven = cmd.m_bParamGiven ? 1 : 0;
+    if (cmd.m_nStartModel >= 0) m_nStartModel = cmd.m_nStartModel;
+    m_pDoc->SetModel(m_nStartModel);
+
+    m_pIdle = std::make_unique<IdleDriver>([this](long n) { return OnIdle(n) != FALSE; });
+
+    // 12. Started for embedding or automation: the window stays hidden.
+    if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) {
+        m_bAutomationOnly = true;
+        return true;
+    }
+    // 13. Show the main window.
+    m_pMainFrame->show();
+    return true;
+}
+
+BOOL CVoltarisApp::OnIdle(long lCount) {
+    // The framework's own idle work first: the toolbar's button states.
+    if (lCount <= 0) {
+        if (m_pMainFrame) m_pMainFrame->UpdateToolBarState();
+        return TRUE;
+    }
+    if (g_nRunState != RUN_RUNNING || !m_pDoc) return FALSE;
+    const int model = m_pDoc->m_nModel;
+    if (model == MODEL_GOLDMAN || model < 0 || model >= kModelCount) return FALSE;
+    CRunView* view = m_pResultsViews[model];
+    return view ? view->IdleStep() : FALSE;
+}
+
+void CVoltarisApp::UpdateMainTitle() {
+    if (!m_pMainFrame || !m_pDoc) return;
+    std::string title = "Voltaris";
+    if (m_pDoc->m_nModel >= 0 && m_pDoc->m_nModel < kModelCount) title += kModelPhrase[m_pDoc->m_nModel];
+    title += m_pDoc->GetTitle();
+    m_pMainFrame->setWindowTitle(QString::fromLatin1(title.data(), int(title.size())));
+}
+
+bool CVoltarisApp::OpenDocumentFile(const std::string& path) {
+    if (!m_pDoc || !m_pDoc->OnOpenDocument(path)) return false;
+    m_pDoc->SetPathName(path);
+    m_pDoc->SetTitle(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
+    AddToRecentFileList(path);
+    UpdateMainTitle();
+    m_pDoc->UpdateAllViews(nullptr, HINT_REFRESH);
+    return true;
+}
+
+void CVoltarisApp::AddToRecentFileList(const std::string& path) {
+    const QString abs = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+    m_recent.Add(abs.toStdString());
+}
+
+void CVoltarisApp::RunResults() {
+    if (!m_pDoc) return;
+    const int model = m_pDoc->m_nModel;
+    if (model == MODEL_GOLDMAN || model < 0 || model >= kModelCount) return;
+    if (CRunView* view = m_pResultsViews[model]) view->ActivateAndRun();
+    if (m_pIdle) m_pIdle->Kick();
+}
+
+void CVoltarisApp::ClearResults() {
+    if (!m_pDoc) return;
+    const int model = m_pDoc->m_nModel;
+    if (model == MODEL_GOLDMAN || model < 0 || model >= kModelCount) return;
+    if (CRunView* view = m_pResultsViews[model]) view->ClearDisplay();
+}
+
+// ---- registers ----
+
+void CVoltarisApp::RegisterResultsView(int nModel, CRunView* view) {
+    if (nModel >= 0 && nModel < kModelCount) m_pResultsViews[nModel] = view;
+}
+
+void CVoltarisApp::UnregisterResultsView(CRunView* view) {
+    for (CRunView*& v : m_pResultsViews)
+        if (v == view) v = nullptr;
+}
+
+CRunView* CVoltarisApp::ResultsView(int nModel) const {
+    return nModel >= 0 && nModel < kModelCount ? m_pResultsViews[nModel] : nullptr;
+}
+
+void CVoltarisApp::RegisterSetupView(int nModel, CView* view) {
+    if (nModel >= 0 && nModel < kModelCount) m_pSetupViews[nModel] = view;
+}
+
+void CVoltarisApp::UnregisterView(CView* view) {
+    for (CView*& v : m_pSetupViews)
+        if (v == view) v = nullptr;
+}
+
+CView* CVoltarisApp::SetupView(int nModel) const {
+    return nModel >= 0 && nModel < kModelCount ? m_pSetupViews[nModel] : nullptr;
+}
+
+// ---- panes ----
+
+FrameWnd* CVoltarisApp::PaneFrame(int code) const {
+    if (!m_pDoc) return nullptr;
+    switch (code) {
+    case 0: return m_pHtmlFrame;
+    case 1: return m_pNotesFrame;
+    case 2: return m_pDoc->SetupFrame();
+    case 3: return m_pDoc->ResultsFrame();
+    case 4: return m_pDoc->SynapseFrame();
+    default: return nullptr;
+    }
+}
+
+void CVoltarisApp::ActivateFrame(FrameWnd* frame) {
+    if (frame && m_pMainFrame) m_pMainFrame->ActivateFrame(frame);
+}
+
+void CVoltarisApp::ActivatePane(int code) { ActivateFrame(PaneFrame(code)); }
+
+void CVoltarisApp::OnViewNotes() { ActivatePane(1); }
+void CVoltarisApp::OnViewResults() { ActivatePane(3); }
+void CVoltarisApp::OnViewSetup() { ActivatePane(2); }
+void CVoltarisApp::OnViewHtml() { ActivatePane(0); }
+void CVoltarisApp::OnViewSynapse() { ActivatePane(4); }
+
+void CVoltarisApp::UpdatePaneCommand(CmdUI& ui, int code) const {
+    FrameWnd* frame = PaneFrame(code);
+    if (!m_pDoc || !frame) return; // state left as it is
+    ui.Enable(frame->isMinimized() || (m_pMainFrame && m_pMainFrame->ActiveFrame() != frame));
+}
+
+void CVoltarisApp::OnRestoreLayout() {
+    if (!m_pDoc) return;
+    if (m_pNotesFrame) m_pNotesFrame->MoveWindow(m_rcNotes);
+    if (m_pHtmlFrame) m_pHtmlFrame->MoveWindow(m_rcHtml);
+    if (FrameWnd* f = m_pDoc->ResultsFrame()) f->MoveWindow(m_rcResults);
+    if (m_pDoc->m_nModel == MODEL_NEURON)
+        if (FrameWnd* f = m_pDoc->SynapseFrame()) f->MoveWindow(m_rcSynapse);
+    if (FrameWnd* f = m_pDoc->SetupFrame()) f->MoveWindow(m_rcSetup);
+}
+
+void CVoltarisApp::OnFileOpen() {
+    FileDialogRequest req;
+    req.save = false;
+    req.title = "Open";
+    req.filter = "Voltaris Files (*.vtx)|*.vtx||";
+    req.defaultExt = "vtx";
+    const std::optional<QString> path = Dialogs::FileDialog(req);
+    if (path) OpenDocumentFile(path->toStdString());
+}
+
+void CVoltarisApp::HtmlStartPage() {
+    if (m_pHtmlView) m_pHtmlView->LoadStartPage();
+}
+
+void CVoltarisApp::HtmlNavigate(const std::string& address) {
+    if (m_pHtmlView) m_pHtmlView->Navigate(address);
+}
+
+std::string CVoltarisApp::HtmlAddress() const {
+    return m_pHtmlView ? m_pHtmlView->GetLocationURL() : std::string();
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The one application object: start-up, the templates, the shared fonts and
+// brush, the pane rectangles, the active-pane code, the view registers and
+// the idle handler that drives runs.
+
+#include <QBrush>
+#include <QFont>
+#include <QObject>
+#include <QRect>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/DocView.h"
+#include "platform/ui/Profile.h"
+
+class CMainFrame;
+class CRunView;
+class CVoltarisDoc;
+class CVoltarisView;
+class CHTMLView;
+class FrameWnd;
+class IdleDriver;
+class QObject;
+
+// The command line: any parameter sets the flag; a switch whose first
+// character is 1 to 6 names the start model.
+class CVoltarisCommandLineInfo {
+public:
+    void ParseParam(const std::string& param, bool bFlag, bool bLast);
+    void Parse(const QStringList& args); // args without the program name
+
+    bool m_bParamGiven = false;
+    int m_nStartModel = -1;
+    bool m_bRunEmbedded = false;
+    bool m_bRunAutomated = false;
+    std::string m_strFileName;
+};
+
+class CVoltarisApp : public CommandTarget {
+public:
+    CVoltarisApp();
+    ~CVoltarisApp() override;
+
+    // The start-up sequence; false ends the program.
+    bool InitInstance(const QStringList& args);
+    BOOL OnIdle(long lCount);
+
+    void DialogUnitsToPixels(QRect* r) const;
+    void UpdateMainTitle();
+    bool OpenDocumentFile(const std::string& path);
+    void RunResults();
+    void ClearResults();
+
+    void OnFileOpen();
+    void OnViewNotes();
+    void OnViewResults();
+    void OnViewSetup();
+    void OnViewHtml();
+    void OnViewSynapse();
+    void OnRestoreLayout();
+    // Activates the pane of an active-pane code; nothing when it has no frame.
+    void ActivatePane(int code);
+
+    const DocTemplate* Template(UINT id) const;
+    void RegisterResultsView(int nModel, CRunView* view);
+    void UnregisterResultsView(CRunView* view);
+    CRunView* ResultsView(int nModel) const;
+    void RegisterSetupView(int nModel, CView* view);
+    void UnregisterView(CView* view);
+    CView* SetupView(int nModel) const;
+    void AddToRecentFileList(const std::string& path);
+    const RecentFileList& RecentFiles() const { return m_recent; }
+
+    // The HTML pane, as far as the document needs it.
+    void HtmlStartPage();
+    void HtmlNavigate(const std::string& address);
+    std::string HtmlAddress() const;
+
+    CMainFrame* MainFrame() const { return m_pMainFrame; }
+    CVoltarisDoc* Document() const { return m_pDoc; }
+    IdleDriver* Idle() const { return m_pIdle.get(); }
+
+    int m_nActivePane = 0;
+    int m_bParamGiven = 0;
+    int m_nDocFormat = 2;
+    QBrush m_formBrush;
+    int m_nStartModel = 0;
+    QFont m_fontTitle, m_fontHeading, m_fontBold, m_fontNormal, m_fontSymbol, m_fontLargeSymbol;
+    QRect m_rcNotes, m_rcHtml, m_rcResults, m_rcSetup, m_rcSynapse;
+    int m_nDigitsWidth = 0, m_nDigitsHeight = 0, m_nDigitsHeight2 = 0, m_nDigitWidth = 0;
+    CVoltarisView* m_pNotesView = nullptr;
+    CHTMLView* m_pHtmlView = nullptr;
+    FrameWnd* m_pHtmlFrame = nullptr;
+    FrameWnd* m_pNotesFrame = nullptr;
+    bool m_bAutomationOnly = false;
+
+private:
+    void RegisterTemplates();
+    bool StartAutomation(const CVoltarisCommandLineInfo& cmd);
+    FrameWnd* PaneFrame(int code) const;
+    void ActivateFrame(FrameWnd* frame);
+    void UpdatePaneCommand(CmdUI& ui, int code) const;
+
+    std::vector<DocTemplate> m_templates;
+    CRunView* m_pResultsViews[6] = {};
+    CView* m_pSetupViews[6] = {};
+    CVoltarisDoc* m_pDoc = nullptr;
+    CMainFrame* m_pMainFrame = nullptr;
+    std::unique_ptr<IdleDriver> m_pIdle;
+    std::unique_ptr<QObject> m_pAutomation;
+    RecentFileList m_recent{4};
+};
+
+// The application object, or null before it is made.
+CVoltarisApp* VoltarisApp();

@@ -1,0 +1,31 @@
+#include "app/VoltarisData.h"
+
+#include "app/AppServices.h"
+#include "app/SerializeHelpers.h"
+#include "app/VoltarisDoc.h"
+
+DEFINE_SERIAL(CVoltarisData, Serializable, 1)
+
+CVoltarisData::CVoltarisData() : m_pAnnotations(std::make_unique<CAddInList>()) {}
+
+CVoltarisData::~CVoltarisData() = default;
+
+void CVoltarisData::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteDWord(uint32_t(m_bAnnotationsAllowed));
+        ar.WriteLong(m_nSlowDown);
+    } else {
+        m_bAnnotationsAllowed = ar.ReadDWord() ? 1 : 0;
+        m_nSlowDown = ar.ReadLong();
+    }
+    m_pAnnotations->Serialize(ar);
+    SerializeReserved(ar, 1234);
+}
+
+void CVoltarisData::ReadLegacyFile(CArchive& ar) {
+    ar.Flush();
+    if (m_pDoc) m_pDoc->SetTitle(ar.GetFileName());
+    AppUpdateMainTitle();
+}
+
+void CVoltarisData::DeleteAddIns() { m_pAnnotations->RemoveAll(); }

@@ -1,0 +1,36 @@
+#pragma once
+// The base of every model's parameter data: what all models share and the
+// operations through which the document and the views reach a model's data
+// without knowing its class. No window system.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AddIn.h"
+#include "platform/archive/Archive.h"
+#include "platform/core/CommandTarget.h"
+
+class CVoltarisDoc;
+
+class CVoltarisData : public CommandTarget, public Serializable {
+    DECLARE_SERIAL(CVoltarisData)
+public:
+    CVoltarisData();
+    ~CVoltarisData() override;
+
+    void Serialize(CArchive& ar) override;
+
+    // Reads an old 16-bit parameter file; the base is the last step of
+    // every model's reader: the file's name becomes the document title.
+    virtual void ReadLegacyFile(CArchive& ar);
+    virtual void HideShowParameters() {}
+    virtual void ConfigureView() {}
+    virtual void DeleteAddIns();
+    virtual void GetParameterSummary(std::vector<std::string>* pLines) { (void)pLines; }
+
+    CVoltarisDoc* m_pDoc = nullptr;
+    int m_bAnnotationsAllowed = 1;
+    int m_nSlowDown = 0;
+    std::unique_ptr<CAddInList> m_pAnnotations;
+};

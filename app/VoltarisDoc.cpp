@@ -1,0 +1,414 @@
+#include "app/VoltarisDoc.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "app/AppServices.h"
+#include "app/CommandIds.h"
+#include "app/NumericalHelpers.h"
+#include "app/RunState.h"
+#include "app/SerializeHelpers.h"
+#include "app/VoltarisApp.h"
+#include "app/VoltarisData.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MdiFrame.h"
+
+namespace {
+// Template ids of each model's Results and Setup panes, and of the synapse pane.
+constexpr UINT kResultsTemplate[kModelCount] = {114, 118, 166, 169, 215, 217};
+constexpr UINT kSetupTemplate[kModelCount] = {112, 116, 167, 168, 216, 218};
+constexpr UINT kSynapseTemplate = 232;
+
+const char* const kDocumentFilter = "Voltaris Files (*.vtx)|*.vtx||";
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+} // namespace
+
+struct CVoltarisDoc::Loaded {
+    uint32_t format = 2;
+    int model = 0;
+    uint32_t pane = 0;
+    int readOnly = 0;
+    uint32_t linkKind = 0;
+    std::string linkText;
+    std::unique_ptr<CVoltarisData> data;
+    std::vector<uint8_t> notes;
+};
+
+bool COutputFile::WriteAt(long offset, const void* p, size_t n) {
+    if (!m_file) return false;
+    const long end = std::ftell(m_file);
+    bool ok = std::fseek(m_file, offset, SEEK_SET) == 0 && std::fwrite(p, 1, n, m_file) == n;
+    ok = std::fseek(m_file, end, SEEK_SET) == 0 && ok;
+    return ok;
+}
+
+void COutputFile::Close() {
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+}
+
+CVoltarisDoc::CVoltarisDoc() : m_notesRtf(EmptyNotesRtf()) {
+    const std::pair<UINT, int> models[] = {{ID_MODEL_HH, MODEL_HH},         {ID_MODEL_GOLDMAN, MODEL_GOLDMAN},
+                                           {ID_MODEL_PATCH, MODEL_PATCH},   {ID_MODEL_CABLE, MODEL_CABLE},
+                                           {ID_MODEL_NETWORK, MODEL_NETWORK}, {ID_MODEL_NEURON, MODEL_NEURON}};
+    for (auto [id, model] : models) OnCommand(id, [this, model = model] { OnModelCommand(model); });
+    OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    OnCommand(ID_FILE_CHECK_BEFORE_CLOSE, [this] { m_bCheckBeforeClose = !m_bCheckBeforeClose; });
+    OnUpdate(ID_FILE_CHECK_BEFORE_CLOSE, [this](CmdUI& ui) { ui.SetCheck(m_bCheckBeforeClose ? 1 : 0); });
+}
+
+CVoltarisDoc::~CVoltarisDoc() {
+    delete m_pData;
+    m_pData = nullptr;
+    if (!m_strTempFile.empty()) std::remove(m_strTempFile.c_str());
+}
+
+std::vector<uint8_t> CVoltarisDoc::EmptyNotesRtf() {
+    static const char kRtf[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                               "\\viewkind4\\uc1\\pard\\f0\\fs20 \\par\n}\n";
+    return std::vector<uint8_t>(kRtf, kRtf + sizeof(kRtf) - 1);
+}
+
+void CVoltarisDoc::SetTitle(const std::string& title) { CDocument::SetTitle(title); }
+
+std::string CVoltarisDoc::GetDocumentFolder() const {
+    const size_t slash = m_strDocPath.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : m_strDocPath.substr(0, slash + 1);
+}
+
+FrameWnd* CVoltarisDoc::ResultsFrame() const {
+    return m_nModel >= 0 && m_nModel < kModelCount ? m_pResultsFrame[m_nModel] : nullptr;
+}
+
+FrameWnd* CVoltarisDoc::SetupFrame() const {
+    return m_nModel >= 0 && m_nModel < kModelCount ? m_pSetupFrame[m_nModel] : nullptr;
+}
+
+// ---- model switching ----
+
+void CVoltarisDoc::CreateModelData() {
+    std::unique_ptr<CVoltarisData> data = MakeModelData(m_nModel);
+    if (!data) return;
+    delete m_pData;
+    m_pData = data.release();
+    m_pData->m_pDoc = this;
+}
+
+void CVoltarisDoc::CreateModelViews(int nModel) {
+    CVoltarisApp* app = VoltarisApp();
+    if (!app || nModel < 0 || nModel >= kModelCount) return;
+    auto open = [&](UINT id, const QRect& rect) -> FrameWnd* {
+        const DocTemplate* t = app->Template(id);
+        if (!t) return nullptr;
+        FrameWnd* frame = t->CreateNewFrame(this);
+        DocTemplate::InitialUpdateFrame(frame);
+        frame->MoveWindow(rect);
+        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->ActivateFrame(frame);
+        return frame;
+    };
+    m_pResultsFrame[nModel] = open(kResultsTemplate[nModel], app->m_rcResults);
+    if (nModel == MODEL_NEURON) m_pSynapseFrame = open(kSynapseTemplate, app->m_rcSynapse);
+    m_pSetupFrame[nModel] = open(kSetupTemplate[nModel], app->m_rcSetup);
+    if (MdiFrameWindow* main = MdiFrameWindow::Instance())
+        main->LoadToolBar(nModel == MODEL_NEURON ? 240 : 110);
+}
+
+void CVoltarisDoc::DestroyModelViews(int nModel) {
+    if (nModel < 0 || nModel >= kModelCount) return;
+    auto destroy = [](FrameWnd*& frame) {
+        if (frame) frame->Destroy();
+        frame = nullptr;
+    };
+    destroy(m_pResultsFrame[nModel]);
+    destroy(m_pSetupFrame[nModel]);
+    if (nModel == MODEL_NEURON) destroy(m_pSynapseFrame);
+}
+
+void CVoltarisDoc::SetModel(int nModel) {
+    if (nModel < 0 || nModel >= kModelCount) return;
+    DestroyModelViews(m_nModel);
+    g_nRunState = RUN_IDLE;
+    m_nModel = nModel;
+    CreateModelData();
+    CreateModelViews(nModel);
+    if (CVoltarisApp* app = VoltarisApp()) app->HtmlStartPage();
+    SetTitle("default");
+    SetModifiedFlag(false);
+    AppUpdateMainTitle();
+}
+
+void CVoltarisDoc::NewDocument() {
+    m_notesRtf = EmptyNotesRtf();
+    SetPathName(std::string());
+    m_strDocPath.clear();
+}
+
+void CVoltarisDoc::OnModelCommand(int nModel) {
+    if (IsModified() && !SaveModified()) return;
+    NewDocument();
+    SetModel(nModel);
+}
+
+bool CVoltarisDoc::SaveModified() {
+    if (!m_bCheckBeforeClose || !IsModified()) return true;
+    const QString text = QString("Save changes to %1?").arg(Q(GetTitle()));
+    switch (Dialogs::MessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES: return DoFileSave();
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+bool CVoltarisDoc::DoFileSave() {
+    FileDialogRequest req;
+    req.save = true;
+    req.title = "Save As";
+    req.filter = kDocumentFilter;
+    req.defaultExt = "vtx";
+    std::string initial = GetPathName();
+    if (initial.empty()) initial = GetTitle() + ".vtx";
+    req.initialPath = Q(initial);
+    const std::optional<QString> path = Dialogs::FileDialog(req);
+    if (!path) return false;
+    return OnSaveDocument(path->toStdString());
+}
+
+// ---- the file ----
+
+void CVoltarisDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        Store(ar);
+        return;
+    }
+    Loaded loaded;
+    if (ReadFrame(ar, loaded)) ApplyLoaded(loaded);
+}
+
+void CVoltarisDoc::Store(CArchive& ar) {
+    CVoltarisApp* app = VoltarisApp();
+    ar.WriteString(m_strVersion);
+    ar.WriteDWord(2);
+    ar.WriteDWord(uint32_t(m_nModel));
+    ar.WriteDWord(uint32_t(app ? app->m_nActivePane : 0));
+    ar.WriteDWord(uint32_t(m_bNotesReadOnly));
+    SerializeReserved(ar, 1234);
+
+    const std::string folder = GetDocumentFolder();
+    m_strHtmlLink = app ? app->HtmlAddress() : std::string();
+    if (m_strHtmlLink.empty() || StartsWith(m_strHtmlLink, "res://")) {
+        ar.WriteDWord(0);
+    } else if (StartsWith(Lower(m_strHtmlLink), "file://")) {
+        ar.WriteDWord(1);
+        // A page beside the document is stored by name, so both can move together.
+        const std::string local = QUrl(Q(m_strHtmlLink)).toLocalFile().toStdString();
+        const size_t slash = local.find_last_of('/');
+        const std::string pageFolder = slash == std::string::npos ? "" : local.substr(0, slash + 1);
+        if (!folder.empty() && pageFolder == folder)
+            ar.WriteString(local.substr(slash + 1));
+        else
+            ar.WriteString(m_strHtmlLink);
+    } else {
+        ar.WriteDWord(2);
+        ar.WriteString(m_strHtmlLink);
+    }
+    SerializeReserved(ar, 1234);
+    m_pData->Serialize(ar);
+    SerializeTagString(ar, "endCheck");
+    ar.WriteBytes(m_notesRtf.data(), m_notesRtf.size());
+}
+
+bool CVoltarisDoc::ReadFrame(CArchive& ar, Loaded& out) {
+    const std::string version = ar.ReadString();
+    if (Lower(version) != Lower(m_strVersion) && Lower(version) != Lower(m_strAcceptedVersion)) {
+        Dialogs::MessageBox(
+            QString("Parameter file not recognized - version reports: %1.")
+                .arg(QString::fromLatin1(version.data(), int(version.size()))),
+            MB_OK | MB_ICONEXCLAMATION);
+        if (version.compare(0, 5, "HTML>") == 0)
+            Dialogs::MessageBox("This may be an HTML file. Try File: Open HTML menu.",
+                                MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    out.format = ar.ReadDWord();
+    const uint32_t model = ar.ReadDWord();
+    if (model >= uint32_t(kModelCount))
+        ar.ThrowFormat("the model number " + std::to_string(model) + " is not one of 0 to 5");
+    out.model = int(model);
+    out.pane = ar.ReadDWord();
+    out.readOnly = ar.ReadDWord() ? 1 : 0;
+    SerializeReserved(ar, 1234);
+    out.linkKind = ar.ReadDWord();
+    if (out.linkKind != 0) out.linkText = ar.ReadString();
+    SerializeReserved(ar, 1234);
+
+    out.data = MakeModelData(out.model);
+    out.data->m_pDoc = this;
+    // The model block reads the format number from the application.
+    const int oldFormat = AppDocumentFormat();
+    AppSetDocumentFormat(int(std::min<uint32_t>(out.format, 0x7FFFFFFF)));
+    try {
+        out.data->Serialize(ar);
+        SerializeTagString(ar, "endCheck");
+    } catch (...) {
+        AppSetDocumentFormat(oldFormat);
+        throw;
+    }
+    AppSetDocumentFormat(oldFormat);
+    out.notes = ar.ReadToEnd();
+    return true;
+}
+
+void CVoltarisDoc::ReplaceModel(int nModel, std::unique_ptr<CVoltarisData> data) {
+    if (nModel != m_nModel) {
+        DestroyModelViews(m_nModel);
+        g_nRunState = RUN_IDLE;
+        m_nModel = nModel;
+        delete m_pData;
+        m_pData = data.release();
+        CreateModelViews(nModel);
+    } else {
+        delete m_pData;
+        m_pData = data.release();
+    }
+}
+
+void CVoltarisDoc::ApplyLoaded(Loaded& in) {
+    CVoltarisApp* app = VoltarisApp();
+    if (!m_strTempFile.empty()) {
+        std::remove(m_strTempFile.c_str());
+        m_strTempFile.clear();
+    }
+    AppSetDocumentFormat(int(std::min<uint32_t>(in.format, 0x7FFFFFFF)));
+    m_bNotesReadOnly = in.readOnly;
+    ReplaceModel(in.model, std::move(in.data));
+    if (app) app->m_nActivePane = int(std::min<uint32_t>(in.pane, 0x7FFFFFFF));
+
+    if (in.linkKind == 0) {
+        m_strHtmlLink.clear();
+        if (app) app->HtmlStartPage();
+    } else {
+        if (in.linkKind == 1 && !StartsWith(Lower(in.linkText), "file://"))
+            m_strHtmlLink = GetDocumentFolder() + in.linkText;
+        else
+            m_strHtmlLink = in.linkText;
+        if (app) app->HtmlNavigate(m_strHtmlLink);
+    }
+    m_notesRtf = std::move(in.notes);
+    if (app) app->ActivatePane(int(std::min<uint32_t>(in.pane, 0x7FFFFFFF)));
+    UpdateAllViews(nullptr, HINT_REFRESH);
+}
+
+bool CVoltarisDoc::OnOpenDocument(const std::string& path) {
+    const QString qpath = Q(path);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const CArchiveException& e) {
+        Dialogs::MessageBox(QString("Failed to open document.\n%1").arg(QString::fromLocal8Bit(e.what())),
+                            MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The folder of the file being read resolves a stored page name; it
+    // becomes the document's only when the read succeeds.
+    const std::string oldDocPath = m_strDocPath;
+    m_strDocPath = path;
+    CArchive ar(CArchive::load, std::move(bytes), path);
+    Loaded loaded;
+    try {
+        if (!ReadFrame(ar, loaded)) {
+            m_strDocPath = oldDocPath;
+            return false;
+        }
+    } catch (const CArchiveException& e) {
+        m_strDocPath = oldDocPath;
+        g_nLegacyModule = 0;
+        Dialogs::MessageBox(QString("Failed to open document \"%1\":\n%2.\nThe open document was left as it was.")
+                                .arg(qpath, QString::fromLocal8Bit(e.what())),
+                            MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    ApplyLoaded(loaded);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CVoltarisDoc::OnSaveDocument(const std::string& path) {
+    const std::string oldDocPath = m_strDocPath;
+    m_strDocPath = path;
+    try {
+        CArchive ar(CArchive::store, {}, path);
+        Store(ar);
+        WriteWholeFile(path, ar.Buffer());
+    } catch (const CArchiveException& e) {
+        m_strDocPath = oldDocPath;
+        Dialogs::MessageBox(QString("Failed to save document \"%1\":\n%2.")
+                                .arg(Q(path), QString::fromLocal8Bit(e.what())),
+                            MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    SetPathName(path);
+    SetTitle(FileNameOf(path));
+    SetModifiedFlag(false);
+    if (CVoltarisApp* app = VoltarisApp()) app->AddToRecentFileList(path);
+    AppUpdateMainTitle();
+    UpdateAllViews(nullptr, HINT_REFRESH);
+    return true;
+}
+
+// ---- shared services ----
+
+void CVoltarisDoc::SlowDown(int nFactor) {
+    // The sink keeps the loop from being optimised away.
+    volatile double sink = 0.0;
+    for (int i = 0; i < nFactor; ++i)
+        for (int j = 0; j < 100; ++j) sink = Erf(1.0);
+    (void)sink;
+}
+
+std::unique_ptr<COutputFile> CVoltarisDoc::OpenOutputFile(const std::string& filter,
+                                                          const std::string& ext, bool binary) {
+    FileDialogRequest req;
+    req.save = true;
+    req.title = "Save As";
+    req.filter = Q(filter);
+    req.defaultExt = Q(ext);
+    req.overwritePrompt = true;
+    const std::optional<QString> chosen = Dialogs::FileDialog(req);
+    if (!chosen) return nullptr;
+    const std::string path = chosen->toStdString();
+    std::FILE* f = std::fopen(path.c_str(), binary ? "wb" : "w");
+    if (!f) {
+        Dialogs::MessageBox(QString("Cannot create the file \"%1\":\n%2.")
+                                .arg(*chosen, QString::fromLocal8Bit(std::strerror(errno))),
+                            MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    return std::make_unique<COutputFile>(f, path);
+}
+
+void CVoltarisDoc::GetSummary(std::vector<std::string>* pLines) const {
+    static const char* const kHeadings[kModelCount] = {
+        "Model Type: Hodgkin-Huxley\n", "Model Type: Membrane Patch\n",
+        "Model Type: Passive Conduction\n", "Model Type: Network\n",
+        "Model Type: Goldman\n", "Model Type: Nerve-cell/Synapse\n"};
+    if (m_nModel < 0 || m_nModel >= kModelCount) return;
+    pLines->push_back(kHeadings[m_nModel]);
+    if (m_pData) m_pData->GetParameterSummary(pLines);
+}

@@ -1,0 +1,100 @@
+#include "models/EmptyViews.h"
+
+#include "app/ModelRegistry.h"
+#include "app/RunState.h"
+#include "app/VoltarisApp.h"
+#include "app/VoltarisData.h"
+#include "app/VoltarisDoc.h"
+#include "platform/ui/MdiFrame.h"
+
+namespace {
+void SetActivePane(int code) {
+    if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = code;
+}
+} // namespace
+
+CEmptySetupView::CEmptySetupView(int nModel) : m_nModel(nModel) { setObjectName("setupView"); }
+
+CEmptySetupView::~CEmptySetupView() {
+    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
+}
+
+void CEmptySetupView::OnInitialUpdate() {
+    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(m_nModel, this);
+    if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Setup");
+    CView::OnInitialUpdate();
+}
+
+void CEmptySetupView::OnActivateView(bool active) {
+    if (active) SetActivePane(2);
+}
+
+CEmptyResultsView::CEmptyResultsView(int nModel) : m_nModel(nModel) {
+    setObjectName("resultsView");
+    g_nRunState = RUN_IDLE;
+}
+
+void CEmptyResultsView::OnInitialUpdate() {
+    if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(m_nModel, this);
+    if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Results");
+    CView::OnInitialUpdate();
+}
+
+void CEmptyResultsView::OnActivateView(bool active) {
+    if (active) SetActivePane(3);
+}
+
+void CEmptyResultsView::OnStart() {
+    switch (g_nRunState) {
+    case RUN_RUNNING: g_nRunState = RUN_PAUSED; break;
+    case RUN_PAUSED: g_nRunState = RUN_RUNNING; break;
+    default:
+        if (CDocument* d = GetDocument()) d->UpdateAllViews(this, HINT_RUN_STARTS);
+        g_nRunState = RUN_RUNNING;
+        break;
+    }
+}
+
+void CEmptyResultsView::EndRun() {
+    g_nRunState = RUN_ENDED;
+    if (CDocument* d = GetDocument()) d->UpdateAllViews(this, HINT_RUN_ENDED);
+}
+
+void CEmptyResultsView::OnEnd() {
+    if (g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED) EndRun();
+}
+
+BOOL CEmptyResultsView::IdleStep() {
+    // Nothing to integrate yet: the run ends in its first step.
+    EndRun();
+    return FALSE;
+}
+
+void CEmptyResultsView::ActivateAndRun() {
+    if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->ActivateFrame(GetParentFrame());
+    OnStart();
+}
+
+void CEmptyResultsView::ClearDisplay() { g_nRunState = RUN_IDLE; }
+
+CEmptySynapseView::CEmptySynapseView() { setObjectName("synapseView"); }
+
+void CEmptySynapseView::OnInitialUpdate() {
+    if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Synaptic input");
+    CView::OnInitialUpdate();
+}
+
+void CEmptySynapseView::OnActivateView(bool active) {
+    if (active) SetActivePane(4);
+}
+
+void RegisterModels() {
+    for (int m = 0; m < kModelCount; ++m) {
+        ModelClasses c;
+        c.createData = [] { return std::make_unique<CVoltarisData>(); };
+        c.createResults = [m] { return new CEmptyResultsView(m); };
+        c.createSetup = [m] { return new CEmptySetupView(m); };
+        if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };
+        RegisterModelClasses(m, std::move(c));
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The Setup and Results panes of a model whose own views are not built yet:
+// empty forms with their titles. The Results pane keeps the run state honest.
+
+#include "app/RunView.h"
+#include "platform/ui/DocView.h"
+
+class CEmptySetupView : public CView {
+    Q_OBJECT
+public:
+    explicit CEmptySetupView(int nModel);
+    ~CEmptySetupView() override;
+    void OnInitialUpdate() override;
+    void OnActivateView(bool active) override;
+
+private:
+    int m_nModel;
+};
+
+class CEmptyResultsView : public CView, public CRunView {
+    Q_OBJECT
+public:
+    explicit CEmptyResultsView(int nModel);
+    void OnInitialUpdate() override;
+    void OnActivateView(bool active) override;
+
+    BOOL IdleStep() override;
+    void ActivateAndRun() override;
+    void ClearDisplay() override;
+    void OnStart() override;
+    void OnEnd() override;
+
+private:
+    void EndRun();
+    int m_nModel;
+};
+
+class CEmptySynapseView : public CView {
+    Q_OBJECT
+public:
+    CEmptySynapseView();
+    void OnInitialUpdate() override;
+    void OnActivateView(bool active) override;
+};
+
+// Registers the six models' data classes and views.
+void RegisterModels();

@@ -1,0 +1,35 @@
+#pragma once
+// Message boxes and file dialogs behind one seam: a test installs handlers
+// that answer them, so no test ever blocks on a modal window.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "platform/core/Types.h"
+
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;     // in the stored form: "Name (*.ext)|*.ext||"
+    QString defaultExt; // without the dot
+    QString initialPath;
+    bool overwritePrompt = true;
+};
+
+struct DialogSeam {
+    // Gets the text, the caption and the MB_ style; returns an ID answer.
+    std::function<int(const QString& text, const QString& caption, UINT type)> messageBox;
+    // Returns the chosen path, or nothing when cancelled.
+    std::function<std::optional<QString>(const FileDialogRequest&)> fileDialog;
+};
+
+namespace Dialogs {
+// Installs a seam (null restores the real dialogs). Returns the previous one.
+DialogSeam* SetSeam(DialogSeam* seam);
+int MessageBox(const QString& text, UINT type = MB_OK | MB_ICONEXCLAMATION,
+               const QString& caption = QString());
+std::optional<QString> FileDialog(const FileDialogRequest& request);
+// "Voltaris Files (*.vtx)|*.vtx||" -> "Voltaris Files (*.vtx)" for Qt.
+QString QtFilter(const QString& storedFilter);
+} // namespace Dialogs

@@ -1,0 +1,71 @@
+#include "platform/ui/DocView.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+#include "platform/ui/MdiFrame.h"
+
+CView::CView(QWidget* parent) : QWidget(parent), Wnd(this) {}
+
+CView::~CView() {
+    if (CDocument* d = GetDocument()) d->RemoveView(this);
+}
+
+FrameWnd* CView::GetParentFrame() const {
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* f = qobject_cast<FrameWnd*>(p)) return f;
+    return nullptr;
+}
+
+FrameWnd::FrameWnd(QWidget* parent) : QMdiSubWindow(parent), Wnd(this) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+FrameWnd::~FrameWnd() = default;
+
+CView* FrameWnd::GetActiveView() const { return qobject_cast<CView*>(widget()); }
+
+void FrameWnd::SetView(CView* view) { setWidget(view); }
+
+void FrameWnd::MoveWindow(const QRect& r) {
+    if (isMinimized() || isMaximized()) showNormal();
+    setGeometry(r);
+}
+
+void FrameWnd::Destroy() {
+    if (m_destroying) return;
+    m_destroying = true;
+    if (CView* v = GetActiveView()) {
+        if (CDocument* d = v->GetDocument()) d->RemoveView(v);
+    }
+    if (QMdiArea* area = mdiArea()) area->removeSubWindow(this);
+    hide();
+    // Deferred: the command that destroys the frame may be running inside it.
+    deleteLater();
+}
+
+void FrameWnd::OnActivateFrame(bool active) {
+    if (CView* v = GetActiveView()) v->OnActivateView(active);
+}
+
+void FrameWnd::closeEvent(QCloseEvent* e) {
+    // Panes are opened and closed by the document, never by the user.
+    if (!m_destroying) e->ignore();
+}
+
+FrameWnd* DocTemplate::CreateNewFrame(CDocument* doc) const {
+    MdiFrameWindow* main = MdiFrameWindow::Instance();
+    FrameWnd* frame = createFrame ? createFrame() : new FrameWnd;
+    frame->SetResourceID(id);
+    CView* view = createView ? createView() : new CView;
+    frame->SetView(view);
+    if (doc) doc->AddView(view);
+    if (main) main->AddFrame(frame);
+    return frame;
+}
+
+void DocTemplate::InitialUpdateFrame(FrameWnd* frame, bool makeVisible) {
+    if (!frame) return;
+    if (CView* v = frame->GetActiveView()) v->OnInitialUpdate();
+    if (makeVisible) frame->show();
+}

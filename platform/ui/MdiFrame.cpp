@@ -1,0 +1,245 @@
+#include "platform/ui/MdiFrame.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+MdiFrameWindow* g_instance = nullptr;
+
+// Applies an update handler's answer to a menu or toolbar action.
+class ActionCmdUI : public CmdUI {
+public:
+    ActionCmdUI(UINT id, QAction* a) : CmdUI(id), m_action(a) {}
+    void Apply() {
+        m_action->setEnabled(m_enabled);
+        if (m_checked) m_action->setCheckable(true);
+        if (m_action->isCheckable()) m_action->setChecked(m_checked != 0);
+        if (m_textSet) m_action->setText(QString::fromStdString(m_text));
+    }
+
+private:
+    QAction* m_action;
+};
+
+// "&Open...\tCtrl+O" -> text "&Open...", shortcut Ctrl+O.
+void SplitMenuText(const std::string& s, QString* text, QKeySequence* keys) {
+    const QString all = QString::fromStdString(s);
+    const int tab = all.indexOf('\t');
+    *text = tab < 0 ? all : all.left(tab);
+    *keys = tab < 0 ? QKeySequence() : QKeySequence(all.mid(tab + 1));
+}
+} // namespace
+
+MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
+    g_instance = this;
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName("mdiArea");
+    setCentralWidget(m_mdi);
+    m_toolBar = addToolBar("Standard");
+    m_toolBar->setObjectName("mainToolBar");
+    m_toolBar->setIconSize(QSize(16, 15));
+    m_message = new QLabel("Ready", this);
+    statusBar()->addWidget(m_message, 1);
+    const char* names[3] = {"CAP", "NUM", "SCRL"};
+    for (int i = 0; i < 3; ++i) {
+        m_indicators[i] = new QLabel(names[i], this);
+        m_indicators[i]->setEnabled(false);
+        statusBar()->addPermanentWidget(m_indicators[i]);
+    }
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MdiFrameWindow::SubWindowActivated);
+}
+
+MdiFrameWindow::~MdiFrameWindow() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+MdiFrameWindow* MdiFrameWindow::Instance() { return g_instance; }
+
+void MdiFrameWindow::AddFrame(FrameWnd* frame) { m_mdi->addSubWindow(frame); }
+
+FrameWnd* MdiFrameWindow::ActiveFrame() const {
+    return qobject_cast<FrameWnd*>(m_mdi->currentSubWindow());
+}
+
+void MdiFrameWindow::ActivateFrame(FrameWnd* frame) {
+    if (!frame) return;
+    m_mdi->setActiveSubWindow(frame);
+    if (frame->isMinimized()) frame->showNormal();
+    // Offscreen or while the program is inactive Qt may not signal the change.
+    if (m_lastActive != frame) SubWindowActivated(frame);
+}
+
+std::vector<FrameWnd*> MdiFrameWindow::Frames() const {
+    std::vector<FrameWnd*> out;
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        if (auto* f = qobject_cast<FrameWnd*>(w)) out.push_back(f);
+    return out;
+}
+
+void MdiFrameWindow::SubWindowActivated(QMdiSubWindow* w) {
+    auto* frame = qobject_cast<FrameWnd*>(w);
+    // Null when the program loses the focus: the pane stays the active one.
+    if (!frame || frame == m_lastActive) return;
+    FrameWnd* old = m_lastActive;
+    m_lastActive = frame;
+    if (old) old->OnActivateFrame(false);
+    if (Resources::FindMenu(frame->ResourceID())) SetMenuResource(frame->ResourceID());
+    frame->OnActivateFrame(true);
+    OnFrameActivated(frame);
+    emit activePaneChanged(frame);
+}
+
+bool MdiFrameWindow::RouteCommand(UINT id) {
+    FrameWnd* frame = ActiveFrame();
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    CDocument* doc = view ? view->GetDocument() : m_fallbackDoc;
+    if (view && view->OnCmdMsg(id)) return true;
+    if (doc && doc->OnCmdMsg(id)) return true;
+    if (frame && frame->OnCmdMsg(id)) return true;
+    if (OnCmdMsg(id)) return true;
+    return m_appTarget && m_appTarget->OnCmdMsg(id);
+}
+
+void MdiFrameWindow::RouteUpdate(CmdUI& ui) {
+    FrameWnd* frame = ActiveFrame();
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    CDocument* doc = view ? view->GetDocument() : m_fallbackDoc;
+    if (view && view->OnUpdateCmdUI(ui)) return;
+    if (doc && doc->OnUpdateCmdUI(ui)) return;
+    if (frame && frame->OnUpdateCmdUI(ui)) return;
+    if (OnUpdateCmdUI(ui)) return;
+    if (m_appTarget && m_appTarget->OnUpdateCmdUI(ui)) return;
+    ui.Enable(false);
+}
+
+QAction* MdiFrameWindow::MakeCommandAction(const QString& text, UINT id, QObject* parent) {
+    auto* a = new QAction(text, parent);
+    a->setData(id);
+    const std::string prompt = Resources::LoadString(id);
+    if (!prompt.empty()) {
+        const QString p = QString::fromStdString(prompt);
+        const int nl = p.indexOf('\n');
+        a->setStatusTip(nl < 0 ? p : p.left(nl));
+        if (nl >= 0) a->setToolTip(p.mid(nl + 1));
+    }
+    connect(a, &QAction::triggered, this, [this, id]() { RouteCommand(id); });
+    return a;
+}
+
+void MdiFrameWindow::BuildMenu(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else if (item.IsPopup()) {
+            QMenu* sub = menu->addMenu(QString::fromStdString(item.text));
+            BuildMenu(sub, item.items);
+        } else if (item.id == ID_FILE_MRU_FILE1) {
+            // Expanded from the recent-file list each time the menu opens.
+            auto* a = MakeCommandAction(QString::fromStdString(item.text), item.id, menu);
+            a->setObjectName("recentFilePlaceholder");
+            menu->addAction(a);
+        } else {
+            QString text;
+            QKeySequence keys;
+            SplitMenuText(item.text, &text, &keys);
+            QAction* a = MakeCommandAction(text, item.id, menu);
+            if (!keys.isEmpty()) a->setShortcut(keys);
+            menu->addAction(a);
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu]() { UpdateMenu(menu); });
+}
+
+void MdiFrameWindow::UpdateMenu(QMenu* menu) {
+    // Recent files: replace the entries after the placeholder.
+    QAction* placeholder = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "recentFilePlaceholder") placeholder = a;
+    if (placeholder) {
+        for (QAction* a : menu->actions())
+            if (a->objectName() == "recentFile") {
+                menu->removeAction(a);
+                a->deleteLater();
+            }
+        std::vector<std::string> files = m_recentFiles ? m_recentFiles() : std::vector<std::string>();
+        placeholder->setVisible(files.empty());
+        placeholder->setEnabled(false);
+        QAction* before = nullptr;
+        const auto acts = menu->actions();
+        for (int i = 0; i + 1 < acts.size(); ++i)
+            if (acts[i] == placeholder) before = acts[i + 1];
+        for (size_t i = 0; i < files.size() && i < size_t(kMaxRecentFiles); ++i) {
+            const UINT id = ID_FILE_MRU_FILE1 + UINT(i);
+            QString label = QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i]));
+            QAction* a = MakeCommandAction(label, id, menu);
+            a->setObjectName("recentFile");
+            menu->insertAction(before, a);
+        }
+    }
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || a->menu() || a == placeholder) continue;
+        ActionCmdUI ui(a->data().toUInt(), a);
+        RouteUpdate(ui);
+        ui.Apply();
+    }
+}
+
+QAction* MdiFrameWindow::FindMenuAction(UINT id) const {
+    for (QAction* a : menuBar()->findChildren<QAction*>())
+        if (!a->isSeparator() && !a->menu() && a->data().toUInt() == id) return a;
+    return nullptr;
+}
+
+QAction* MdiFrameWindow::FindToolBarAction(UINT id) const {
+    for (QAction* a : m_toolBar->actions())
+        if (!a->isSeparator() && a->data().toUInt() == id) return a;
+    return nullptr;
+}
+
+void MdiFrameWindow::SetMenuResource(UINT id) {
+    const MenuResource* res = Resources::FindMenu(id);
+    if (!res) return;
+    m_menuId = id;
+    auto* bar = new QMenuBar(this);
+    for (const MenuItem& popup : *res) {
+        QMenu* m = bar->addMenu(QString::fromStdString(popup.text));
+        BuildMenu(m, popup.items);
+    }
+    setMenuBar(bar); // deletes the previous bar and its actions
+}
+
+bool MdiFrameWindow::LoadToolBar(UINT id) {
+    const ToolbarResource* res = Resources::FindToolbar(id);
+    if (!res) return false;
+    m_toolBarId = id;
+    m_toolBar->clear();
+    for (UINT cmd : res->buttons) {
+        if (cmd == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* a = MakeCommandAction(QString(), cmd, m_toolBar);
+        a->setIcon(Resources::ButtonIcon(cmd));
+        if (a->toolTip().isEmpty()) a->setToolTip(a->statusTip());
+        m_toolBar->addAction(a);
+    }
+    UpdateToolBarState();
+    return true;
+}
+
+void MdiFrameWindow::UpdateToolBarState() {
+    if (!m_toolBar->isVisible() && !m_toolBar->isVisibleTo(this)) return;
+    for (QAction* a : m_toolBar->actions()) {
+        if (a->isSeparator()) continue;
+        ActionCmdUI ui(a->data().toUInt(), a);
+        RouteUpdate(ui);
+        ui.Apply();
+    }
+}
+
+void MdiFrameWindow::SetMessageText(const QString& text) { m_message->setText(text); }

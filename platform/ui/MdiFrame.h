@@ -1,0 +1,88 @@
+#pragma once
+// The main window: an MDI area of child frames, the menu bar of the active
+// pane, one main toolbar, a status bar, and command routing
+// view -> document -> child frame -> main frame -> application.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/DocView.h"
+#include "platform/ui/Resources.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+class MdiFrameWindow : public QMainWindow, public Wnd {
+    Q_OBJECT
+public:
+    MdiFrameWindow();
+    ~MdiFrameWindow() override;
+
+    static MdiFrameWindow* Instance();
+
+    QMdiArea* MdiArea() const { return m_mdi; }
+    QToolBar* MainToolBar() const { return m_toolBar; }
+    void AddFrame(FrameWnd* frame);
+    // The active MDI child (the current one, also while the program is inactive).
+    FrameWnd* ActiveFrame() const;
+    // Activates `frame`, restoring it when minimised.
+    void ActivateFrame(FrameWnd* frame);
+    std::vector<FrameWnd*> Frames() const;
+
+    // The target after the main frame (the application), and the document
+    // used when no pane is active.
+    void SetAppTarget(CommandTarget* app) { m_appTarget = app; }
+    void SetFallbackDocument(CDocument* doc) { m_fallbackDoc = doc; }
+    bool RouteCommand(UINT id);
+    // Fills `ui` from the first target that handles the id; a command that no
+    // target handles is disabled.
+    void RouteUpdate(CmdUI& ui);
+
+    // Replaces the menu bar with menu resource `id` (kept when there is none).
+    void SetMenuResource(UINT id);
+    UINT MenuResourceID() const { return m_menuId; }
+    // Replaces the toolbar's buttons with toolbar resource `id`.
+    bool LoadToolBar(UINT id);
+    UINT ToolBarID() const { return m_toolBarId; }
+    // Runs the update handlers of the toolbar buttons (idle-time work).
+    void UpdateToolBarState();
+    // The action of a menu command in the current menu bar, or null.
+    QAction* FindMenuAction(UINT id) const;
+    QAction* FindToolBarAction(UINT id) const;
+
+    // The recent-file entries shown in place of the File menu's placeholder.
+    void SetRecentFilesProvider(std::function<std::vector<std::string>()> p) {
+        m_recentFiles = std::move(p);
+    }
+    void SetMessageText(const QString& text);
+
+signals:
+    void activePaneChanged(FrameWnd* frame);
+
+protected:
+    virtual void OnFrameActivated(FrameWnd* frame) { (void)frame; }
+    QLabel* StatusIndicator(int i) const { return m_indicators[i]; }
+
+private:
+    void BuildMenu(QMenu* menu, const std::vector<MenuItem>& items);
+    void UpdateMenu(QMenu* menu);
+    QAction* MakeCommandAction(const QString& text, UINT id, QObject* parent);
+    void SubWindowActivated(QMdiSubWindow* w);
+
+    QMdiArea* m_mdi;
+    QToolBar* m_toolBar;
+    QLabel* m_message;
+    QLabel* m_indicators[3];
+    UINT m_menuId = 0;
+    UINT m_toolBarId = 0;
+    CommandTarget* m_appTarget = nullptr;
+    CDocument* m_fallbackDoc = nullptr;
+    QPointer<FrameWnd> m_lastActive;
+    std::function<std::vector<std::string>()> m_recentFiles;
+};

@@ -1,0 +1,56 @@
+#include "platform/ui/Profile.h"
+
+#include <QSettings>
+#include <algorithm>
+
+namespace {
+QString g_key = "Voltaris 32";
+QSettings Settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, g_key, "Voltaris"); }
+QString Key(const QString& section, const QString& entry) { return section + "/" + entry; }
+} // namespace
+
+namespace Profile {
+void SetRegistryKey(const QString& key) { g_key = key; }
+QString GetString(const QString& section, const QString& entry, const QString& def) {
+    return Settings().value(Key(section, entry), def).toString();
+}
+void WriteString(const QString& section, const QString& entry, const QString& value) {
+    Settings().setValue(Key(section, entry), value);
+}
+int GetInt(const QString& section, const QString& entry, int def) {
+    bool ok = false;
+    const int v = Settings().value(Key(section, entry), def).toInt(&ok);
+    return ok ? v : def;
+}
+void WriteInt(const QString& section, const QString& entry, int value) {
+    Settings().setValue(Key(section, entry), value);
+}
+} // namespace Profile
+
+void RecentFileList::Load() {
+    m_files.clear();
+    for (int i = 0; i < m_size; ++i) {
+        const QString f = Profile::GetString("Recent File List", QString("File%1").arg(i + 1));
+        if (!f.isEmpty()) m_files.push_back(f.toStdString());
+    }
+}
+
+void RecentFileList::Save() const {
+    for (int i = 0; i < m_size; ++i) {
+        const QString v = i < int(m_files.size()) ? QString::fromStdString(m_files[i]) : QString();
+        Profile::WriteString("Recent File List", QString("File%1").arg(i + 1), v);
+    }
+}
+
+void RecentFileList::Add(const std::string& path) {
+    m_files.erase(std::remove(m_files.begin(), m_files.end(), path), m_files.end());
+    m_files.insert(m_files.begin(), path);
+    if (int(m_files.size()) > m_size) m_files.resize(m_size);
+    Save();
+}
+
+void RecentFileList::Remove(int index) {
+    if (index < 0 || index >= int(m_files.size())) return;
+    m_files.erase(m_files.begin() + index);
+    Save();
+}

@@ -1,0 +1,122 @@
+#include "resources/ShellResources.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+#include "platform/ui/Resources.h"
+
+namespace {
+using M = MenuItem;
+
+MenuItem FileMenu(bool modelPane) {
+    return {"&File",
+            0,
+            {{"&Open...\tCtrl+O", 57601, {}},
+             {modelPane ? "&Save\tCtrl+S" : "Save", 57604, {}},
+             M::Separator(),
+             {"&Check before close", 32834, {}},
+             M::Separator(),
+             {"P&rint Setup...", 57606, {}},
+             M::Separator(),
+             {"Recent File", ID_FILE_MRU_FILE1, {}},
+             M::Separator(),
+             {"E&xit", 57665, {}}}};
+}
+
+MenuItem EditMenu() {
+    return {"&Edit", 0, {{"Cu&t\tCtrl+X", 57635, {}}, {"&Copy\tCtrl+C", 57634, {}}, {"&Paste\tCtrl+V", 57637, {}}}};
+}
+
+MenuItem ViewMenu() {
+    return {"&View", 0, {{"&Toolbar", 32930, {}}, {"&Status Bar", 59393, {}}}};
+}
+
+MenuItem ModelMenu() {
+    return {"&Model",
+            0,
+            {{"Hodgkin-Huxley", 32911, {}},
+             {"Goldman", 32895, {}},
+             {"Membrane patch", 32774, {}},
+             {"Passive conduction", 32912, {}},
+             {"Network", 32843, {}},
+             {"Nerve-cell/synapse", 32844, {}}}};
+}
+
+MenuItem WindowMenu() {
+    return {"&Window",
+            0,
+            {{"&Cascade", 57650, {}}, {"&Tile", 57651, {}}, M::Separator(), {"&Restore layout", 32931, {}}}};
+}
+
+MenuItem HelpMenu() { return {"&Help", 0, {{"&About voltaris...", 57664, {}}}}; }
+
+MenuResource PaneMenu(bool modelPane) {
+    return {FileMenu(modelPane), EditMenu(), ViewMenu(), ModelMenu(), WindowMenu(), HelpMenu()};
+}
+
+// A small picture for a button that has no standard one: a letter in a frame.
+QIcon LetterIcon(const QString& letters, QColor colour) {
+    QPixmap pm(16, 15);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(colour);
+    p.drawRect(0, 0, 15, 14);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(letters.size() > 1 ? 8 : 11);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, letters);
+    return QIcon(pm);
+}
+} // namespace
+
+void RegisterShellResources() {
+    Resources::RegisterMenu(129, PaneMenu(false));
+    Resources::RegisterMenu(214, PaneMenu(false));
+    for (UINT id : {112u, 114u, 116u, 118u, 166u, 167u, 168u, 169u, 215u, 216u, 217u, 218u, 232u})
+        Resources::RegisterMenu(id, PaneMenu(true));
+
+    const std::vector<UINT> common = {57601, 57604, 0, 57635, 57634, 57637, 0};
+    std::vector<UINT> bar110 = common, bar240 = common;
+    bar110.insert(bar110.end(), {32779, 32780, 32781, 32888, 0, 32883, 0, 57664, 57669});
+    bar240.insert(bar240.end(), {32779, 32901, 32780, 32781, 32888, 0, 32883, 0, 57664, 57669});
+    Resources::RegisterToolbar(110, {bar110});
+    Resources::RegisterToolbar(240, {bar240});
+
+    const std::pair<UINT, const char*> strings[] = {
+        {57601, "Open an existing document\nOpen"},
+        {57604, "Save the active document\nSave"},
+        {57635, "Cut the selection and put it on the Clipboard\nCut"},
+        {57634, "Copy the selection and put it on the Clipboard\nCopy"},
+        {57637, "Insert Clipboard contents\nPaste"},
+        {57664, "Display program information, version number and copyright\nAbout"},
+        {57669, "Display help for clicked on buttons, menus and windows\nHelp"},
+        {57665, "Quit the application; prompts to save documents\nExit"},
+        {32781, "Show the notes view\nNotes"},
+        {32780, "Show the results view\nResults"},
+        {32779, "Show the setup view\nSetup"},
+        {32888, "Show the HTML view"},
+        {32901, "Show the synapse view\nSynapse"},
+        {32883, "Run a tutorial\nTutorial"},
+        {32930, "Show or hide the toolbar\nToggle ToolBar"},
+        {59393, "Show or hide the status bar\nToggle StatusBar"},
+    };
+    for (const auto& [id, text] : strings) Resources::RegisterString(id, text);
+
+    QStyle* style = QApplication::style();
+    Resources::RegisterButtonIcon(57601, style->standardIcon(QStyle::SP_DialogOpenButton));
+    Resources::RegisterButtonIcon(57604, style->standardIcon(QStyle::SP_DialogSaveButton));
+    Resources::RegisterButtonIcon(57635, LetterIcon("X", Qt::darkRed));
+    Resources::RegisterButtonIcon(57634, LetterIcon("C", Qt::darkBlue));
+    Resources::RegisterButtonIcon(57637, LetterIcon("P", Qt::darkGreen));
+    Resources::RegisterButtonIcon(32779, LetterIcon("S", Qt::black));
+    Resources::RegisterButtonIcon(32780, LetterIcon("R", Qt::black));
+    Resources::RegisterButtonIcon(32781, LetterIcon("N", Qt::black));
+    Resources::RegisterButtonIcon(32888, LetterIcon("H", Qt::black));
+    Resources::RegisterButtonIcon(32901, LetterIcon("Sy", Qt::black));
+    Resources::RegisterButtonIcon(32883, LetterIcon("T", Qt::darkMagenta));
+    Resources::RegisterButtonIcon(57664, LetterIcon("?", Qt::darkBlue));
+    Resources::RegisterButtonIcon(57669, LetterIcon("?!", Qt::darkBlue));
+}
