@@ -60,7 +60,10 @@ MdiFrameWindow::~MdiFrameWindow() {
 
 MdiFrameWindow* MdiFrameWindow::Instance() { return g_instance; }
 
-void MdiFrameWindow::AddFrame(FrameWnd* frame) { m_mdi->addSubWindow(frame); }
+void MdiFrameWindow::AddFrame(FrameWnd* frame) {
+    // Pass the frame's own flags: the area would otherwise give it the default buttons.
+    m_mdi->addSubWindow(frame, frame->windowFlags());
+}
 
 FrameWnd* MdiFrameWindow::ActiveFrame() const {
     return qobject_cast<FrameWnd*>(m_mdi->currentSubWindow());
