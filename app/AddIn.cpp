@@ -1,11 +1,25 @@
 #include "app/AddIn.h"
 
+#include <QKeyEvent>
+#include <QWidget>
 #include <cmath>
 
 #include "app/SerializeHelpers.h"
+#include "platform/ui/MouseLoop.h"
+#include "platform/ui/Wnd.h"
 
 DEFINE_SERIAL(CAddIn, Serializable, 1)
 DEFINE_SERIAL(CAddInList, Serializable, 1)
+
+namespace {
+QRect ToQ(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+void Invalidate(Wnd* pWnd, const CRect& r) {
+    if (pWnd && pWnd->Widget() && !r.IsRectEmpty()) pWnd->Widget()->update(ToQ(r));
+}
+} // namespace
+
+// ---- CAddIn ----
 
 void CAddIn::Serialize(CArchive& ar) {
     // Positions are kept in dialog units, so they land in the same place on
@@ -24,13 +38,65 @@ void CAddIn::Serialize(CArchive& ar) {
     SerializeReserved(ar, 1234);
 }
 
-int CAddInList::Add(std::unique_ptr<CAddIn> item) {
-    m_items.push_back(std::move(item));
-    return GetSize() - 1;
+CRect* CAddIn::GetRect(CRect* pRect) const {
+    *pRect = CRect(1, 1, 1, 1);
+    return pRect;
+}
+
+CPoint* CAddIn::GetCentre(CPoint* pPt) const {
+    const CRect r = Rect();
+    *pPt = CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return pPt;
+}
+
+CSize* CAddIn::GetSize(CSize* pSize) const {
+    *pSize = CSize(1, 1);
+    return pSize;
+}
+
+void CAddIn::GetPlacementMargins(int* pTop, int* pBottom, int* pLeft, int* pRight) const {
+    *pTop = *pBottom = *pLeft = *pRight = 0;
+}
+
+void CAddIn::DrawDragFeedback(Wnd* pWnd, int x, int y, bool bStart) {
+    if (bStart) {
+        const CRect r = Rect();
+        m_width = r.Width();
+        m_height = r.Height();
+        m_grabDx = r.left - x;
+        m_grabDy = r.top - y;
+    }
+    m_lastX = x;
+    m_lastY = y;
+    if (FeedbackOverlay* o = FeedbackOverlay::For(pWnd ? pWnd->Widget() : nullptr))
+        o->SetFrames({QRect(x + m_grabDx, y + m_grabDy, m_width, m_height)});
+}
+
+// ---- CAddInList ----
+
+bool CAddInList::Add(CAddIn* p) {
+    m_items.emplace_back(p);
+    return true;
 }
 
 void CAddInList::DeleteAt(int i) {
     if (i >= 0 && i < GetSize()) m_items.erase(m_items.begin() + i);
+}
+
+void CAddInList::DrawAll(CDC* pDC) {
+    for (int i = 0; i < GetSize(); ++i)
+        if (m_items[size_t(i)]) m_items[size_t(i)]->Draw(pDC, i);
+}
+
+CAddIn* CAddInList::HitTest(int x, int y, int* pIndex) const {
+    for (int i = 0; i < GetSize(); ++i) {
+        CAddIn* a = m_items[size_t(i)].get();
+        if (a && a->Rect().PtInRect(CPoint(x, y))) {
+            *pIndex = i;
+            return a;
+        }
+    }
+    return nullptr;
 }
 
 void CAddInList::Serialize(CArchive& ar) {
@@ -38,8 +104,7 @@ void CAddInList::Serialize(CArchive& ar) {
         ar.WriteCount(uint32_t(m_items.size()));
         for (const auto& item : m_items) ar.WriteObject(item.get());
     } else {
-        // Read into a fresh array: the list is only replaced once all of it
-        // was read.
+        // Read into a fresh array: the list is only replaced once all of it was read.
         const uint32_t n = ar.ReadCount(2);
         std::vector<std::unique_ptr<CAddIn>> items;
         items.reserve(n);
@@ -47,4 +112,119 @@ void CAddInList::Serialize(CArchive& ar) {
         m_items = std::move(items);
     }
     SerializeReserved(ar, 1234);
+}
+
+bool CAddInList::PlaceNew(CAddIn* pNew, Wnd* pWnd, CRect rcClip) {
+    if (!pNew || !pWnd) return false;
+    int top, bottom, left, right;
+    pNew->GetPlacementMargins(&top, &bottom, &left, &right);
+    rcClip.left += left;
+    rcClip.top += top;
+    rcClip.right -= right;
+    bool placed = false;
+    MouseLoop::Run(pWnd->Widget(), rcClip, [&](const MouseLoopEvent& e) {
+        switch (e.kind) {
+        case MouseLoopEvent::LButtonDown:
+            pNew->SetPosition(e.pt.x - left, e.pt.y - top);
+            Add(pNew);
+            Invalidate(pWnd, pNew->Rect());
+            placed = true;
+            return false;
+        case MouseLoopEvent::RButtonDown: return false;
+        case MouseLoopEvent::KeyDown: return e.key != Qt::Key_Escape; // other keys are dropped
+        case MouseLoopEvent::CaptureLost: return false;
+        default: return true;
+        }
+    });
+    return placed;
+}
+
+bool CAddInList::DragMove(Wnd* pWnd, int x, int y, CRect rcClip) {
+    int index = -1;
+    CAddIn* a = pWnd ? HitTest(x, y, &index) : nullptr;
+    if (!a) return false;
+    const CRect old = a->Rect();
+    // The whole add-in stays inside the clip rectangle.
+    rcClip.left += x - old.left;
+    rcClip.top += y - old.top;
+    rcClip.right -= old.right - x;
+    rcClip.bottom -= old.bottom - y;
+    QWidget* w = pWnd->Widget();
+    bool moved = false;
+    if (MouseLoop::Active() || QWidget::mouseGrabber()) return false;
+    a->DrawDragFeedback(pWnd, x, y, true);
+    const bool ran = MouseLoop::Run(w, rcClip, [&](const MouseLoopEvent& e) {
+        switch (e.kind) {
+        case MouseLoopEvent::MouseMove: a->DrawDragFeedback(pWnd, e.pt.x, e.pt.y, false); return true;
+        case MouseLoopEvent::LButtonUp: {
+            CRect moved_to = old;
+            moved_to.OffsetRect(e.pt.x - x, e.pt.y - y);
+            a->DrawDragFeedback(pWnd, x, y, false);
+            a->SetPosition(moved_to.left, moved_to.top);
+            Invalidate(pWnd, old.Union(a->Rect()));
+            moved = true;
+            return false;
+        }
+        case MouseLoopEvent::CaptureLost: return false;
+        default: return true; // no cancelling key
+        }
+    });
+    FeedbackOverlay::Remove(w);
+    return ran && moved;
+}
+
+int CAddInList::PickIndex(Wnd* pWnd, CRect rcClip) {
+    if (!pWnd) return -1;
+    int picked = -1;
+    const bool ran = MouseLoop::Run(pWnd->Widget(), rcClip, [&](const MouseLoopEvent& e) {
+        switch (e.kind) {
+        case MouseLoopEvent::LButtonDown: {
+            int i = -1;
+            if (HitTest(e.pt.x, e.pt.y, &i)) picked = i;
+            return false;
+        }
+        case MouseLoopEvent::RButtonDown: return false;
+        case MouseLoopEvent::KeyDown: return e.key != Qt::Key_Escape;
+        case MouseLoopEvent::CaptureLost: return false;
+        default: return true;
+        }
+    });
+    return ran ? picked : -1;
+}
+
+bool CAddInList::PickPair(Wnd* pWnd, CRect rcClip, int* pFrom, int* pTo) {
+    *pFrom = -1;
+    *pTo = -1;
+    if (!pWnd) return false;
+    QWidget* w = pWnd->Widget();
+    CPoint start;
+    bool ok = false;
+    MouseLoop::Run(w, rcClip, [&](const MouseLoopEvent& e) {
+        switch (e.kind) {
+        case MouseLoopEvent::LButtonDown: {
+            int i = -1;
+            if (!HitTest(e.pt.x, e.pt.y, &i)) return false;
+            *pFrom = i;
+            GetAt(i)->GetCentre(&start);
+            return true;
+        }
+        case MouseLoopEvent::MouseMove:
+            if (*pFrom >= 0)
+                FeedbackOverlay::For(w)->SetLines({QLine(start.x, start.y, e.pt.x, e.pt.y)});
+            return true;
+        case MouseLoopEvent::LButtonUp: {
+            if (*pFrom < 0) return true; // a release before any press
+            int i = -1;
+            if (HitTest(e.pt.x, e.pt.y, &i)) *pTo = i;
+            ok = *pTo >= 0;
+            return false;
+        }
+        case MouseLoopEvent::RButtonDown: return false;
+        case MouseLoopEvent::KeyDown: return e.key != Qt::Key_Escape;
+        case MouseLoopEvent::CaptureLost: return false;
+        default: return true;
+        }
+    });
+    FeedbackOverlay::Remove(w);
+    return ok;
 }

@@ -1,11 +1,16 @@
 #pragma once
 // Persistent objects drawn at a position on a view, and the owning list
-// they are kept and stored in.
+// they are kept in, drawn, hit-tested, stored, and placed, moved or picked
+// with the mouse.
 
 #include <memory>
 #include <vector>
 
 #include "platform/archive/Archive.h"
+#include "platform/core/Geometry.h"
+
+class CDC;
+class Wnd;
 
 class CAddIn : public Serializable {
     DECLARE_SERIAL(CAddIn)
@@ -14,7 +19,19 @@ public:
     ~CAddIn() override = default;
     void Serialize(CArchive& ar) override;
 
+    virtual void Draw(CDC* pDC, int nIndex) { (void)pDC, (void)nIndex; }
+    virtual CRect* GetRect(CRect* pRect) const;
+    virtual CPoint* GetCentre(CPoint* pPt) const;
+    virtual CSize* GetSize(CSize* pSize) const;
     virtual void SetPosition(int x, int y) { m_x = x, m_y = y; }
+    virtual void GetPlacementMargins(int* pTop, int* pBottom, int* pLeft, int* pRight) const;
+    // The drag rectangle, drawn as inverting feedback over pWnd.
+    virtual void DrawDragFeedback(Wnd* pWnd, int x, int y, bool bStart);
+
+    CRect Rect() const {
+        CRect r;
+        return *GetRect(&r);
+    }
     int X() const { return m_x; }
     int Y() const { return m_y; }
 
@@ -34,11 +51,18 @@ public:
     void Serialize(CArchive& ar) override;
 
     int GetSize() const { return int(m_items.size()); }
-    // Takes ownership; returns the new index.
-    int Add(std::unique_ptr<CAddIn> item);
-    CAddIn* GetAt(int i) const { return i >= 0 && i < GetSize() ? m_items[i].get() : nullptr; }
+    bool Add(CAddIn* p); // takes ownership
+    CAddIn* GetAt(int i) const { return i >= 0 && i < GetSize() ? m_items[size_t(i)].get() : nullptr; }
     void DeleteAt(int i);
     void RemoveAll() { m_items.clear(); }
+    void DrawAll(CDC* pDC);
+    CAddIn* HitTest(int x, int y, int* pIndex) const;
+
+    // Modal mouse operations; points and rectangles are client coordinates of pWnd.
+    bool PlaceNew(CAddIn* pNew, Wnd* pWnd, CRect rcClip);
+    bool DragMove(Wnd* pWnd, int x, int y, CRect rcClip);
+    int PickIndex(Wnd* pWnd, CRect rcClip);
+    bool PickPair(Wnd* pWnd, CRect rcClip, int* pFrom, int* pTo);
 
 private:
     std::vector<std::unique_ptr<CAddIn>> m_items;

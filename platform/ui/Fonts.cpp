@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 QString MappedFamily(const std::string& face) {
@@ -20,4 +21,30 @@ QFont MakeFont(const FontSpec& spec) {
     font.setUnderline(spec.underline);
     font.setStyleHint(spec.face == "Courier New" ? QFont::TypeWriter : QFont::SansSerif);
     return font;
+}
+
+QFont FontFromLogFont(const LogFont& lf) {
+    FontSpec spec;
+    spec.face = std::string(lf.Face());
+    // A stored height beyond any sensible size is held to one.
+    const int h = lf.height == 0 ? 11 : int(std::min<int64_t>(std::abs(int64_t(lf.height)), 500));
+    spec.height = -h;
+    spec.weight = lf.weight;
+    spec.italic = lf.italic != 0;
+    spec.underline = lf.underline != 0;
+    spec.symbolCharset = lf.charSet == SYMBOL_CHARSET;
+    QFont f = MakeFont(spec);
+    f.setStrikeOut(lf.strikeOut != 0);
+    return f;
+}
+
+LogFont LogFontFromFont(const QFont& font) {
+    LogFont lf;
+    lf.height = -(font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72)));
+    lf.weight = font.bold() ? 700 : 400;
+    lf.italic = font.italic() ? 1 : 0;
+    lf.underline = font.underline() ? 1 : 0;
+    lf.strikeOut = font.strikeOut() ? 1 : 0;
+    lf.SetFace(font.family().toLatin1().constData());
+    return lf;
 }

@@ -17,3 +17,9 @@ struct FontSpec {
 QFont MakeFont(const FontSpec& spec);
 // The installed family that stands for a face name of the stored texts.
 QString MappedFamily(const std::string& face);
+
+#include "platform/core/Geometry.h"
+// A font made from a stored logical font.
+QFont FontFromLogFont(const LogFont& lf);
+// The logical font that describes a Qt font at the screen's resolution.
+LogFont LogFontFromFont(const QFont& font);
