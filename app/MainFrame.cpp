@@ -19,9 +19,9 @@ CMainFrame::CMainFrame() {
     setObjectName("mainFrame");
     setAcceptDrops(true);
     OnCommand(ID_VIEW_TOOLBAR, [this] { OnViewToolbar(); });
-    OnUpdate(ID_VIEW_TOOLBAR, [this](CmdUI& ui) { ui.SetCheck(m_bToolbarShown ? 1 : 0); });
+    OnUpdateCommand(ID_VIEW_TOOLBAR, [this](CmdUI& ui) { ui.SetCheck(m_bToolbarShown ? 1 : 0); });
     OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-    OnUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
     OnCommand(ID_APP_EXIT, [this] { close(); });
 }
 

@@ -106,7 +106,7 @@ CVoltarisApp::CVoltarisApp() {
                                           {ID_VIEW_RESULTS, 3}, {ID_VIEW_SYNAPSE, 4}};
     for (auto [id, code] : panes) {
         OnCommand(id, [this, code = code] { ActivatePane(code); });
-        OnUpdate(id, [this, code = code](CmdUI& ui) { UpdatePaneCommand(ui, code); });
+        OnUpdateCommand(id, [this, code = code](CmdUI& ui) { UpdatePaneCommand(ui, code); });
     }
     OnCommand(ID_WINDOW_RESTORE_LAYOUT, [this] { OnRestoreLayout(); });
     OnCommand(ID_WINDOW_CASCADE, [this] { if (m_pMainFrame) m_pMainFrame->MdiArea()->cascadeSubWindows(); });

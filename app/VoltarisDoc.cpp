@@ -70,8 +70,9 @@ CVoltarisDoc::CVoltarisDoc() : m_notesRtf(EmptyNotesRtf()) {
                                            {ID_MODEL_NETWORK, MODEL_NETWORK}, {ID_MODEL_NEURON, MODEL_NEURON}};
     for (auto [id, model] : models) OnCommand(id, [this, model = model] { OnModelCommand(model); });
     OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    OnCommand(ID_FILE_OPEN_LEGACY, [this] { OnOpenLegacyFile(); });
     OnCommand(ID_FILE_CHECK_BEFORE_CLOSE, [this] { m_bCheckBeforeClose = !m_bCheckBeforeClose; });
-    OnUpdate(ID_FILE_CHECK_BEFORE_CLOSE, [this](CmdUI& ui) { ui.SetCheck(m_bCheckBeforeClose ? 1 : 0); });
+    OnUpdateCommand(ID_FILE_CHECK_BEFORE_CLOSE, [this](CmdUI& ui) { ui.SetCheck(m_bCheckBeforeClose ? 1 : 0); });
 }
 
 CVoltarisDoc::~CVoltarisDoc() {
@@ -316,7 +317,6 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
 }
 
 bool CVoltarisDoc::OnOpenDocument(const std::string& path) {
-    const QString qpath = Q(path);
     std::vector<uint8_t> bytes;
     try {
         bytes = ReadWholeFile(path);
@@ -325,6 +325,11 @@ bool CVoltarisDoc::OnOpenDocument(const std::string& path) {
                             MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    return LoadFromBytes(std::move(bytes), path);
+}
+
+bool CVoltarisDoc::LoadFromBytes(std::vector<uint8_t> bytes, const std::string& path) {
+    const QString qpath = Q(path);
     // The folder of the file being read resolves a stored page name; it
     // becomes the document's only when the read succeeds.
     const std::string oldDocPath = m_strDocPath;

@@ -66,6 +66,9 @@ public:
     // read throws and leaves the document as it was.
     void Serialize(CArchive& ar);
     bool OnOpenDocument(const std::string& path);
+    // The read of OnOpenDocument once the file's bytes are in memory; `path`
+    // names the file (its folder resolves a stored page name).
+    bool LoadFromBytes(std::vector<uint8_t> bytes, const std::string& path);
     bool OnSaveDocument(const std::string& path);
     bool SaveModified();
 
@@ -84,11 +87,18 @@ public:
     std::string GetDocumentFolder() const;
     void SetTitle(const std::string& title) override;
 
+    // Old 16-bit parameter files of the current model.
+    void OnOpenLegacyFile();
+    void OpenLegacyFile(const std::string& filter, const std::string& ext);
+    // The first step of every old-file reader.
+    void ShowLegacyWarning();
+
     // Shared services.
     static void SlowDown(int nFactor);
     std::unique_ptr<COutputFile> OpenOutputFile(const std::string& filter, const std::string& ext,
                                                 bool binary);
     void GetSummary(std::vector<std::string>* pLines) const;
+    int VerifyPassword();
 
     FrameWnd* ResultsFrame() const;
     FrameWnd* SetupFrame() const;

@@ -22,7 +22,7 @@ CEmptySetupView::~CEmptySetupView() {
 void CEmptySetupView::OnInitialUpdate() {
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(m_nModel, this);
     if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Setup");
-    CView::OnInitialUpdate();
+    CVoltarisBaseView::OnInitialUpdate();
 }
 
 void CEmptySetupView::OnActivateView(bool active) {
@@ -31,13 +31,14 @@ void CEmptySetupView::OnActivateView(bool active) {
 
 CEmptyResultsView::CEmptyResultsView(int nModel) : m_nModel(nModel) {
     setObjectName("resultsView");
+    m_bResultsView = 1;
     g_nRunState = RUN_IDLE;
 }
 
 void CEmptyResultsView::OnInitialUpdate() {
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(m_nModel, this);
     if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Results");
-    CView::OnInitialUpdate();
+    CVoltarisBaseView::OnInitialUpdate();
 }
 
 void CEmptyResultsView::OnActivateView(bool active) {
@@ -81,7 +82,7 @@ CEmptySynapseView::CEmptySynapseView() { setObjectName("synapseView"); }
 
 void CEmptySynapseView::OnInitialUpdate() {
     if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Synaptic input");
-    CView::OnInitialUpdate();
+    CVoltarisBaseView::OnInitialUpdate();
 }
 
 void CEmptySynapseView::OnActivateView(bool active) {

@@ -3,9 +3,9 @@
 // empty forms with their titles. The Results pane keeps the run state honest.
 
 #include "app/RunView.h"
-#include "platform/ui/DocView.h"
+#include "framework/BaseView.h"
 
-class CEmptySetupView : public CView {
+class CEmptySetupView : public CVoltarisBaseView {
     Q_OBJECT
 public:
     explicit CEmptySetupView(int nModel);
@@ -17,7 +17,7 @@ private:
     int m_nModel;
 };
 
-class CEmptyResultsView : public CView, public CRunView {
+class CEmptyResultsView : public CVoltarisBaseView, public CRunView {
     Q_OBJECT
 public:
     explicit CEmptyResultsView(int nModel);
@@ -35,7 +35,7 @@ private:
     int m_nModel;
 };
 
-class CEmptySynapseView : public CView {
+class CEmptySynapseView : public CVoltarisBaseView {
     Q_OBJECT
 public:
     CEmptySynapseView();

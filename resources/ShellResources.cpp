@@ -15,6 +15,7 @@ MenuItem FileMenu(bool modelPane) {
             0,
             {{"&Open...\tCtrl+O", 57601, {}},
              {modelPane ? "&Save\tCtrl+S" : "Save", 57604, {}},
+             {"Open legacy file", 32923, {}},
              M::Separator(),
              {"&Check before close", 32834, {}},
              M::Separator(),
@@ -26,12 +27,32 @@ MenuItem FileMenu(bool modelPane) {
 }
 
 MenuItem EditMenu() {
-    return {"&Edit", 0, {{"Cu&t\tCtrl+X", 57635, {}}, {"&Copy\tCtrl+C", 57634, {}}, {"&Paste\tCtrl+V", 57637, {}}}};
+    return {"&Edit",
+            0,
+            {{"&Undo\tCtrl+Z", 57643, {}},
+             M::Separator(),
+             {"Cu&t\tCtrl+X", 57635, {}},
+             {"&Copy\tCtrl+C", 57634, {}},
+             {"&Paste\tCtrl+V", 57637, {}}}};
 }
 
-MenuItem ViewMenu() {
-    return {"&View", 0, {{"&Toolbar", 32930, {}}, {"&Status Bar", 59393, {}}}};
+MenuItem ViewMenu(bool modelPane) {
+    MenuItem view{"&View", 0, {{"&Toolbar", 32930, {}}, {"&Status Bar", 59393, {}}}};
+    if (modelPane) {
+        view.items.push_back(M::Separator());
+        view.items.push_back({"&Annotation",
+                              0,
+                              {{"&Add", 32835, {}}, {"&Del", 32836, {}}, {"De&l all", 32837, {}},
+                               {"&Edit", 32838, {}}}});
+        view.items.push_back({"&Hide/Show parameters...", 32842, {}});
+        view.items.push_back({"&Configure view...", 32841, {}});
+        view.items.push_back(M::Separator());
+        view.items.push_back({"Print options...", 32816, {}});
+    }
+    return view;
 }
+
+MenuItem OptionsMenu() { return {"&Options", 0, {{"Speed ..", 32845, {}}}}; }
 
 MenuItem ModelMenu() {
     return {"&Model",
@@ -53,7 +74,8 @@ MenuItem WindowMenu() {
 MenuItem HelpMenu() { return {"&Help", 0, {{"&About voltaris...", 57664, {}}}}; }
 
 MenuResource PaneMenu(bool modelPane) {
-    return {FileMenu(modelPane), EditMenu(), ViewMenu(), ModelMenu(), WindowMenu(), HelpMenu()};
+    if (!modelPane) return {FileMenu(false), EditMenu(), ViewMenu(false), ModelMenu(), WindowMenu(), HelpMenu()};
+    return {FileMenu(true), EditMenu(), ViewMenu(true), OptionsMenu(), ModelMenu(), WindowMenu(), HelpMenu()};
 }
 
 // A small picture for a button that has no standard one: a letter in a frame.
@@ -101,6 +123,7 @@ void RegisterShellResources() {
         {32901, "Show the synapse view\nSynapse"},
         {32883, "Run a tutorial\nTutorial"},
         {32930, "Show or hide the toolbar\nToggle ToolBar"},
+        {32816, "Select various print options (colour, dimension, text/graphics)\nPrint options"},
         {59393, "Show or hide the status bar\nToggle StatusBar"},
     };
     for (const auto& [id, text] : strings) Resources::RegisterString(id, text);

@@ -41,7 +41,7 @@ public:
 
 protected:
     void OnCommand(UINT id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
-    void OnUpdate(UINT id, std::function<void(CmdUI&)> handler) {
+    void OnUpdateCommand(UINT id, std::function<void(CmdUI&)> handler) {
         m_updates[id] = std::move(handler);
     }
 

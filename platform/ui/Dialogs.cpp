@@ -3,7 +3,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/ui/Fonts.h"
 #include <QStringList>
 
 namespace {
@@ -66,5 +72,26 @@ std::optional<QString> FileDialog(const FileDialogRequest& r) {
     if (!r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first();
+}
+
+bool PrintDialog(QPrinter* printer) {
+    if (g_seam && g_seam->printDialog) return g_seam->printDialog(printer);
+    QPrintDialog dlg(printer, QApplication::activeWindow());
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool FontDialog(LogFont* font, COLORREF* colour) {
+    if (g_seam && g_seam->fontDialog) return g_seam->fontDialog(font, colour);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, FontFromLogFont(*font), QApplication::activeWindow());
+    if (!ok) return false;
+    const QColor c = QColorDialog::getColor(QColor(GetRValue(*colour), GetGValue(*colour), GetBValue(*colour)),
+                                            QApplication::activeWindow(), "Colour");
+    const LogFont old = *font;
+    *font = LogFontFromFont(chosen);
+    font->charSet = old.charSet;
+    font->pitchAndFamily = old.pitchAndFamily;
+    if (c.isValid()) *colour = RGB(c.red(), c.green(), c.blue());
+    return true;
 }
 } // namespace Dialogs

@@ -6,7 +6,10 @@
 #include <functional>
 #include <optional>
 
+#include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
+
+class QPrinter;
 
 struct FileDialogRequest {
     bool save = false;
@@ -22,6 +25,10 @@ struct DialogSeam {
     std::function<int(const QString& text, const QString& caption, UINT type)> messageBox;
     // Returns the chosen path, or nothing when cancelled.
     std::function<std::optional<QString>(const FileDialogRequest&)> fileDialog;
+    // Sets up the printer (or a PDF file) and returns true, or false to cancel.
+    std::function<bool(QPrinter* printer)> printDialog;
+    // Font dialog with colour: returns false to cancel, else fills both.
+    std::function<bool(LogFont* font, COLORREF* colour)> fontDialog;
 };
 
 namespace Dialogs {
@@ -30,6 +37,8 @@ DialogSeam* SetSeam(DialogSeam* seam);
 int MessageBox(const QString& text, UINT type = MB_OK | MB_ICONEXCLAMATION,
                const QString& caption = QString());
 std::optional<QString> FileDialog(const FileDialogRequest& request);
+bool PrintDialog(QPrinter* printer);
+bool FontDialog(LogFont* font, COLORREF* colour);
 // "Voltaris Files (*.vtx)|*.vtx||" -> "Voltaris Files (*.vtx)" for Qt.
 QString QtFilter(const QString& storedFilter);
 } // namespace Dialogs

@@ -1,0 +1,63 @@
+// File > Open legacy file: offers the current model's old file type and
+// hands the file to the model data's reader.
+#include <QString>
+
+#include "app/CommandIds.h"
+#include "app/LegacyWarningDlg.h"
+#include "app/SerializeHelpers.h"
+#include "app/VoltarisData.h"
+#include "app/VoltarisDoc.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+struct LegacyType {
+    const char* filter;
+    const char* ext;
+};
+// By model number; the Goldman model has none.
+const LegacyType kLegacyTypes[kModelCount] = {{"Hodgkin-Huxley (*.hh)|*.hh||", "hh"},
+                                              {"Patch (*.ptc)|*.ptc||", "ptc"},
+                                              {"Cable (*.cab)|*.cab||", "cab"},
+                                              {"Network (*.ntw)|*.ntw||", "ntw"},
+                                              {nullptr, nullptr},
+                                              {"Neuron (*.nrn)|*.nrn||", "nrn"}};
+} // namespace
+
+void CVoltarisDoc::OnOpenLegacyFile() {
+    if (m_nModel < 0 || m_nModel >= kModelCount || !kLegacyTypes[m_nModel].filter) return;
+    OpenLegacyFile(kLegacyTypes[m_nModel].filter, kLegacyTypes[m_nModel].ext);
+}
+
+void CVoltarisDoc::OpenLegacyFile(const std::string& filter, const std::string& ext) {
+    FileDialogRequest req;
+    req.save = false;
+    req.title = "Open";
+    req.filter = QString::fromStdString(filter);
+    req.defaultExt = QString::fromStdString(ext);
+    const std::optional<QString> chosen = Dialogs::FileDialog(req);
+    if (!chosen || !m_pData) return;
+    const std::string path = chosen->toStdString();
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const CArchiveException&) {
+        Dialogs::MessageBox(QString("Couldn't open %1 file %2").arg(QString::fromStdString(ext), *chosen), MB_OK);
+        return;
+    }
+    CArchive ar(CArchive::load, std::move(bytes), path);
+    try {
+        m_pData->ReadLegacyFile(ar);
+    } catch (const CArchiveException& e) {
+        Dialogs::MessageBox(QString("Failed to read the file \"%1\":\n%2.")
+                                .arg(*chosen, QString::fromLocal8Bit(e.what())),
+                            MB_OK | MB_ICONEXCLAMATION);
+    }
+    g_nLegacyModule = 0;
+}
+
+void CVoltarisDoc::ShowLegacyWarning() {
+    if (m_bLegacyWarningOff) return;
+    bool dontShowAgain = false;
+    RunLegacyWarningDialog(&dontShowAgain);
+    m_bLegacyWarningOff = dontShowAgain ? 1 : 0;
+}

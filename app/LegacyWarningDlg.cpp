@@ -1,0 +1,30 @@
+#include "app/LegacyWarningDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "platform/ui/DataExchange.h"
+
+CLegacyWarningDlg::CLegacyWarningDlg(QWidget* pParent) : CDialog(211, pParent) {
+    setWindowTitle("Legacy Warning");
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel("WARNING: legacy parameter files may not restore screen details exactly as saved.", this);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addWidget(SetControlID(new QCheckBox("Do not show this warning again", this), 1264));
+    auto* buttons = CreateOkCancel();
+    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) cancel->hide();
+    layout->addWidget(buttons);
+}
+
+void CLegacyWarningDlg::DoDataExchange(CDataExchange* pDX) { DDX_Check(pDX, 1264, m_bDontShow); }
+
+void RunLegacyWarningDialog(bool* pDontShowAgain) {
+    CLegacyWarningDlg dlg(QApplication::activeWindow());
+    dlg.DoModal();
+    *pDontShowAgain = dlg.m_bDontShow != 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The configuration password that guards the hide-or-show parameters
+// dialogs and the notes' read-only switch. The profile keeps a salted,
+// iterated SHA-256 of it (section "Options", entry "Password"), never the
+// password or anything it can be recovered from; checking compares hashes.
+
+#include <QString>
+
+#include "app/ToolTipDialog.h"
+#include "platform/ui/Dialog.h"
+
+class CVoltarisDoc;
+
+constexpr UINT IDD_PASSWORD = 160;
+constexpr UINT IDD_NEW_PASSWORD = 161;
+constexpr int IDC_PASSWORD = 1002;
+constexpr int IDC_NEW_PASSWORD1 = 1481;
+constexpr int IDC_NEW_PASSWORD2 = 1482;
+// At most this many printable ASCII characters (codes 32 to 126).
+constexpr int kMaxPasswordLength = 8;
+
+// "Password": the current password, masked.
+class CPasswordDlg : public CDialog {
+    Q_OBJECT
+public:
+    explicit CPasswordDlg(QWidget* pParent = nullptr);
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    QString m_strPassword;
+};
+
+// "New Password": the new password twice, masked.
+class CNewPasswordDlg : public CToolTipDialog {
+    Q_OBJECT
+public:
+    explicit CNewPasswordDlg(QWidget* pParent = nullptr);
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    QString m_strPassword1;
+    QString m_strPassword2;
+};
+
+// The callers' rule around CVoltarisDoc::VerifyPassword: true to go on (a
+// match, or no password after the note that suggests one), false to stop.
+bool CheckConfigurationPassword(CVoltarisDoc& doc);
+
+// View > Set/change password: the current password first, then the new one
+// twice until both entries agree or the user cancels. Two empty entries
+// remove the password.
+void SetOrChangePassword(CVoltarisDoc& doc);
+
+// The stored form of the password.
+namespace PasswordStore {
+// At most kMaxPasswordLength characters, each 32 to 126.
+bool IsAcceptable(const QString& clear);
+// "h1$<salt hex>$<hash hex>" with a fresh random salt; empty when the text
+// is empty or not acceptable.
+QString MakeRecord(const QString& clear);
+// Whether `clear` is the password `record` was made from. A malformed or
+// over-long record matches nothing.
+bool Matches(const QString& clear, const QString& record);
+QString Stored();
+void Store(const QString& record);
+} // namespace PasswordStore

@@ -1,0 +1,381 @@
+#include "framework/BaseView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextEdit>
+
+#include "app/Annotation.h"
+#include "app/AnnotationDlg.h"
+#include "app/CommandIds.h"
+#include "app/RunState.h"
+#include "app/VoltarisApp.h"
+#include "app/VoltarisData.h"
+#include "app/VoltarisDoc.h"
+#include "framework/PrintOptionsDlg.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+QRect ToQ(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+std::string TrimRight(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+} // namespace
+
+CVoltarisBaseView::CVoltarisBaseView(QWidget* parent) : CView(parent) {
+    setAutoFillBackground(true);
+    RegisterCommands();
+}
+
+CVoltarisBaseView::~CVoltarisBaseView() = default;
+
+CVoltarisDoc* CVoltarisBaseView::Doc() const { return static_cast<CVoltarisDoc*>(GetDocument()); }
+
+CVoltarisData* CVoltarisBaseView::Data() const {
+    CVoltarisDoc* d = Doc();
+    return d ? d->m_pData : nullptr;
+}
+
+void CVoltarisBaseView::RegisterCommands() {
+    auto allowed = [this] { return Data() && Data()->m_bAnnotationsAllowed; };
+    auto listNotEmpty = [this, allowed] { return allowed() && Data()->m_pAnnotations->GetSize() > 0; };
+
+    OnCommand(ID_ANNOTATION_ADD, [this] { AddAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnUpdateCommand(ID_ANNOTATION_ADD, [allowed](CmdUI& ui) { ui.Enable(allowed()); });
+    OnCommand(ID_ANNOTATION_DEL, [this] { DeleteAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnUpdateCommand(ID_ANNOTATION_DEL, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
+    OnCommand(ID_ANNOTATION_DELALL, [this] {
+        Data()->m_pAnnotations->RemoveAll();
+        update();
+    });
+    OnUpdateCommand(ID_ANNOTATION_DELALL, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
+    OnCommand(ID_ANNOTATION_EDIT, [this] { EditAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnUpdateCommand(ID_ANNOTATION_EDIT, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
+
+    OnCommand(ID_VIEW_HIDESHOW, [this] {
+        if (Data()) Data()->HideShowParameters();
+    });
+    OnCommand(ID_VIEW_CONFIGURE, [this] {
+        if (!Data()) return;
+        Data()->ConfigureView();
+        ApplyViewConfiguration();
+        if (Wnd* start = GetDlgItem(IDC_START)) start->Widget()->setFocus();
+        update();
+    });
+
+    OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnCommand(ID_EDIT_CUT, [this] {
+        if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit()); e && e->hasSelectedText()) {
+            e->cut();
+            if (Doc()) Doc()->SetModifiedFlag();
+        }
+    });
+    OnUpdateCommand(ID_EDIT_CUT, [this](CmdUI& ui) {
+        auto* e = qobject_cast<QLineEdit*>(FocusedEdit());
+        ui.Enable(e && e->hasSelectedText());
+    });
+    OnCommand(ID_EDIT_PASTE, [this] {
+        if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit())) {
+            e->paste();
+            if (Doc()) Doc()->SetModifiedFlag();
+        }
+    });
+    OnUpdateCommand(ID_EDIT_PASTE, [this](CmdUI& ui) {
+        const QMimeData* m = QApplication::clipboard()->mimeData();
+        ui.Enable(qobject_cast<QLineEdit*>(FocusedEdit()) && m && m->hasText());
+    });
+    OnCommand(ID_EDIT_UNDO, [this] {
+        if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit())) e->undo();
+    });
+    OnUpdateCommand(ID_EDIT_UNDO, [this](CmdUI& ui) {
+        auto* e = qobject_cast<QLineEdit*>(FocusedEdit());
+        ui.Enable(e && e->isUndoAvailable());
+    });
+
+    OnCommand(ID_OPTIONS_SPEED, [this] { OnSpeedOptions(); });
+    OnUpdateCommand(ID_OPTIONS_SPEED,
+             [](CmdUI& ui) { ui.Enable(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED); });
+    OnCommand(ID_PRINT_OPTIONS, [this] { OnPrintOptions(); });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+
+    // The Print options dialog's Print button.
+    OnMessage(WM_USER + 10, [this](WPARAM, LPARAM l) -> LRESULT {
+        auto* dlg = reinterpret_cast<CPrintOptionsDlg*>(l);
+        if (dlg)
+            OnPrintFromOptions(dlg->m_nPictureHeight, dlg->m_nTopMargin, dlg->m_nLeftMargin,
+                               dlg->m_nPrintAsText, dlg->m_nColour);
+        return 0;
+    });
+}
+
+void CVoltarisBaseView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    // One tip for each direct child whose id has a string.
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        Wnd* wnd = w ? Wnd::FromWidget(w) : nullptr;
+        const int id = wnd ? wnd->GetDlgCtrlID() : (w ? w->property("controlId").toInt() : 0);
+        if (id <= 0) continue;
+        const std::string tip = Resources::LoadString(UINT(id));
+        if (!tip.empty()) w->setToolTip(FromAnsi(tip));
+    }
+}
+
+void CVoltarisBaseView::OnActivateView(bool active) {
+    if (!active) return;
+    if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = m_bResultsView ? 3 : 2;
+}
+
+QWidget* CVoltarisBaseView::FocusedEdit() const {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !isAncestorOf(f)) return nullptr;
+    for (QWidget* w = f; w && w != this; w = w->parentWidget()) {
+        Wnd* wnd = Wnd::FromWidget(w);
+        const int id = wnd ? wnd->GetDlgCtrlID() : w->property("controlId").toInt();
+        if (id > 0 && IsEditControl(id)) return w;
+    }
+    return nullptr;
+}
+
+void CVoltarisBaseView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    CDC dc(&p);
+    OnDraw(&dc);
+}
+
+void CVoltarisBaseView::OnDraw(CDC* pDC) {
+    if (CVoltarisData* d = Data()) d->m_pAnnotations->DrawAll(pDC);
+}
+
+void CVoltarisBaseView::mousePressEvent(QMouseEvent* e) {
+    CVoltarisData* d = Data();
+    if (e->button() == Qt::LeftButton && d && d->m_bAnnotationsAllowed) {
+        const QPoint p = e->position().toPoint();
+        if (TrackAnnotation(d->m_pAnnotations.get(), CPoint(p.x(), p.y()), ClientRect())) return;
+    }
+    CView::mousePressEvent(e);
+}
+
+void CVoltarisBaseView::mouseDoubleClickEvent(QMouseEvent* e) {
+    CVoltarisData* d = Data();
+    // Only where annotations may be changed at all.
+    if (e->button() == Qt::LeftButton && d && d->m_bAnnotationsAllowed) {
+        const QPoint p = e->position().toPoint();
+        if (EditAnnotationAt(d->m_pAnnotations.get(), CPoint(p.x(), p.y()))) return;
+    }
+    CView::mouseDoubleClickEvent(e);
+}
+
+// ---- annotations ----
+
+void CVoltarisBaseView::AddAnnotation(CAddInList* list, const CRect& clip) {
+    if (!list) return;
+    std::string text;
+    LogFont font = DefaultAnnotationFont();
+    COLORREF colour = RGB(0, 0, 0);
+    if (list->GetSize() > 0) {
+        if (auto* last = dynamic_cast<CAnnotation*>(list->GetAt(list->GetSize() - 1))) {
+            text = last->Text();
+            font = last->Font();
+            colour = last->Colour();
+        }
+    }
+    if (!RunAnnotationDialog(this, &text, &font, &colour) || text.empty()) return;
+    auto* a = new CAnnotation(nullptr, text, font, colour);
+    if (list->PlaceNew(a, this, clip)) {
+        if (Doc()) Doc()->SetModifiedFlag();
+    } else {
+        delete a;
+    }
+}
+
+void CVoltarisBaseView::DeleteAnnotation(CAddInList* list, const CRect& clip) {
+    if (!list) return;
+    const int i = list->PickIndex(this, clip);
+    if (i < 0) return;
+    const CRect r = list->GetAt(i)->Rect();
+    list->DeleteAt(i);
+    update(ToQ(r));
+    if (Doc()) Doc()->SetModifiedFlag();
+}
+
+bool CVoltarisBaseView::TrackAnnotation(CAddInList* list, CPoint pt, const CRect& clip) {
+    if (!list || !list->DragMove(this, pt.x, pt.y, clip)) return false;
+    if (Doc()) Doc()->SetModifiedFlag();
+    return true;
+}
+
+int CVoltarisBaseView::EditAnnotationAt(CAddInList* list, CPoint pt) {
+    if (!list) return 0;
+    int index = -1;
+    auto* a = dynamic_cast<CAnnotation*>(list->HitTest(pt.x, pt.y, &index));
+    if (!a) return 0;
+    std::string text = a->Text();
+    LogFont font = a->Font();
+    COLORREF colour = a->Colour();
+    if (!RunAnnotationDialog(this, &text, &font, &colour)) return 0;
+    const CRect old = a->Rect();
+    if (text.empty()) {
+        list->DeleteAt(index);
+        update(ToQ(old));
+    } else {
+        a->Set(text, font, colour, nullptr);
+        update(ToQ(old.Union(a->Rect())));
+    }
+    if (Doc()) Doc()->SetModifiedFlag();
+    return 1;
+}
+
+void CVoltarisBaseView::EditAnnotation(CAddInList* list, const CRect& clip) {
+    if (!list) return;
+    const int i = list->PickIndex(this, clip);
+    if (i < 0) return;
+    const CRect r = list->GetAt(i)->Rect();
+    EditAnnotationAt(list, CPoint(r.left, r.top));
+}
+
+void CVoltarisBaseView::PositionAtControl(int nID, QWidget* pWnd) {
+    Wnd* c = GetDlgItem(nID);
+    if (!c || !pWnd) return;
+    pWnd->move(c->Widget()->mapTo(this, QPoint(0, 0)));
+}
+
+// ---- copy and print ----
+
+void CVoltarisBaseView::OnEditCopy() {
+    if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit()); e && e->hasSelectedText()) {
+        e->copy();
+        return;
+    }
+    QImage img(size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    render(&img);
+    QApplication::clipboard()->setImage(img);
+}
+
+void CVoltarisBaseView::CaptureViewBitmap() {
+    m_capture = QImage(size(), QImage::Format_RGB32);
+    m_capture.fill(Qt::white);
+    render(&m_capture);
+}
+
+bool CVoltarisBaseView::PrintsPicture() const {
+    return m_bResultsView || !Doc() || Doc()->m_nSetupAsText == 0;
+}
+
+int CVoltarisBaseView::LinesPerPage(int pageHeightTwips, int lineHeightTwips) {
+    if (lineHeightTwips <= 0) return 1;
+    return std::max(1, (pageHeightTwips - 2880) / lineHeightTwips);
+}
+
+void CVoltarisBaseView::OnFilePrint() {
+    if (PrintsPicture() && m_capture.isNull()) CaptureViewBitmap();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!Dialogs::PrintDialog(&printer)) {
+        m_capture = QImage();
+        return;
+    }
+    PrintTo(&printer);
+}
+
+bool CVoltarisBaseView::PrintTo(QPrinter* printer) {
+    const bool picture = PrintsPicture();
+    if (picture && m_capture.isNull()) CaptureViewBitmap();
+    if (picture)
+        PrintPicture(printer);
+    else
+        PrintText(printer);
+    m_capture = QImage();
+    return true;
+}
+
+void CVoltarisBaseView::PrintPicture(QPrinter* printer) {
+    QPainter p(printer);
+    if (!p.isActive() || m_capture.isNull() || m_capture.height() <= 0) return;
+    CVoltarisDoc* d = Doc();
+    const int height = d ? d->m_nPictureHeight : 40;
+    const int top = d ? d->m_nTopMargin : 10;
+    const int left = d ? d->m_nLeftMargin : 10;
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const int horzRes = page.width(), vertRes = page.height();
+    // The picture keeps its aspect ratio at the chosen height.
+    const int x = left * horzRes / 100;
+    const int y = top * vertRes / 100;
+    const int h = int(double(vertRes) * height / 100);
+    const int w = int(double(m_capture.width()) * vertRes * height / 100 / m_capture.height());
+    QImage img = m_capture;
+    if (d && !d->m_nColourCapture && m_bResultsView) img = img.convertToFormat(QImage::Format_Mono);
+    p.drawImage(QRect(x, y, w, h), img);
+}
+
+void CVoltarisBaseView::PrintText(QPrinter* printer) {
+    std::vector<std::string> lines;
+    if (Doc()) Doc()->GetSummary(&lines);
+    QPainter p(printer);
+    if (!p.isActive()) return;
+    const int dpiY = printer->resolution();
+    const int dpiX = printer->resolution();
+    QFont font("DejaVu Sans Mono");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(std::max(1, 14 * dpiY / 72));
+    p.setFont(font);
+    const QFontMetrics fm(font, printer);
+    const int lineHeightPx = fm.height() + fm.leading();
+    const QRect page = printer->pageLayout().paintRectPixels(dpiY);
+    const int pageTwips = page.height() * 1440 / dpiY;
+    const int lineTwips = std::max(1, lineHeightPx * 1440 / dpiY);
+    const int perPage = LinesPerPage(pageTwips, lineTwips);
+    const int count = int(lines.size());
+    const int pages = std::max(1, (count + perPage - 1) / perPage);
+    for (int n = 0; n < pages; ++n) {
+        if (n > 0) printer->newPage();
+        int y = 1440 * dpiY / 1440; // one inch below the top
+        for (int i = n * perPage; i < std::min(count, (n + 1) * perPage); ++i) {
+            y += lineHeightPx;
+            p.drawText(720 * dpiX / 1440, y, FromAnsi(TrimRight(lines[size_t(i)])));
+        }
+    }
+}
+
+void CVoltarisBaseView::OnPrintOptions() {
+    CVoltarisDoc* d = Doc();
+    if (!d) return;
+    CPrintOptionsDlg dlg(this);
+    dlg.m_pView = this;
+    dlg.m_rcView = ClientRect();
+    dlg.m_bResultsView = m_bResultsView;
+    dlg.m_nPictureHeight = d->m_nPictureHeight;
+    dlg.m_nTopMargin = d->m_nTopMargin;
+    dlg.m_nLeftMargin = d->m_nLeftMargin;
+    dlg.m_nPrintAsText = d->m_nSetupAsText;
+    dlg.m_nColour = d->m_nColourCapture;
+    if (dlg.DoModal() != IDOK) return;
+    d->m_nPictureHeight = dlg.m_nPictureHeight;
+    d->m_nTopMargin = dlg.m_nTopMargin;
+    d->m_nLeftMargin = dlg.m_nLeftMargin;
+    d->m_nSetupAsText = dlg.m_nPrintAsText;
+    d->m_nColourCapture = dlg.m_nColour;
+}
+
+void CVoltarisBaseView::OnPrintFromOptions(int picHeight, int top, int left, int setupAsText, int colour) {
+    if (CVoltarisDoc* d = Doc()) {
+        d->m_nPictureHeight = picHeight;
+        d->m_nTopMargin = top;
+        d->m_nLeftMargin = left;
+        d->m_nSetupAsText = setupAsText;
+        d->m_nColourCapture = colour;
+    }
+    OnCmdMsg(ID_FILE_PRINT);
+}

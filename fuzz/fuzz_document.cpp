@@ -1,0 +1,41 @@
+// Bytes read as a document file, as File > Open would read them: every fault
+// must end in a refused load that leaves the document whole, never in a crash
+// or a sanitizer report. No application object exists, so the document opens
+// no views; every message box is answered at once.
+#include <QApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "app/VoltarisData.h"
+#include "app/VoltarisDoc.h"
+#include "models/EmptyViews.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+DialogSeam g_seam;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt keeps argc and argv; the fuzzer's own stay untouched.
+    static int argc = 1;
+    static char name[] = "fuzz_document";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv); // annotations measure their text with fonts
+    RegisterModels();
+    g_seam.messageBox = [](const QString&, const QString&, UINT) { return IDOK; };
+    g_seam.fileDialog = [](const FileDialogRequest&) { return std::optional<QString>(); };
+    Dialogs::SetSeam(&g_seam);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CVoltarisDoc doc;
+    doc.CreateModelData();
+    doc.LoadFromBytes(std::vector<uint8_t>(data, data + size), "/fuzz/input.vtx");
+    // Loaded or not, the document still holds a model and its data.
+    if (doc.m_nModel < 0 || doc.m_nModel >= kModelCount || !doc.m_pData) std::abort();
+    return 0;
+}

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets.
+
+corpus/document/: document files. ok_* are complete documents that load;
+bad_* are damaged ones that must be refused; anything else (files the
+fuzzer found) must only load or fail without a fault.
+corpus/dib/: .bmp files and stored picture records.
+
+Run from anywhere: python3 fuzz/make_corpus.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def dword(v):
+    return struct.pack('<I', v & 0xFFFFFFFF)
+
+
+def word(v):
+    return struct.pack('<H', v & 0xFFFF)
+
+
+def string(s):
+    b = s.encode('latin-1')
+    assert len(b) < 255
+    return bytes([len(b)]) + b
+
+
+NOTES = (b'{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}'
+         b'\\viewkind4\\uc1\\pard\\f0\\fs20 Notes\\par\n}\n')
+
+
+def annotation(text, x=20.0, y=10.0):
+    face = b'Ms Sans Serif'.ljust(32, b'\0')
+    return (struct.pack('<ff', x, y) + dword(1234) + string('Annotation') + dword(0x0000FF)
+            + string(text) + dword(-11) + dword(0) + dword(0) + dword(0) + dword(400)
+            + bytes([0, 0, 0, 0, 2, 2, 1, 0x20]) + face + dword(1234))
+
+
+def annotation_list(texts):
+    out = word(len(texts))
+    for i, t in enumerate(texts):
+        if i == 0:  # the class, then its object: indices 1 and 2
+            out += word(0xFFFF) + word(1) + word(len('CAnnotation')) + b'CAnnotation'
+        else:
+            out += word(0x8001)
+        out += annotation(t)
+    return out + dword(1234)
+
+
+def base_block(texts=(), allowed=1, slow=0):
+    return dword(allowed) + dword(slow) + annotation_list(list(texts)) + dword(1234)
+
+
+def document(model=0, pane=3, read_only=0, link=(0, None), block=None,
+             version='Voltaris v 4.2', notes=NOTES):
+    out = string(version) + dword(2) + dword(model) + dword(pane) + dword(read_only) + dword(1234)
+    kind, text = link
+    out += dword(kind)
+    if kind:
+        out += string(text)
+    out += dword(1234)
+    out += base_block() if block is None else block
+    out += string('endCheck') + notes
+    return out
+
+
+def bmp(width, height, bits, pixels, palette=b'', compression=0, colours=0, header=40):
+    offset = 14 + header + len(palette) + (12 if compression == 3 and header == 40 else 0)
+    info = (dword(header) + dword(width) + dword(height) + word(1) + word(bits)
+            + dword(compression) + dword(len(pixels)) + dword(0) + dword(0) + dword(colours)
+            + dword(0))
+    info += b'\0' * (header - 40)
+    return b'BM' + dword(offset + len(pixels)) + dword(0) + dword(offset) + info + palette + pixels
+
+
+def record(file_bytes):
+    return word(0x4142) + dword(len(file_bytes)) + file_bytes
+
+
+def write(folder, name, data):
+    with open(os.path.join(HERE, 'corpus', folder, name), 'wb') as f:
+        f.write(data)
+
+
+def documents():
+    good = document()
+    write('document', 'ok_default.vtx', good)
+    for m in range(1, 6):
+        write('document', 'ok_model%d.vtx' % m, document(model=m, pane=m % 5))
+    write('document', 'ok_local_link.vtx', document(link=(1, 'page.html')))
+    write('document', 'ok_web_link.vtx', document(link=(2, 'http://example.org/start.html')))
+    write('document', 'ok_old_version_upper_case.vtx', document(version='VOLTARIS V 4.0'))
+    write('document', 'ok_annotations.vtx',
+          document(block=base_block(['First label', 'Second label'], allowed=0, slow=3)))
+    write('document', 'ok_no_notes.vtx', document(notes=b''))
+
+    write('document', 'bad_empty.vtx', b'')
+    write('document', 'bad_version.vtx', document(version='Voltaris v 3.0'))
+    write('document', 'bad_html.vtx', b'<HTML><body>not a document</body></HTML>\n')
+    write('document', 'bad_truncated_frame.vtx', good[:30])
+    write('document', 'bad_truncated_block.vtx', good[:50])
+    write('document', 'bad_model_number.vtx', document(model=9))
+    write('document', 'bad_huge_annotation_count.vtx',
+          document(block=dword(1) + dword(0) + word(0xFFFF) + dword(0x7FFFFFFF)))
+    write('document', 'bad_unknown_class.vtx',
+          document(block=dword(1) + dword(0) + word(1) + word(0xFFFF) + word(1) + word(12)
+                   + b'CNoSuchClass' + dword(1234) + dword(1234)))
+    write('document', 'bad_class_index.vtx',
+          document(block=dword(1) + dword(0) + word(1) + word(0x8005) + dword(1234) + dword(1234)))
+    write('document', 'bad_link_length.vtx', good[:35] + dword(2) + b'\xff\xff\xff' + dword(1 << 30))
+
+
+def dibs():
+    grey = bytes([0x80] * 3)
+    p24 = bmp(3, 2, 24, bytes([255] * 3 + [0] * 3) + grey + b'\0\0\0'
+              + bytes([0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0]))
+    pal3 = bytes([0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0])
+    p8 = bmp(2, 2, 8, bytes([0, 1, 0, 0, 2, 5, 0, 0]), pal3, colours=3)
+    rle8 = bmp(4, 2, 8, bytes([4, 1, 0, 0, 0, 3, 2, 0, 1, 0, 1, 2, 0, 1]), pal3, 1, 3)
+    rle4 = bmp(5, 2, 4, bytes([5, 0x12, 0, 0, 0, 3, 0x12, 0x30, 0, 1]), pal3, 2, 3)
+    p1 = bmp(3, 1, 1, bytes([0xA0, 0, 0, 0]), bytes([0, 0, 0, 0, 255, 255, 255, 0]))
+    masks = dword(0xF800) + dword(0x07E0) + dword(0x001F)
+    p16 = bmp(2, 1, 16, bytes([0x00, 0xF8, 0x1F, 0x00]), masks, compression=3)
+    p32 = bmp(1, 2, 32, bytes([1, 2, 3, 0, 4, 5, 6, 0]))
+    v5 = bmp(1, 1, 24, bytes([9, 8, 7, 0]), header=124)
+    core = (b'BM' + dword(14 + 12 + 6 + 4) + dword(0) + dword(14 + 12 + 6) + dword(12) + word(2)
+            + word(1) + word(1) + word(1) + bytes([0, 0, 0, 255, 255, 255]) + bytes([0x40, 0, 0, 0]))
+    for name, data in [('p24.bmp', p24), ('p8.bmp', p8), ('rle8.bmp', rle8), ('rle4.bmp', rle4),
+                       ('p1.bmp', p1), ('p16_masks.bmp', p16), ('p32.bmp', p32), ('v5.bmp', v5),
+                       ('core.bmp', core)]:
+        write('dib', name, data)
+    write('dib', 'record_p8.rec', record(p8))
+    write('dib', 'record_empty.rec', record(b''))
+
+
+documents()
+dibs()

@@ -1,0 +1,57 @@
+#pragma once
+// Data exchange between a form's controls (found by control id) and its
+// members, with range validation. Reading a field that does not parse, or
+// a value out of range, shows the message, puts the focus back on the field
+// and fails the exchange; every later step of the same exchange then does
+// nothing, so the members keep their values.
+
+#include <QString>
+
+class QWidget;
+
+class CDataExchange {
+public:
+    CDataExchange(QWidget* pDlgWnd, bool bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+
+    // The control with this id, remembered as the one a failure goes back to.
+    QWidget* PrepareCtrl(int nID);
+    // Shows no message: puts the focus on the last prepared control (its
+    // text selected) and marks the exchange failed.
+    void Fail();
+    bool Failed() const { return m_bFailed; }
+    QWidget* LastControl() const { return m_pLastControl; }
+
+    const bool m_bSaveAndValidate; // true: controls -> members
+    QWidget* const m_pDlgWnd;
+
+private:
+    QWidget* m_pLastControl = nullptr;
+    bool m_bFailed = false;
+};
+
+// A QLineEdit by id. Numbers are shown and read in the C locale; reading
+// accepts blanks around the number and nothing else.
+void DDX_Text(CDataExchange* pDX, int nID, int& value);
+void DDX_Text(CDataExchange* pDX, int nID, double& value); // shown with 15 significant digits
+void DDX_Text(CDataExchange* pDX, int nID, QString& value);
+// A QCheckBox by id: 0 unchecked, 1 checked, 2 indeterminate.
+void DDX_Check(CDataExchange* pDX, int nID, int& value);
+// The QRadioButtons with ids nFirstID, nFirstID + 1, ... : the index of the
+// checked one, -1 for none.
+void DDX_Radio(CDataExchange* pDX, int nFirstID, int& value);
+
+// Checks the value just read by the DDX before it (only when reading).
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double maxVal);
+
+// The messages of a failed exchange.
+QString InvalidNumberMessage();  // "Please enter a number."
+QString InvalidIntegerMessage(); // "Please enter an integer."
+
+// Parsers of the exchange, C locale, the whole text (blanks and tabs around
+// it allowed): false for anything else, an empty text, an overflow, inf or nan.
+bool ParseIntText(const QString& text, int* pResult);
+bool ParseDoubleText(const QString& text, double* pResult);
+// printf's %.15g in the C locale.
+QString FormatDouble15(double value);

@@ -1,0 +1,108 @@
+#include "platform/ui/Dialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVariant>
+
+#include "platform/ui/DataExchange.h"
+
+namespace {
+CDialog::ModalHook& Hook() {
+    static CDialog::ModalHook hook;
+    return hook;
+}
+} // namespace
+
+void SetWidgetControlID(QWidget* widget, int id) {
+    if (!widget) return;
+    if (Wnd* w = Wnd::FromWidget(widget)) w->SetDlgCtrlID(id);
+    widget->setProperty(kControlIdProperty, id);
+}
+
+int ControlID(const QWidget* widget) {
+    if (!widget) return 0;
+    if (const Wnd* w = dynamic_cast<const Wnd*>(widget); w && w->GetDlgCtrlID() != 0)
+        return w->GetDlgCtrlID();
+    const QVariant v = widget->property(kControlIdProperty);
+    return v.isValid() ? v.toInt() : 0;
+}
+
+QWidget* FindControl(const QWidget* root, int id) {
+    if (!root || id == 0) return nullptr;
+    for (QWidget* child : root->findChildren<QWidget*>())
+        if (ControlID(child) == id) return child;
+    return nullptr;
+}
+
+CDialog::CDialog(UINT nIDTemplate, QWidget* parent)
+    : QDialog(parent), Wnd(this), m_nIDTemplate(nIDTemplate) {}
+
+CDialog::~CDialog() = default;
+
+CDialog::ModalHook CDialog::SetModalHook(ModalHook hook) {
+    ModalHook previous = std::move(Hook());
+    Hook() = std::move(hook);
+    return previous;
+}
+
+int CDialog::DoModal() {
+    m_bEnded = false;
+    m_nEndResult = IDCANCEL;
+    OnInitDialog();
+    if (m_bEnded) return m_nEndResult;
+    if (Hook()) {
+        // Shown, so that the hook works on visible widgets as a user would;
+        // a copy, so that the hook may replace itself.
+        const ModalHook hook = Hook();
+        show();
+        const int answer = hook(*this);
+        if (!m_bEnded) hide();
+        return m_bEnded ? m_nEndResult : answer;
+    }
+    const int r = exec();
+    return r == IDOK ? IDOK : IDCANCEL;
+}
+
+bool CDialog::Create() {
+    m_bEnded = false;
+    m_nEndResult = IDCANCEL;
+    if (!OnInitDialog()) return false;
+    show();
+    return true;
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(true)) return; // the dialog stays open on the failed field
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::EndDialog(int nResult) {
+    m_bEnded = true;
+    m_nEndResult = nResult;
+    QDialog::done(nResult);
+}
+
+bool CDialog::UpdateData(bool bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.Failed();
+}
+
+QDialogButtonBox* CDialog::CreateOkCancel() {
+    auto* box = new QDialogButtonBox(this);
+    QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    SetControlID(ok, IDOK);
+    SetControlID(cancel, IDCANCEL);
+    ok->setDefault(true);
+    connect(box, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(box, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    return box;
+}

@@ -1,0 +1,159 @@
+// Start-up, the command line, the panes' frames and the main window's toolbar.
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QScreen>
+#include <cstdlib>
+
+#include "tests/app/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+TEST_F(AppTest, StartsCentredWithTheFourPanesAtTheirPlaces) {
+    Start();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Hodgkin-Huxley model - default");
+    EXPECT_TRUE(Main()->isVisible());
+    EXPECT_EQ(Main()->size(), QSize(710, 555));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(Main()->pos(), QPoint(screen.width() / 2 - 355, screen.height() / 2 - 277));
+
+    const struct {
+        const char* title;
+        QRect rect;
+    } panes[] = {
+        {"Notes", QRect(1, 1, 699, 469)},
+        {"HTML View", QRect(1, 1, 649, 469)},
+        {"Results", QRect(30, 1, 670, 449)},
+        {"Setup", QRect(1, 1, 619, 449)},
+    };
+    EXPECT_EQ(Main()->Frames().size(), std::size(panes));
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.title);
+        FrameWnd* f = FrameTitled(p.title);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->geometry(), p.rect);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(AppTest, CommandLineChoosesTheStartModel) {
+    // A document named on the command line is accepted but not opened.
+    DocBytes cable;
+    cable.model = MODEL_CABLE;
+    const std::string doc = Path("named.vtx");
+    WriteFile(doc, cable.Build());
+
+    const std::vector<QString> hhFrames = {"HTML View", "Notes", "Results", "Setup"};
+    const struct {
+        QStringList args;
+        int model;
+        const char* title;
+        bool visible;
+        UINT toolbar;
+        std::vector<QString> frames;
+    } cases[] = {
+        {{}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames},
+        {{"/4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames},
+        {{"-4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames},
+        {{"/9"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames},
+        {{QString::fromStdString(doc)}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames},
+        {{"/6"}, MODEL_NEURON, "Voltaris Nerve-cell/Synapse model - default", true, 240,
+         {"HTML View", "Notes", "Results", "Setup", "Synaptic input"}},
+        {{"/Automation"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", false, 110, hhFrames},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        dialogs.Clear();
+        Start(c.args);
+        EXPECT_EQ(Doc()->m_nModel, c.model);
+        EXPECT_EQ(Main()->windowTitle(), c.title);
+        EXPECT_EQ(Main()->isVisible(), c.visible);
+        EXPECT_EQ(Main()->ToolBarID(), c.toolbar);
+        EXPECT_EQ(Main()->FindToolBarAction(ID_VIEW_SYNAPSE) != nullptr, c.toolbar == 240);
+        EXPECT_EQ(FrameTitles(), c.frames);
+        EXPECT_TRUE(Doc()->GetPathName().empty());
+        EXPECT_TRUE(dialogs.messages.empty());
+        Stop();
+    }
+}
+
+TEST_F(AppTest, PaneFramesCannotBeClosed) {
+    Start();
+    for (FrameWnd* f : {Doc()->ResultsFrame(), Doc()->SetupFrame(), App()->m_pNotesFrame, App()->m_pHtmlFrame}) {
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(f->windowTitle().toStdString());
+        EXPECT_FALSE(f->close());
+        QCoreApplication::processEvents();
+        FlushDeferredDeletes();
+        const std::vector<FrameWnd*> frames = Main()->Frames();
+        EXPECT_NE(std::find(frames.begin(), frames.end(), f), frames.end());
+        EXPECT_TRUE(f->isVisible());
+
+        QMenu* sys = f->systemMenu();
+        ASSERT_NE(sys, nullptr);
+        bool other = false;
+        for (QAction* a : sys->actions()) {
+            if (a->isSeparator()) continue;
+            other = true;
+            EXPECT_FALSE(a->text().remove('&').startsWith("Close")) << a->text().toStdString();
+            EXPECT_NE(a->shortcut(), QKeySequence(QKeySequence::Close)) << a->text().toStdString();
+        }
+        EXPECT_TRUE(other) << "the system menu keeps its other entries";
+    }
+}
+
+TEST_F(AppTest, ViewToolbarHidesAndShowsTheToolbar) {
+    Start();
+    QToolBar* bar = Main()->MainToolBar();
+    ASSERT_TRUE(bar->isVisible());
+    auto entry = [&] { return Main()->FindMenuAction(ID_VIEW_TOOLBAR); };
+    OpenMenuOf(entry());
+    EXPECT_TRUE(entry()->isChecked());
+
+    Menu(ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(bar->isVisible());
+    OpenMenuOf(entry());
+    EXPECT_FALSE(entry()->isChecked());
+
+    Menu(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(bar->isVisible());
+    OpenMenuOf(entry());
+    EXPECT_TRUE(entry()->isChecked());
+}
+
+TEST_F(AppTest, ViewToolbarFollowsTheToolbarHiddenFromItsContextMenu) {
+    Start();
+    QToolBar* bar = Main()->MainToolBar();
+    // The main window's context menu offers the toolbar's own toggle.
+    bar->toggleViewAction()->trigger();
+    ASSERT_FALSE(bar->isVisible());
+    QAction* entry = Main()->FindMenuAction(ID_VIEW_TOOLBAR);
+    OpenMenuOf(entry);
+    EXPECT_FALSE(entry->isChecked());
+
+    // One pick of View > Toolbar brings it back.
+    Menu(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(AppTest, EndsCleanlyWithItsWindowStillShown) {
+    // The event loop can end while the window is up (a quit from elsewhere);
+    // the sanitizers must find nothing while the application object goes.
+    // Run apart: a sanitizer fault ends the process it happens in.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Start();
+            if (!Main()->isVisible()) std::_Exit(2);
+            m_app.reset();
+            FlushDeferredDeletes();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace apptest

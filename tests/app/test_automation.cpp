@@ -1,0 +1,79 @@
+// The automation methods on the session bus, called as another program would.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QElapsedTimer>
+
+#include "platform/ui/IdleDriver.h"
+#include "tests/app/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+constexpr const char* kService = "org.voltaris.Voltaris";
+constexpr const char* kClientName = "voltaris-test-client";
+
+// The server answers from this very event loop: the call goes out on a
+// connection of its own and the loop turns until the reply is back.
+QDBusMessage CallDocument(QDBusConnection& client, const QString& method, const QVariantList& args = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, "/Document", "org.voltaris.Document", method);
+    call.setArguments(args);
+    QDBusPendingCall pending = client.asyncCall(call, 10000);
+    QElapsedTimer clock;
+    clock.start();
+    while (!pending.isFinished() && clock.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pending.reply();
+}
+
+// Keeps the idle driver resting, so a started run is seen before idle time ends it.
+struct IdleRests {
+    IdleRests() { IdleDriver::EnterModalLoop(); }
+    ~IdleRests() { IdleDriver::LeaveModalLoop(); }
+};
+
+TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
+
+    DocBytes d;
+    d.model = MODEL_NETWORK;
+    const std::string path = Path("remote.vtx");
+    WriteFile(path, d.Build());
+
+    Start();
+    QDBusConnectionInterface* bus = session.interface();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_TRUE(bus->isServiceRegistered(kService).value());
+    EXPECT_EQ(bus->serviceOwner(kService).value(), session.baseService());
+
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
+    ASSERT_TRUE(client.isConnected());
+
+    const QDBusMessage loaded = CallDocument(client, "FileLoad", {QString::fromStdString(path)});
+    ASSERT_EQ(loaded.type(), QDBusMessage::ReplyMessage) << loaded.errorMessage().toStdString();
+    ASSERT_EQ(loaded.arguments().size(), 1);
+    EXPECT_EQ(loaded.signature(), "q");
+    EXPECT_EQ(loaded.arguments()[0].toUInt(), 0u);
+    EXPECT_EQ(Doc()->m_nModel, MODEL_NETWORK);
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Network model - remote.vtx");
+
+    {
+        IdleRests rests;
+        ASSERT_EQ(g_nRunState, RUN_IDLE);
+        const QDBusMessage ran = CallDocument(client, "ResultsRun");
+        ASSERT_EQ(ran.type(), QDBusMessage::ReplyMessage) << ran.errorMessage().toStdString();
+        EXPECT_EQ(g_nRunState, RUN_RUNNING);
+        EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
+
+        const QDBusMessage cleared = CallDocument(client, "ResultsClear");
+        ASSERT_EQ(cleared.type(), QDBusMessage::ReplyMessage) << cleared.errorMessage().toStdString();
+        EXPECT_EQ(g_nRunState, RUN_IDLE);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    QDBusConnection::disconnectFromBus(kClientName);
+}
+
+} // namespace
+} // namespace apptest

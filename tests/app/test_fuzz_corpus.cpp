@@ -1,0 +1,76 @@
+// Replays the document fuzzer's corpus through the document reader: seeds
+// named ok_* are complete documents and load; bad_* are damaged and are
+// refused; any other file (an input the fuzzer once crashed on) need only
+// load or fail cleanly. The sanitizers of the test build catch the faults.
+// When a model's block grows, regenerate the seeds: python3 fuzz/make_corpus.py
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/VoltarisData.h"
+#include "app/VoltarisDoc.h"
+#include "models/EmptyViews.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path CorpusFolder() {
+    // VOLTARIS_TEST_DATA is tests/app/data in the source tree.
+    return fs::path(VOLTARIS_TEST_DATA).parent_path().parent_path().parent_path() / "fuzz" /
+           "corpus" / "document";
+}
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
+    RegisterModels();
+    DialogSeam seam;
+    int messages = 0;
+    seam.messageBox = [&](const QString&, const QString&, UINT) { return ++messages, IDOK; };
+    seam.fileDialog = [](const FileDialogRequest&) { return std::optional<QString>(); };
+    DialogSeam* previous = Dialogs::SetSeam(&seam);
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(CorpusFolder()))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 10u) << CorpusFolder();
+
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        SCOPED_TRACE(name);
+        CVoltarisDoc doc;
+        doc.CreateModelData();
+        const CVoltarisData* before = doc.m_pData;
+        messages = 0;
+        const bool loaded = doc.LoadFromBytes(ReadAll(file), "/corpus/" + name);
+        if (name.rfind("ok_", 0) == 0) {
+            EXPECT_TRUE(loaded);
+            EXPECT_EQ(messages, 0);
+        } else if (name.rfind("bad_", 0) == 0) {
+            EXPECT_FALSE(loaded);
+            EXPECT_GT(messages, 0) << "a refused file says why";
+        }
+        if (!loaded) {
+            EXPECT_EQ(doc.m_pData, before) << "a refused file keeps the model data";
+            EXPECT_EQ(doc.m_nModel, 0);
+        }
+        ASSERT_NE(doc.m_pData, nullptr);
+        EXPECT_GE(doc.m_nModel, 0);
+        EXPECT_LT(doc.m_nModel, kModelCount);
+    }
+    Dialogs::SetSeam(previous);
+}
+
+} // namespace
