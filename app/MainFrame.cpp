@@ -20,6 +20,10 @@ CMainFrame::CMainFrame() {
     setAcceptDrops(true);
     OnCommand(ID_VIEW_TOOLBAR, [this] { OnViewToolbar(); });
     OnUpdateCommand(ID_VIEW_TOOLBAR, [this](CmdUI& ui) { ui.SetCheck(m_bToolbarShown ? 1 : 0); });
+    // The toolbar can also be hidden from its own context menu.
+    connect(MainToolBar(), &QToolBar::visibilityChanged, this, [this](bool visible) {
+        if (!isHidden()) m_bToolbarShown = visible;
+    });
     OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
     OnCommand(ID_APP_EXIT, [this] { close(); });

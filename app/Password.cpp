@@ -51,7 +51,8 @@ QByteArray Digest(const QByteArray& salt, const QByteArray& clear) {
 
 bool IsHex(QStringView s) {
     for (QChar c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
     return true;
 }
 
@@ -59,12 +60,13 @@ bool IsHex(QStringView s) {
 bool SameBytes(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size()) return false;
     unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
 
-const QString kNoPasswordNote =
-    QStringLiteral("NOTE: there is no password. You may want to set one to protect your selection.");
+const QString kNoPasswordNote = QStringLiteral(
+    "NOTE: there is no password. You may want to set one to protect your selection.");
 const QString kMismatchWarning =
     QStringLiteral("WARNING: you did not enter the same password in each box.  Try again.");
 } // namespace
@@ -97,8 +99,12 @@ bool Matches(const QString& clear, const QString& record) {
     return SameBytes(Digest(salt, clear.toLatin1()), expected);
 }
 
-QString Stored() { return Profile::GetString(kSection, kEntry); }
-void Store(const QString& record) { Profile::WriteString(kSection, kEntry, record); }
+QString Stored() {
+    return Profile::GetString(kSection, kEntry);
+}
+void Store(const QString& record) {
+    Profile::WriteString(kSection, kEntry, record);
+}
 } // namespace PasswordStore
 
 CPasswordDlg::CPasswordDlg(QWidget* pParent) : CDialog(IDD_PASSWORD, pParent) {
@@ -109,12 +115,15 @@ CPasswordDlg::CPasswordDlg(QWidget* pParent) : CDialog(IDD_PASSWORD, pParent) {
     layout->addWidget(CreateOkCancel());
 }
 
-void CPasswordDlg::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, IDC_PASSWORD, m_strPassword); }
+void CPasswordDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+}
 
 CNewPasswordDlg::CNewPasswordDlg(QWidget* pParent) : CToolTipDialog(IDD_NEW_PASSWORD, pParent) {
     setWindowTitle(QStringLiteral("New Password"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Enter the new password in each box (8 characters max)"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Enter the new password in each box (8 characters max)"), this));
     AddMaskedField(this, layout, IDC_NEW_PASSWORD1)->setFocus();
     AddMaskedField(this, layout, IDC_NEW_PASSWORD2);
     layout->addWidget(CreateOkCancel());
@@ -139,9 +148,13 @@ int CVoltarisDoc::VerifyPassword() {
 
 bool CheckConfigurationPassword(CVoltarisDoc& doc) {
     switch (doc.VerifyPassword()) {
-    case 1: return true;
-    case 2: Dialogs::MessageBox(kNoPasswordNote); return true;
-    default: return false;
+    case 1:
+        return true;
+    case 2:
+        Dialogs::MessageBox(kNoPasswordNote);
+        return true;
+    default:
+        return false;
     }
 }
 

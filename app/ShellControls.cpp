@@ -37,14 +37,18 @@ QImage MapSysColours(QImage image, const QPalette& pal) {
     return image;
 }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 } // namespace
 
 CHoverButton::CHoverButton(QWidget* parent) : QAbstractButton(parent), Wnd(this) {
     setMouseTracking(true);
 }
 
-void CHoverButton::RegisterBitmap(UINT nID, const QImage& image) { Bitmaps()[nID] = image; }
+void CHoverButton::RegisterBitmap(UINT nID, const QImage& image) {
+    Bitmaps()[nID] = image;
+}
 
 BOOL CHoverButton::LoadBitmap(UINT nID) {
     const auto it = Bitmaps().find(nID);
@@ -105,8 +109,7 @@ void CHoverButton::leaveEvent(QEvent* e) {
 }
 
 CLinkLabel::CLinkLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent), Wnd(this),
-      m_crText([] {
+    : QLabel(text, parent), Wnd(this), m_crText([] {
           const QColor c = QApplication::palette().color(QPalette::WindowText);
           return RGB(c.red(), c.green(), c.blue());
       }()),

@@ -6,7 +6,8 @@
 
 bool CToolTipDialog::s_bShowTips = true;
 
-CToolTipDialog::CToolTipDialog(UINT nIDTemplate, QWidget* pParent) : CDialog(nIDTemplate, pParent) {}
+CToolTipDialog::CToolTipDialog(UINT nIDTemplate, QWidget* pParent)
+    : CDialog(nIDTemplate, pParent) {}
 
 bool CToolTipDialog::OnInitDialog() {
     const bool result = CDialog::OnInitDialog();

@@ -9,6 +9,7 @@
 
 #include "app/AppServices.h"
 #include "app/CommandIds.h"
+#include "app/Password.h"
 #include "app/NumericalHelpers.h"
 #include "app/RunState.h"
 #include "app/SerializeHelpers.h"
@@ -71,6 +72,7 @@ CVoltarisDoc::CVoltarisDoc() : m_notesRtf(EmptyNotesRtf()) {
     for (auto [id, model] : models) OnCommand(id, [this, model = model] { OnModelCommand(model); });
     OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
     OnCommand(ID_FILE_OPEN_LEGACY, [this] { OnOpenLegacyFile(); });
+    OnCommand(ID_VIEW_SET_PASSWORD, [this] { SetOrChangePassword(*this); });
     OnCommand(ID_FILE_CHECK_BEFORE_CLOSE, [this] { m_bCheckBeforeClose = !m_bCheckBeforeClose; });
     OnUpdateCommand(ID_FILE_CHECK_BEFORE_CLOSE, [this](CmdUI& ui) { ui.SetCheck(m_bCheckBeforeClose ? 1 : 0); });
 }
@@ -215,10 +217,12 @@ void CVoltarisDoc::Store(CArchive& ar) {
     m_strHtmlLink = app ? app->HtmlAddress() : std::string();
     if (m_strHtmlLink.empty() || StartsWith(m_strHtmlLink, "res://")) {
         ar.WriteDWord(0);
-    } else if (StartsWith(Lower(m_strHtmlLink), "file://")) {
+    } else if (StartsWith(Lower(m_strHtmlLink), "file://") || StartsWith(m_strHtmlLink, "/")) {
         ar.WriteDWord(1);
         // A page beside the document is stored by name, so both can move together.
-        const std::string local = QUrl(Q(m_strHtmlLink)).toLocalFile().toStdString();
+        const std::string local = StartsWith(m_strHtmlLink, "/")
+                                      ? m_strHtmlLink
+                                      : QUrl(Q(m_strHtmlLink)).toLocalFile().toStdString();
         const size_t slash = local.find_last_of('/');
         const std::string pageFolder = slash == std::string::npos ? "" : local.substr(0, slash + 1);
         if (!folder.empty() && pageFolder == folder)
@@ -305,8 +309,10 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
         m_strHtmlLink.clear();
         if (app) app->HtmlStartPage();
     } else {
+        // A page stored by name lies beside the document; it stays a file
+        // address so the next save stores it by name again.
         if (in.linkKind == 1 && !StartsWith(Lower(in.linkText), "file://"))
-            m_strHtmlLink = GetDocumentFolder() + in.linkText;
+            m_strHtmlLink = QUrl::fromLocalFile(Q(GetDocumentFolder() + in.linkText)).toString().toStdString();
         else
             m_strHtmlLink = in.linkText;
         if (app) app->HtmlNavigate(m_strHtmlLink);

@@ -27,7 +27,9 @@ constexpr uint32_t kKnownHeaderSizes[] = {kCoreHeaderSize, kInfoHeaderSize, 52, 
 
 enum : uint32_t { kCompressNone = 0, kCompressRle8 = 1, kCompressRle4 = 2, kCompressBitFields = 3 };
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t Get16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -37,7 +39,8 @@ void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b[at + 1] = uint8_t(v >> 8);
 }
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
 bool Fail(std::string* pWhy, const std::string& why) {
@@ -69,7 +72,8 @@ bool WalkRle(const uint8_t* s, size_t len, int width, int height, bool four, Put
         if (a > 0) {
             if (y >= height || x + a > width)
                 return Fail(pWhy, "a run-length run lies outside the picture");
-            for (int k = 0; k < a; ++k) put(x + k, y, four ? ((k & 1) ? c & 0x0F : c >> 4) : c);
+            for (int k = 0; k < a; ++k)
+                put(x + k, y, four ? ((k & 1) ? c & 0x0F : c >> 4) : c);
             x += a;
         } else if (c == 0) { // end of line
             x = 0;
@@ -123,7 +127,8 @@ bool ParseBmp(const std::vector<uint8_t>& b, CDib::Layout* out, std::string* pWh
         L.bitCount = Get16(h + 10);
         L.paletteEntrySize = 3;
         if (L.bitCount != 1 && L.bitCount != 4 && L.bitCount != 8 && L.bitCount != 24)
-            return Fail(pWhy, "the bits per pixel " + std::to_string(L.bitCount) + " are not supported");
+            return Fail(pWhy,
+                        "the bits per pixel " + std::to_string(L.bitCount) + " are not supported");
     } else {
         width = int32_t(Get32(h + 4));
         height = int32_t(Get32(h + 8));
@@ -133,9 +138,16 @@ bool ParseBmp(const std::vector<uint8_t>& b, CDib::Layout* out, std::string* pWh
         imageSize = Get32(h + 20);
         colours = Get32(h + 32);
         switch (L.bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
         default:
-            return Fail(pWhy, "the bits per pixel " + std::to_string(L.bitCount) + " are not supported");
+            return Fail(pWhy,
+                        "the bits per pixel " + std::to_string(L.bitCount) + " are not supported");
         }
     }
     if (planes != 1) return Fail(pWhy, "the picture has " + std::to_string(planes) + " planes");
@@ -143,13 +155,15 @@ bool ParseBmp(const std::vector<uint8_t>& b, CDib::Layout* out, std::string* pWh
     if (height < 0) height = -height;
     if (width <= 0 || height == 0) return Fail(pWhy, "the picture is empty");
     if (width > CDib::kMaxSide || height > CDib::kMaxSide)
-        return Fail(pWhy, "the picture is larger than " + std::to_string(CDib::kMaxSide) + " pixels a side");
+        return Fail(pWhy, "the picture is larger than " + std::to_string(CDib::kMaxSide) +
+                              " pixels a side");
     L.width = int(width);
     L.height = int(height);
 
     const bool rle = L.compression == kCompressRle8 || L.compression == kCompressRle4;
     switch (L.compression) {
-    case kCompressNone: break;
+    case kCompressNone:
+        break;
     case kCompressRle8:
         if (L.bitCount != 8) return Fail(pWhy, "8-bit run-length coding on another depth");
         break;
@@ -157,9 +171,11 @@ bool ParseBmp(const std::vector<uint8_t>& b, CDib::Layout* out, std::string* pWh
         if (L.bitCount != 4) return Fail(pWhy, "4-bit run-length coding on another depth");
         break;
     case kCompressBitFields:
-        if (L.bitCount != 16 && L.bitCount != 32) return Fail(pWhy, "colour masks on a paletted depth");
+        if (L.bitCount != 16 && L.bitCount != 32)
+            return Fail(pWhy, "colour masks on a paletted depth");
         break;
-    default: return Fail(pWhy, "the compression " + std::to_string(L.compression) + " is not supported");
+    default:
+        return Fail(pWhy, "the compression " + std::to_string(L.compression) + " is not supported");
     }
     if (rle && L.topDown) return Fail(pWhy, "a run-length picture cannot be stored top-down");
 
@@ -169,9 +185,11 @@ bool ParseBmp(const std::vector<uint8_t>& b, CDib::Layout* out, std::string* pWh
         // longer headers hold them.
         if (headerSize == kInfoHeaderSize) paletteOffset += 12;
         if (paletteOffset > n) return Fail(pWhy, "the colour masks are cut short");
-        for (int i = 0; i < 3; ++i) L.masks[i] = Get32(&b[kFileHeaderSize + kInfoHeaderSize + 4 * size_t(i)]);
+        for (int i = 0; i < 3; ++i)
+            L.masks[i] = Get32(&b[kFileHeaderSize + kInfoHeaderSize + 4 * size_t(i)]);
         for (uint32_t m : L.masks)
-            if (!MaskIsSound(m, L.bitCount)) return Fail(pWhy, "a colour mask is not one run of bits");
+            if (!MaskIsSound(m, L.bitCount))
+                return Fail(pWhy, "a colour mask is not one run of bits");
     } else if (L.bitCount == 16) {
         L.masks[0] = 0x7C00, L.masks[1] = 0x03E0, L.masks[2] = 0x001F;
     } else if (L.bitCount == 32) {
@@ -201,8 +219,9 @@ bool ParseBmp(const std::vector<uint8_t>& b, CDib::Layout* out, std::string* pWh
         const uint64_t available = n - bitsOffset;
         if (imageSize > available) return Fail(pWhy, "the run-length data are cut short");
         L.bitsSize = size_t(imageSize ? imageSize : available);
-        if (!WalkRle(b.data() + L.bitsOffset, L.bitsSize, L.width, L.height,
-                     L.compression == kCompressRle4, [](int, int, int) {}, pWhy))
+        if (!WalkRle(
+                b.data() + L.bitsOffset, L.bitsSize, L.width, L.height,
+                L.compression == kCompressRle4, [](int, int, int) {}, pWhy))
             return false;
     } else {
         L.bitsSize = size_t(stride * uint64_t(L.height));
@@ -229,22 +248,25 @@ QImage Decode(const std::vector<uint8_t>& b, const CDib::Layout& L) {
 
     // Indices past a short colour table show black.
     QRgb palette[256];
-    for (QRgb& c : palette) c = qRgb(0, 0, 0);
+    for (QRgb& c : palette)
+        c = qRgb(0, 0, 0);
     const uint32_t shown = std::min<uint32_t>(L.paletteEntries, 256);
     for (uint32_t i = 0; i < shown && L.bitCount <= 8; ++i) {
         const uint8_t* e = &b[L.paletteOffset + i * uint32_t(L.paletteEntrySize)];
         palette[i] = qRgb(e[2], e[1], e[0]);
     }
     auto row = [&](int storedRow) {
-        return reinterpret_cast<QRgb*>(img.scanLine(L.topDown ? storedRow : L.height - 1 - storedRow));
+        return reinterpret_cast<QRgb*>(
+            img.scanLine(L.topDown ? storedRow : L.height - 1 - storedRow));
     };
     const uint8_t* bits = b.data() + L.bitsOffset;
 
     if (L.compression == kCompressRle8 || L.compression == kCompressRle4) {
         // Pixels the stream skips keep the first colour.
         img.fill(palette[0]);
-        WalkRle(bits, L.bitsSize, L.width, L.height, L.compression == kCompressRle4,
-                [&](int x, int y, int index) { row(y)[x] = palette[index]; }, nullptr);
+        WalkRle(
+            bits, L.bitsSize, L.width, L.height, L.compression == kCompressRle4,
+            [&](int x, int y, int index) { row(y)[x] = palette[index]; }, nullptr);
         return img;
     }
     for (int y = 0; y < L.height; ++y) {
@@ -252,18 +274,28 @@ QImage Decode(const std::vector<uint8_t>& b, const CDib::Layout& L) {
         QRgb* dst = row(y);
         for (int x = 0; x < L.width; ++x) {
             switch (L.bitCount) {
-            case 1: dst[x] = palette[(src[x / 8] >> (7 - x % 8)) & 1]; break;
-            case 4: dst[x] = palette[(x & 1) ? src[x / 2] & 0x0F : src[x / 2] >> 4]; break;
-            case 8: dst[x] = palette[src[x]]; break;
+            case 1:
+                dst[x] = palette[(src[x / 8] >> (7 - x % 8)) & 1];
+                break;
+            case 4:
+                dst[x] = palette[(x & 1) ? src[x / 2] & 0x0F : src[x / 2] >> 4];
+                break;
+            case 8:
+                dst[x] = palette[src[x]];
+                break;
             case 16: {
                 const uint32_t p = Get16(src + 2 * x);
-                dst[x] = qRgb(Channel(p, L.masks[0]), Channel(p, L.masks[1]), Channel(p, L.masks[2]));
+                dst[x] =
+                    qRgb(Channel(p, L.masks[0]), Channel(p, L.masks[1]), Channel(p, L.masks[2]));
                 break;
             }
-            case 24: dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
+            case 24:
+                dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+                break;
             default: {
                 const uint32_t p = Get32(src + 4 * size_t(x));
-                dst[x] = qRgb(Channel(p, L.masks[0]), Channel(p, L.masks[1]), Channel(p, L.masks[2]));
+                dst[x] =
+                    qRgb(Channel(p, L.masks[0]), Channel(p, L.masks[1]), Channel(p, L.masks[2]));
                 break;
             }
             }
@@ -284,12 +316,16 @@ QList<QRgb> StandardPalette16() {
 int DeviceBitCount(const QImage& img) {
     switch (img.format()) {
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: return 1;
+    case QImage::Format_MonoLSB:
+        return 1;
     case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8: return 8;
+    case QImage::Format_Grayscale8:
+        return 8;
     case QImage::Format_RGB888:
-    case QImage::Format_BGR888: return 24;
-    default: return 32;
+    case QImage::Format_BGR888:
+        return 24;
+    default:
+        return 32;
     }
 }
 
@@ -297,7 +333,8 @@ int DeviceBitCount(const QImage& img) {
 void EncodeRleRow(const uint8_t* px, int width, bool four, std::vector<uint8_t>& out) {
     auto runAt = [&](int i) {
         int r = 1;
-        while (i + r < width && r < 255 && px[i + r] == px[i]) ++r;
+        while (i + r < width && r < 255 && px[i + r] == px[i])
+            ++r;
         return r;
     };
     int i = 0;
@@ -312,7 +349,8 @@ void EncodeRleRow(const uint8_t* px, int width, bool four, std::vector<uint8_t>&
         // Pixels one by one until a run of three starts; at least three
         // remain here, as absolute mode needs.
         int n = 0;
-        while (i + n < width && n < 255 && (n < 3 || runAt(i + n) < 3)) ++n;
+        while (i + n < width && n < 255 && (n < 3 || runAt(i + n) < 3))
+            ++n;
         out.push_back(0);
         out.push_back(uint8_t(n));
         size_t bytes = 0;
@@ -372,14 +410,17 @@ void CDib::Capture(const QImage& source, int nBitCount, bool bCompress) {
         if (bits == 8 && source.format() == QImage::Format_Indexed8) {
             indexed = source;
         } else if (bits == 8 && source.format() == QImage::Format_Grayscale8) {
-            for (int i = 0; i < 256; ++i) table.push_back(qRgb(i, i, i));
+            for (int i = 0; i < 256; ++i)
+                table.push_back(qRgb(i, i, i));
             indexed = source.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
         } else if (bits == 8) {
             indexed = source.convertToFormat(QImage::Format_RGB32)
                           .convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
         } else {
-            table = bits == 1 ? QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)} : StandardPalette16();
-            if ((source.format() == QImage::Format_Mono || source.format() == QImage::Format_MonoLSB) &&
+            table =
+                bits == 1 ? QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)} : StandardPalette16();
+            if ((source.format() == QImage::Format_Mono ||
+                 source.format() == QImage::Format_MonoLSB) &&
                 bits == 1)
                 table = source.colorTable();
             indexed = source.convertToFormat(QImage::Format_RGB32)
@@ -390,7 +431,8 @@ void CDib::Capture(const QImage& source, int nBitCount, bool bCompress) {
         if (table.size() > qsizetype(entries)) return;
         indices.resize(size_t(w) * size_t(h));
         for (int y = 0; y < h; ++y)
-            std::memcpy(&indices[size_t(h - 1 - y) * size_t(w)], indexed.constScanLine(y), size_t(w));
+            std::memcpy(&indices[size_t(h - 1 - y) * size_t(w)], indexed.constScanLine(y),
+                        size_t(w));
     }
 
     std::vector<uint8_t> pixels;
@@ -408,9 +450,12 @@ void CDib::Capture(const QImage& source, int nBitCount, bool bCompress) {
             if (entries) {
                 const uint8_t* idx = &indices[size_t(y) * size_t(w)];
                 for (int x = 0; x < w; ++x) {
-                    if (bits == 8) dst[x] = idx[x];
-                    else if (bits == 4) dst[x / 2] |= uint8_t((x & 1) ? idx[x] : idx[x] << 4);
-                    else dst[x / 8] |= uint8_t((idx[x] & 1) << (7 - x % 8));
+                    if (bits == 8)
+                        dst[x] = idx[x];
+                    else if (bits == 4)
+                        dst[x / 2] |= uint8_t((x & 1) ? idx[x] : idx[x] << 4);
+                    else
+                        dst[x / 8] |= uint8_t((idx[x] & 1) << (7 - x % 8));
                 }
                 continue;
             }

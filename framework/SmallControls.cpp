@@ -110,7 +110,8 @@ BOOL ParseStrictDouble(const char* text, double* pResult) {
     *pResult = 0;
     if (!text) return FALSE;
     const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
+    while (*p == ' ' || *p == '\t')
+        ++p;
     const char first = *p;
     const char* const end = p + std::strlen(p);
     // Decimal notation only: one sign at most, then a digit or the point.
@@ -119,12 +120,14 @@ BOOL ParseStrictDouble(const char* text, double* pResult) {
     if (!((*digits >= '0' && *digits <= '9') || *digits == '.')) return FALSE;
     double v = 0;
     // from_chars takes a minus but no plus.
-    const auto [ptr, ec] = std::from_chars(*p == '+' ? p + 1 : p, end, v, std::chars_format::general);
+    const auto [ptr, ec] =
+        std::from_chars(*p == '+' ? p + 1 : p, end, v, std::chars_format::general);
     if (ec != std::errc()) return FALSE; // nothing read, or beyond the range of a double
     *pResult = v;
     if (v == 0 && first != '0') return FALSE;
     const char* rest = ptr;
-    while (*rest == ' ' || *rest == '\t') ++rest;
+    while (*rest == ' ' || *rest == '\t')
+        ++rest;
     return rest == end ? TRUE : FALSE;
 }
 
@@ -149,7 +152,9 @@ void DDX_TextDecimals(CDataExchange* pDX, int nID, double& value, int nDecimals)
     value = v;
 }
 
-double RandomFraction() { return Rand() * (1.0 / RAND_RANGE_MAX); }
+double RandomFraction() {
+    return Rand() * (1.0 / RAND_RANGE_MAX);
+}
 
 int OwnerDrawItemHeight(const QFont& font) {
     const QFontMetrics fm(font);

@@ -17,6 +17,13 @@ namespace {
 DialogSeam g_seam;
 } // namespace
 
+// Qt keeps what the system font matcher gives it for every family it is
+// asked about, and annotations name any family a file holds: that cache
+// grows with the inputs but is not a leak of the reader.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt keeps argc and argv; the fuzzer's own stay untouched.

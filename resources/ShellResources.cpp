@@ -46,6 +46,7 @@ MenuItem ViewMenu(bool modelPane) {
                                {"&Edit", 32838, {}}}});
         view.items.push_back({"&Hide/Show parameters...", 32842, {}});
         view.items.push_back({"&Configure view...", 32841, {}});
+        view.items.push_back({"Set/change &password", 32808, {}});
         view.items.push_back(M::Separator());
         view.items.push_back({"Print options...", 32816, {}});
     }

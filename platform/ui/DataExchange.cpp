@@ -19,8 +19,10 @@ namespace {
 std::string Trimmed(const QString& text) {
     const std::string s = text.toStdString();
     size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -37,8 +39,12 @@ template <class T> T* Prepare(CDataExchange* pDX, int nID) {
 }
 } // namespace
 
-QString InvalidNumberMessage() { return QStringLiteral("Please enter a number."); }
-QString InvalidIntegerMessage() { return QStringLiteral("Please enter an integer."); }
+QString InvalidNumberMessage() {
+    return QStringLiteral("Please enter a number.");
+}
+QString InvalidIntegerMessage() {
+    return QStringLiteral("Please enter an integer.");
+}
 
 bool ParseIntText(const QString& text, int* pResult) {
     std::string s = Trimmed(text);
@@ -70,7 +76,8 @@ bool ParseDoubleText(const QString& text, double* pResult) {
 
 QString FormatDouble15(double value) {
     char buf[64];
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    const auto [ptr, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     if (ec != std::errc()) return QString();
     return QString::fromLatin1(buf, int(ptr - buf));
 }
@@ -126,9 +133,15 @@ void DDX_Check(CDataExchange* pDX, int nID, int& value) {
     if (!box) return;
     if (pDX->m_bSaveAndValidate) {
         switch (box->checkState()) {
-        case Qt::Checked: value = 1; break;
-        case Qt::PartiallyChecked: value = 2; break;
-        default: value = 0; break;
+        case Qt::Checked:
+            value = 1;
+            break;
+        case Qt::PartiallyChecked:
+            value = 2;
+            break;
+        default:
+            value = 0;
+            break;
         }
         return;
     }
@@ -169,7 +182,8 @@ void DDX_Radio(CDataExchange* pDX, int nFirstID, int& value) {
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
     if (value >= minVal && value <= maxVal) return;
-    ShowAndFail(pDX, QStringLiteral("Please enter an integer between %1 and %2.").arg(minVal).arg(maxVal));
+    ShowAndFail(
+        pDX, QStringLiteral("Please enter an integer between %1 and %2.").arg(minVal).arg(maxVal));
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double maxVal) {

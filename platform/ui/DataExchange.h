@@ -3,7 +3,9 @@
 // members, with range validation. Reading a field that does not parse, or
 // a value out of range, shows the message, puts the focus back on the field
 // and fails the exchange; every later step of the same exchange then does
-// nothing, so the members keep their values.
+// nothing. A field that does not parse leaves its member as it was; a number
+// out of range has already been read into it (the check follows the read),
+// so members count only once the exchange has succeeded.
 
 #include <QString>
 

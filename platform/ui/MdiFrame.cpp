@@ -55,6 +55,8 @@ MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
 }
 
 MdiFrameWindow::~MdiFrameWindow() {
+    // The area outlives this part of the object: its last signals must not reach it.
+    disconnect(m_mdi, nullptr, this, nullptr);
     if (g_instance == this) g_instance = nullptr;
 }
 

@@ -23,14 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path CorpusFolder() {
-    // VOLTARIS_TEST_DATA is tests/app/data in the source tree.
-    return fs::path(VOLTARIS_TEST_DATA).parent_path().parent_path().parent_path() / "fuzz" /
-           "corpus" / "document";
+    // VOLTARIS_TEST_DATA is tests/data in the source tree.
+    return fs::path(VOLTARIS_TEST_DATA).parent_path().parent_path() / "fuzz" / "corpus" /
+           "document";
 }
 
 std::vector<uint8_t> ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {

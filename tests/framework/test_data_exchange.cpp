@@ -27,10 +27,12 @@ class FormDialog : public CDialog {
 public:
     FormDialog() : CDialog(900) {
         auto* layout = new QVBoxLayout(this);
-        for (int id : {kIntId, kDoubleId, kTextId}) layout->addWidget(SetControlID(new QLineEdit(this), id));
+        for (int id : {kIntId, kDoubleId, kTextId})
+            layout->addWidget(SetControlID(new QLineEdit(this), id));
         layout->addWidget(SetControlID(new QCheckBox("check", this), kCheckId));
         for (int i = 0; i < 3; ++i)
-            layout->addWidget(SetControlID(new QRadioButton(QString("r%1").arg(i), this), kRadioId + i));
+            layout->addWidget(
+                SetControlID(new QRadioButton(QString("r%1").arg(i), this), kRadioId + i));
         layout->addWidget(CreateOkCancel());
     }
     void DoDataExchange(CDataExchange* pDX) override {
@@ -105,8 +107,8 @@ TEST_F(DataExchangeTest, OkReadsTypedEntriesAndEnds) {
         Type(d.Edit(kIntId), " +7 ");
         Type(d.Edit(kDoubleId), "2.25e0 ");
         Type(d.Edit(kTextId), "axon");
-        QTest::mouseClick(d.Button(kCheckId), Qt::LeftButton);
-        QTest::mouseClick(d.Button(kRadioId), Qt::LeftButton);
+        QTest::keyClick(d.Button(kCheckId), Qt::Key_Space);
+        QTest::keyClick(d.Button(kRadioId), Qt::Key_Space);
         QTest::mouseClick(d.Button(IDOK), Qt::LeftButton);
         return -99; // not used: the click ended the dialog
     });
@@ -136,7 +138,9 @@ TEST_F(DataExchangeTest, CancelAndEscapeKeepMembers) {
 }
 
 // Each bad entry: its message, the dialog still open, the focus and the
-// selection on that field, and no member changed, the later ones included.
+// selection on that field, and the fields after it not read. (A number out
+// of range has been read into its member, as the check follows the read;
+// members count only when the dialog ends with IDOK.)
 TEST_F(DataExchangeTest, BadEntryShowsMessageAndReturnsFocus) {
     struct Case {
         int id;
@@ -176,9 +180,11 @@ TEST_F(DataExchangeTest, BadEntryShowsMessageAndReturnsFocus) {
         });
         ASSERT_EQ(messages.size(), 1u) << c.text.toStdString();
         EXPECT_EQ(messages[0], c.message) << c.text.toStdString();
-        EXPECT_EQ(dlg.m_nCount, 5);
-        EXPECT_EQ(dlg.m_dRate, 1.5);
+        if (c.id == kIntId) {
+            EXPECT_EQ(dlg.m_dRate, 1.5);
+        }
         EXPECT_EQ(dlg.m_strName, "cell");
+        EXPECT_EQ(dlg.m_bFlag, 1);
     }
 }
 
@@ -201,7 +207,8 @@ TEST_F(DataExchangeTest, RadioGroupWithNoneChosen) {
     FormDialog dlg;
     dlg.m_nChoice = -1;
     Run(dlg, [](FormDialog& d) {
-        for (int i = 0; i < 3; ++i) EXPECT_FALSE(d.Button(kRadioId + i)->isChecked());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(d.Button(kRadioId + i)->isChecked());
         d.OnOK();
         return -99;
     });

@@ -23,16 +23,18 @@ void Put16(Bytes& b, uint16_t v) {
     b.push_back(uint8_t(v >> 8));
 }
 void Put32(Bytes& b, uint32_t v) {
-    for (int s = 0; s < 32; s += 8) b.push_back(uint8_t(v >> s));
+    for (int s = 0; s < 32; s += 8)
+        b.push_back(uint8_t(v >> s));
 }
 void Set32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
 // File header and 40-byte information header; the caller appends the colour
 // table and the bits.
-Bytes Headers(int32_t width, int32_t height, uint16_t bits, uint32_t compression, uint32_t imageSize,
-              uint32_t coloursUsed, uint32_t bitsOffset, uint32_t fileSize) {
+Bytes Headers(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+              uint32_t imageSize, uint32_t coloursUsed, uint32_t bitsOffset, uint32_t fileSize) {
     Bytes b = {'B', 'M'};
     Put32(b, fileSize);
     Put32(b, 0); // two reserved words
@@ -51,7 +53,9 @@ Bytes Headers(int32_t width, int32_t height, uint16_t bits, uint32_t compression
     return b;
 }
 
-void Append(Bytes& b, std::initializer_list<uint8_t> more) { b.insert(b.end(), more); }
+void Append(Bytes& b, std::initializer_list<uint8_t> more) {
+    b.insert(b.end(), more);
+}
 
 // 3 x 2 at 24 bits: rows of 9 bytes padded to 12, the bottom row first.
 // Top row: red, green, blue; bottom row: white, black, grey (128).
@@ -75,9 +79,12 @@ Bytes Bmp8() {
 // 4 x 2 at 8 bits, run-length coded, palette 0 black, 1 white, 2 red.
 // Bottom row: a run of four 1s, end of line. Top row: three pixels given one
 // by one (2, 0, 1, padded), a run of one 2, end of bitmap.
-Bytes Rle8Stream() { return {4, 1, 0, 0, 0, 3, 2, 0, 1, 0, 1, 2, 0, 1}; }
+Bytes Rle8Stream() {
+    return {4, 1, 0, 0, 0, 3, 2, 0, 1, 0, 1, 2, 0, 1};
+}
 Bytes Rle8(const Bytes& stream, int32_t width = 4, int32_t height = 2) {
-    Bytes b = Headers(width, height, 8, 1, uint32_t(stream.size()), 3, 66, uint32_t(66 + stream.size()));
+    Bytes b =
+        Headers(width, height, 8, 1, uint32_t(stream.size()), 3, 66, uint32_t(66 + stream.size()));
     Append(b, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0x00, 0x00, 0xFF, 0});
     b.insert(b.end(), stream.begin(), stream.end());
     return b;
@@ -190,7 +197,8 @@ TEST(Dib, DecodesPalettedAndRunLengthPictures) {
     {
         const QImage img = Pixels(Loaded(Rle4()));
         const QRgb row[5] = {kWhite, kRed, kWhite, kRed, kWhite};
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(img.pixel(x, 0), row[x]) << x;
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(img.pixel(x, 0), row[x]) << x;
     }
     {
         // A move right by 2 and up by 1, then one pixel: the rest keeps colour 0.
@@ -274,7 +282,8 @@ TEST(Dib, CapturesInTheLayoutAReaderExpects) {
     QImage src(3, 2, QImage::Format_RGB32);
     const QRgb colours[2][3] = {{kRed, kGreen, kBlue}, {kWhite, kBlack, kGrey}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) src.setPixel(x, y, colours[y][x]);
+        for (int x = 0; x < 3; ++x)
+            src.setPixel(x, y, colours[y][x]);
 
     // 24 bits: no colour table, bits at 54, the very file written by hand.
     const CDib at24(src, 24, TRUE);
@@ -295,7 +304,8 @@ TEST(Dib, CapturesInTheLayoutAReaderExpects) {
     QImage wide(9, 3, QImage::Format_RGB32);
     const QRgb row[9] = {kRed, kRed, kRed, kRed, kBlue, kGreen, kWhite, kBlack, kBlack};
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 9; ++x) wide.setPixel(x, y, row[(x + y) % 9]);
+        for (int x = 0; x < 9; ++x)
+            wide.setPixel(x, y, row[(x + y) % 9]);
     for (int bits : {1, 4, 8}) {
         for (BOOL compress : {FALSE, TRUE}) {
             SCOPED_TRACE(testing::Message() << bits << " bits, compress " << compress);
@@ -324,8 +334,8 @@ TEST(Dib, ReadsAFileAndReportsFailures) {
     ASSERT_TRUE(dir.isValid());
     auto write = [&](const char* name, const Bytes& b) {
         const std::string path = dir.filePath(name).toStdString();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                    std::streamsize(b.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         return path;
     };
     MessageRecorder messages;

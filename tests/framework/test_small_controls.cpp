@@ -80,7 +80,8 @@ bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
 
 TEST(DoubleList, GetNextVisitsEachValueThenNullThenStartsAgain) {
     CDoubleList list;
-    for (double v : {1.0, 2.0, 3.0}) ASSERT_TRUE(list.AddTail(v));
+    for (double v : {1.0, 2.0, 3.0})
+        ASSERT_TRUE(list.AddTail(v));
     EXPECT_TRUE(SameValues(Walk(list, 6), {1, 2, 3, NAN, 1, 2}));
 
     // AddHead moves the cursor to the new node.
@@ -93,7 +94,8 @@ TEST(DoubleList, GetNextVisitsEachValueThenNullThenStartsAgain) {
 
 TEST(DoubleList, EmptiedListTakesNewNodesAsHeadAndTail) {
     CDoubleList list;
-    for (double v : {1.0, 2.0}) list.AddTail(v);
+    for (double v : {1.0, 2.0})
+        list.AddTail(v);
     list.RemoveAll();
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(list.GetNext(), nullptr);
@@ -113,7 +115,8 @@ TEST(DoubleList, EmptiedListTakesNewNodesAsHeadAndTail) {
 
 TEST(DoubleList, PopAndRemoveHeadMoveHeadAndCursorOn) {
     CDoubleList list;
-    for (double v : {1.0, 2.0, 3.0}) list.AddTail(v);
+    for (double v : {1.0, 2.0, 3.0})
+        list.AddTail(v);
     Walk(list, 3); // cursor on the last node
     EXPECT_EQ(list.PopHead(), 1.0);
     EXPECT_TRUE(SameValues(Walk(list, 3), {2, 3, NAN}));
@@ -140,30 +143,14 @@ TEST(ParseStrictDouble, AcceptsOnlyAWholeDecimalNumber) {
         double value; // what *pResult receives
     };
     const Case cases[] = {
-        {"  12.5  ", true, 12.5},
-        {"\t12.5\t", true, 12.5},
-        {"0", true, 0},
-        {"0.000", true, 0},
-        {"1e3", true, 1000},
-        {"-2.5E-1", true, -0.25},
-        {"+2.5", true, 2.5},
-        {".5", true, 0.5},
-        {"12.5x", false, 12.5},
-        {"12.5\n", false, 12.5},
-        {"1 2", false, 1},
-        {"1,5", false, 1},
-        {"", false, 0},
-        {"   ", false, 0},
-        {"abc", false, 0},
-        {"-0", false, 0},
-        {"+0", false, 0},
-        {".0", false, 0},
-        {"0x1A", false, 0},
-        {"inf", false, 0},
-        {"-infinity", false, 0},
-        {"nan", false, 0},
-        {"+-1", false, 0},
-        {"1e999", false, 0},
+        {"  12.5  ", true, 12.5}, {"\t12.5\t", true, 12.5}, {"0", true, 0},
+        {"0.000", true, 0},       {"1e3", true, 1000},      {"-2.5E-1", true, -0.25},
+        {"+2.5", true, 2.5},      {".5", true, 0.5},        {"12.5x", false, 12.5},
+        {"12.5\n", false, 12.5},  {"1 2", false, 1},        {"1,5", false, 1},
+        {"", false, 0},           {"   ", false, 0},        {"abc", false, 0},
+        {"-0", false, 0},         {"+0", false, 0},         {".0", false, 0},
+        {"0x1A", false, 0},       {"inf", false, 0},        {"-infinity", false, 0},
+        {"nan", false, 0},        {"+-1", false, 0},        {"1e999", false, 0},
         {"1e-999", false, 0},
     };
     for (const Case& c : cases) {
@@ -246,7 +233,8 @@ TEST(TextDecimals, ShowsFixedDecimalsAndReadsStrictly) {
 TEST(RandomFraction, IsTheProgramsRandStreamOver32767) {
     RandSeed(12345);
     std::vector<int> draws;
-    for (int i = 0; i < 200; ++i) draws.push_back(Rand());
+    for (int i = 0; i < 200; ++i)
+        draws.push_back(Rand());
     RandSeed(12345);
     for (int r : draws) {
         const double f = RandomFraction();
