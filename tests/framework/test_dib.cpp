@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -348,7 +349,12 @@ TEST(Dib, ReadsAFileAndReportsFailures) {
     html.resize(80, ' ');
     EXPECT_FALSE(dib.Read(write("bad.bmp", html)));
     EXPECT_FALSE(dib.Read(dir.filePath("missing.bmp").toStdString()));
-    EXPECT_EQ(messages.texts, (std::vector<QString>{"Invalid bitmap file", "Read error"}));
+    // Refused by its length before anything is read (a sparse file).
+    const std::string huge = write("huge.bmp", Bmp24());
+    std::filesystem::resize_file(huge, CDib::kMaxFileBytes + 1);
+    EXPECT_FALSE(dib.Read(huge));
+    EXPECT_EQ(messages.texts,
+              (std::vector<QString>{"Invalid bitmap file", "Read error", "Invalid bitmap file"}));
     EXPECT_EQ(dib.GetData(), Bmp8()) << "a failed read keeps the picture";
 }
 

@@ -226,7 +226,7 @@ TEST(ArchiveCount, EscapeFormsAndRoundTrip) {
     };
     for (const auto& [count, expected] : cases) {
         SCOPED_TRACE(count);
-        const Bytes bytes = Stored([&](CArchive& ar) { ar.WriteCount(count); });
+        const Bytes bytes = Stored([&, count = count](CArchive& ar) { ar.WriteCount(count); });
         EXPECT_EQ(bytes, expected);
         CArchive in(CArchive::load, bytes);
         EXPECT_EQ(in.ReadCount(0), count);
