@@ -17,7 +17,8 @@ namespace {
 using Item = std::pair<int, const char*>;
 
 void AddChecks(QWidget* parent, QBoxLayout* layout, std::initializer_list<Item> items) {
-    for (const auto& [id, text] : items) layout->addWidget(SetControlID(new QCheckBox(text, parent), id));
+    for (const auto& [id, text] : items)
+        layout->addWidget(SetControlID(new QCheckBox(text, parent), id));
 }
 
 // A group box; its buttons are exclusive among themselves only, because
@@ -29,10 +30,13 @@ QGroupBox* AddGroup(QWidget* parent, QBoxLayout* layout, const char* title) {
     return box;
 }
 
-QBoxLayout* BoxLayout(QGroupBox* box) { return static_cast<QBoxLayout*>(box->layout()); }
+QBoxLayout* BoxLayout(QGroupBox* box) {
+    return static_cast<QBoxLayout*>(box->layout());
+}
 
 void AddRadios(QGroupBox* box, std::initializer_list<Item> items) {
-    for (const auto& [id, text] : items) BoxLayout(box)->addWidget(SetControlID(new QRadioButton(text, box), id));
+    for (const auto& [id, text] : items)
+        BoxLayout(box)->addWidget(SetControlID(new QRadioButton(text, box), id));
 }
 
 QVBoxLayout* StartDialog(CDialog* dlg, const char* caption) {
@@ -46,7 +50,9 @@ QVBoxLayout* StartDialog(CDialog* dlg, const char* caption) {
 CCableConfigDlg::CCableConfigDlg(QWidget* pParent) : CDialog(175, pParent) {
     QVBoxLayout* layout = StartDialog(this, "Configure Setup View");
     AddChecks(this, layout,
-              {{1146, "Diameter"}, {1147, "Specific electrical parameters"}, {1148, "Derived electrical parameters"}});
+              {{1146, "Diameter"},
+               {1147, "Specific electrical parameters"},
+               {1148, "Derived electrical parameters"}});
     layout->addWidget(CreateOkCancel());
 }
 
@@ -60,7 +66,8 @@ void CCableConfigDlg::DoDataExchange(CDataExchange* pDX) {
 
 CGoldmanConfigDlg::CGoldmanConfigDlg(QWidget* pParent) : CDialog(292, pParent) {
     QVBoxLayout* layout = StartDialog(this, "Configure Setup View");
-    AddRadios(AddGroup(this, layout, "Ions"), {{1004, "Na and K and Cl"}, {1005, "Na and K"}, {1006, "K"}});
+    AddRadios(AddGroup(this, layout, "Ions"),
+              {{1004, "Na and K and Cl"}, {1005, "Na and K"}, {1006, "K"}});
     AddChecks(this, layout, {{1305, "Show temperature"}});
     layout->addWidget(CreateOkCancel());
 }
@@ -75,8 +82,10 @@ void CGoldmanConfigDlg::DoDataExchange(CDataExchange* pDX) {
 CHHConfigDlg::CHHConfigDlg(QWidget* pParent) : CDialog(162, pParent) {
     QVBoxLayout* layout = StartDialog(this, "Configure Setup View");
     AddChecks(this, layout, {{520, "Patch count"}, {521, "Temperature"}});
-    AddRadios(AddGroup(this, layout, "Stimulus display"), {{1044, "Both modes"}, {1045, "Selected only"}});
-    AddChecks(this, layout, {{1046, "Ion concentrations"}, {1047, "Membrane properties"}, {1048, "Drugs"}});
+    AddRadios(AddGroup(this, layout, "Stimulus display"),
+              {{1044, "Both modes"}, {1045, "Selected only"}});
+    AddChecks(this, layout,
+              {{1046, "Ion concentrations"}, {1047, "Membrane properties"}, {1048, "Drugs"}});
     layout->addWidget(CreateOkCancel());
 }
 
@@ -119,9 +128,12 @@ CNeuronConfigDlg::CNeuronConfigDlg(QWidget* pParent) : CDialog(231, pParent) {
     AddChecks(bath, BoxLayout(bath), {{1018, "[Ca] ext"}, {1048, "Drugs"}});
     QGroupBox* neuron = AddGroup(this, layout, "Neuron properties");
     AddChecks(neuron, BoxLayout(neuron), {{1326, "Passive"}, {1327, "Internal Ca"}});
-    AddRadios(AddGroup(this, layout, "Active channels"),
-              {{1004, "Full details"}, {1005, "Channels/graph/props"}, {1006, "Channels only"}, {1007, "None"}});
-    AddRadios(AddGroup(this, layout, "Stimulus display"), {{1329, "Both modes"}, {1330, "Selected only"}});
+    AddRadios(AddGroup(this, layout, "Active channels"), {{1004, "Full details"},
+                                                          {1005, "Channels/graph/props"},
+                                                          {1006, "Channels only"},
+                                                          {1007, "None"}});
+    AddRadios(AddGroup(this, layout, "Stimulus display"),
+              {{1329, "Both modes"}, {1330, "Selected only"}});
     AddChecks(this, layout, {{1328, "Size"}});
     layout->addWidget(CreateOkCancel());
 }
@@ -144,4 +156,6 @@ CPatchSetupDisplayDlg::CPatchSetupDisplayDlg(QWidget* pParent) : CDialog(293, pP
     layout->addWidget(CreateOkCancel());
 }
 
-void CPatchSetupDisplayDlg::DoDataExchange(CDataExchange* pDX) { DDX_Check(pDX, 1371, m_bAllowChangeModel); }
+void CPatchSetupDisplayDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Check(pDX, 1371, m_bAllowChangeModel);
+}

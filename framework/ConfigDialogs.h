@@ -33,12 +33,12 @@ public:
     explicit CHHConfigDlg(QWidget* pParent = nullptr);
     void DoDataExchange(CDataExchange* pDX) override;
 
-    int m_bDrugs = 0;               // 1048
-    int m_bIonConcentrations = 0;   // 1046
-    int m_bMembraneProperties = 0;  // 1047
-    int m_bPatchCount = 0;          // 520
-    int m_bTemperature = 0;         // 521
-    int m_nStimulusDisplay = -1;    // 1044 both modes, 1045 selected only; -1 none
+    int m_bDrugs = 0;              // 1048
+    int m_bIonConcentrations = 0;  // 1046
+    int m_bMembraneProperties = 0; // 1047
+    int m_bPatchCount = 0;         // 520
+    int m_bTemperature = 0;        // 521
+    int m_nStimulusDisplay = -1;   // 1044 both modes, 1045 selected only; -1 none
 };
 
 class CNetworkConfigDlg : public CDialog {

@@ -156,9 +156,14 @@ void DDX_Check(CDataExchange* pDX, int nID, int& value) {
 void DDX_Radio(CDataExchange* pDX, int nFirstID, int& value) {
     if (pDX->Failed()) return;
     std::vector<QRadioButton*> group;
+    // A group runs over consecutive ids within one parent (a group box), and
+    // ends early at a button marked as the start of the next group.
     for (int id = nFirstID;; ++id) {
         auto* b = qobject_cast<QRadioButton*>(FindControl(pDX->m_pDlgWnd, id));
         if (!b) break;
+        if (!group.empty() &&
+            (b->parentWidget() != group.front()->parentWidget() || b->property("radioGroupStart").toBool()))
+            break;
         group.push_back(b);
     }
     assert(!group.empty() && "no radio button with the first id");

@@ -23,9 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path CorpusFolder() {
-    // VOLTARIS_TEST_DATA is tests/data in the source tree.
-    return fs::path(VOLTARIS_TEST_DATA).parent_path().parent_path() / "fuzz" / "corpus" /
-           "document";
+    return fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "document";
 }
 
 std::vector<uint8_t> ReadAll(const fs::path& p) {

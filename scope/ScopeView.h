@@ -1,0 +1,176 @@
+#pragma once
+// The oscilloscope-like Results view base of the sweep models: a stack of
+// vertical-axis windows, a plot area with a time axis, an off-screen trace
+// image the plot is repainted from, one plotter per trace, the run buttons,
+// the Results annotations, datum lines and trace labels, the Measure tool
+// and the results-file options. Each model's view supplies the axes and
+// traces, the run preparation, the step and the end of a run.
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <memory>
+#include <vector>
+
+#include "app/AddIn.h"
+#include "app/RunView.h"
+#include "framework/BaseView.h"
+
+class CAxisScaleCtrl;
+class CMeasureDlg;
+class CMeasureKeyboardTrap;
+class CResultsFile;
+class CScopeData;
+class CTracePlotter;
+struct AxisDescriptor;
+
+// Control ids of the Results forms used by the base.
+constexpr int IDC_RUN_START = 1098;
+constexpr int IDC_RUN_END = 310;
+constexpr int IDC_RUN_CLEAR = 311;
+constexpr int IDC_MEASURE = 312;
+constexpr int IDC_TRACES = 314;
+constexpr int IDC_DURATION = 1002;
+constexpr int IDC_TIME_LEFT = 1080;
+constexpr int IDC_TIME_MID = 1073;
+constexpr int IDC_AXIS_TOP = 1021;
+constexpr int IDC_AXIS_BOTTOM = 1022;
+constexpr int IDC_AXIS_BASE = 600;
+
+// Commands of the base.
+constexpr UINT ID_RESULTS_ANNOTATION_ADD = 32812;
+constexpr UINT ID_RESULTS_ANNOTATION_DEL = 32813;
+constexpr UINT ID_RESULTS_ANNOTATION_DELALL = 32814;
+constexpr UINT ID_RESULTS_ANNOTATION_EDIT = 32815;
+constexpr UINT ID_DATUM_ADD_VERT = 32817;
+constexpr UINT ID_DATUM_DEL_VERT = 32818;
+constexpr UINT ID_DATUM_ADD_HORZ = 32819;
+constexpr UINT ID_DATUM_DEL_HORZ = 32820;
+constexpr UINT ID_DATUM_DEL_ALL = 32821;
+constexpr UINT ID_TRACEID_SHOW = 32824;
+constexpr UINT ID_TRACEID_ALIGN = 32825;
+constexpr UINT ID_TRACEID_RESET = 32826;
+constexpr UINT ID_SAVE_TEXT = 32831;
+constexpr UINT ID_SAVE_BINARY = 32832;
+
+// Per axis: the Measure tool lists the names and formats integer axes so.
+struct AxisRecord {
+    const char* name;
+    const char* units;
+    BOOL integer;
+};
+
+class CScopeView : public CVoltarisBaseView, public CRunView {
+    Q_OBJECT
+public:
+    explicit CScopeView(UINT nIDTemplate = 0, QWidget* parent = nullptr);
+    ~CScopeView() override;
+
+    CScopeData* ScopeData() const;
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+    void CaptureViewBitmap() override;
+
+    virtual void UpdateRunButtons();
+    virtual void LayoutDisplay();
+
+    // Run operations the derived view implements; the base gives the frame.
+    void OnStart() override;
+    void OnEnd() override;
+    virtual void BeginRun() = 0;
+    virtual void EndRun() = 0;
+    void ActivateAndRun() override;
+    void ClearDisplay() override;
+
+    // Services for the derived views.
+    void OpenResultsFiles();
+    void CloseResultsFiles();
+    void UpdateAxisWindows();
+    void MoveMeasureCross(int x, int y);
+    void SetMidTimeLabel(double dDuration);
+    void LoadScreenImage(CArchive& ar);
+    void SerializeLegacy(CArchive& ar);
+    void ResetTraceIDPositions(int y0, int xEven, int xOdd);
+    void InvalidateTraceIDs();
+    void AlignTraceIDs();
+    // Repaints what the steps drew since the last flush, at most at the
+    // display's pace; `force` flushes at once.
+    void FlushTraces(bool force = false);
+    // The x pixel of a sweep time, held inside the plot.
+    int TimeToPlotX(double tMs) const;
+
+    void MeasureAtPoint(int x, int y);
+    void EndMeasure();
+    void OnEditCopy();
+
+    // Geometry, for the plotters, the Measure tool and the tests.
+    const CRect& TraceRect() const { return m_rcTrace; }
+    const CRect& PlotRect() const { return m_rcPlot; }
+    QImage& TraceImage() { return m_traceImage; }
+    CAxisScaleCtrl* AxisWindow(int i) const;
+    CTracePlotter* Plotter(int i) const;
+    int AxisCount() const { return m_nAxes; }
+    int TraceCount() const { return m_nTraces; }
+    double PixelsPerMs() const { return m_dPixelsPerMs; }
+    CAddInList* TraceIDs() { return &m_traceIDs; }
+    CMeasureDlg* MeasureDialog() const { return m_pMeasure.get(); }
+    bool LayoutPending() const { return m_bLayoutPending; }
+
+    // Set by the derived view before the base's initial update.
+    const AxisRecord* m_pAxisRecords = nullptr;
+    BOOL m_bSaveBinary = FALSE;
+    BOOL m_bSaveText = FALSE;
+    std::unique_ptr<CResultsFile> m_pResults;
+    BOOL m_bShowTraceIDs = FALSE;
+    double* m_pDuration = nullptr;
+    int* m_pAxisShown = nullptr;
+    int* m_pTraceShown = nullptr;
+    int* m_pAxisHeightUnits = nullptr;
+    int m_nAxes = 0;
+    int m_nTraces = 0;
+    const AxisDescriptor* m_pAxisDescriptors = nullptr;
+    std::vector<double> m_dLatest;
+    int m_nTotalUnits = 1;
+    double m_dTime = 0.0;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool IsEditControl(int nID) const override;
+
+    // The display's layout metrics.
+    int m_nDisplayLeft = 0, m_nDisplayTop = 0, m_nAxisWidth = 0, m_nUnitHeight = 0;
+    int m_nLineHeight = 0, m_nDigitWidth = 0;
+
+private:
+    void RegisterScopeCommands();
+    void AddDatumLine(bool vertical);
+    void DeleteDatumLine(bool vertical);
+    bool DatumLinesAllowed() const;
+    bool TraceIDsAllowed() const;
+    void OnAxisTab(WPARAM shift, LPARAM axisId);
+    QWidget* Control(int id) const;
+
+    std::vector<std::unique_ptr<CAxisScaleCtrl>> m_axes;
+    std::vector<std::unique_ptr<CTracePlotter>> m_plotters;
+    QImage m_traceImage;
+    CRect m_rcTrace;
+    CRect m_rcPlot;
+    int m_nTimeAxisY = 0;
+    double m_dPixelsPerMs = 1.0;
+    bool m_bLayoutPending = false;
+    std::unique_ptr<CMeasureDlg> m_pMeasure;
+    CMeasureKeyboardTrap* m_pKeyboardTrap = nullptr;
+    int m_nCrossX = -1, m_nCrossY = -1;
+    CAddInList m_traceIDs;
+    QElapsedTimer m_flushClock;
+    QRect m_pendingDirty; // plot coordinates
+};
+
+// The sweep Results view initialised last; trace labels ask it whether
+// their trace is shown.
+extern CScopeView* g_pScopeView;
