@@ -28,6 +28,10 @@ public:
     virtual void ConfigureView() {}
     virtual void DeleteAddIns();
     virtual void GetParameterSummary(std::vector<std::string>* pLines) { (void)pLines; }
+    // Called once the document has swapped this freshly read object in, so
+    // whatever the block says of the run or the views takes effect only
+    // after the whole file was read. True when it changed the run state.
+    virtual bool OnLoadedIntoDocument() { return false; }
 
     CVoltarisDoc* m_pDoc = nullptr;
     int m_bAnnotationsAllowed = 1;

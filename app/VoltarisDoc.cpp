@@ -12,6 +12,7 @@
 #include "app/Password.h"
 #include "app/NumericalHelpers.h"
 #include "app/RunState.h"
+#include "app/RunView.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
@@ -302,7 +303,11 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
     }
     AppSetDocumentFormat(int(std::min<uint32_t>(in.format, 0x7FFFFFFF)));
     m_bNotesReadOnly = in.readOnly;
+    // A run must not go on over data that is being replaced.
+    if (app && (g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED))
+        if (CRunView* view = app->ResultsView(m_nModel)) view->OnEnd();
     ReplaceModel(in.model, std::move(in.data));
+    m_pData->OnLoadedIntoDocument();
     if (app) app->m_nActivePane = int(std::min<uint32_t>(in.pane, 0x7FFFFFFF));
 
     if (in.linkKind == 0) {

@@ -21,6 +21,7 @@
 #include "app/VoltarisDoc.h"
 #include "framework/PrintOptionsDlg.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Resources.h"
 
@@ -125,8 +126,7 @@ void CVoltarisBaseView::OnInitialUpdate() {
     // One tip for each direct child whose id has a string.
     for (QObject* o : children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        Wnd* wnd = w ? Wnd::FromWidget(w) : nullptr;
-        const int id = wnd ? wnd->GetDlgCtrlID() : (w ? w->property("controlId").toInt() : 0);
+        const int id = w ? ControlID(w) : 0;
         if (id <= 0) continue;
         const std::string tip = Resources::LoadString(UINT(id));
         if (!tip.empty()) w->setToolTip(FromAnsi(tip));
@@ -142,8 +142,7 @@ QWidget* CVoltarisBaseView::FocusedEdit() const {
     QWidget* f = QApplication::focusWidget();
     if (!f || !isAncestorOf(f)) return nullptr;
     for (QWidget* w = f; w && w != this; w = w->parentWidget()) {
-        Wnd* wnd = Wnd::FromWidget(w);
-        const int id = wnd ? wnd->GetDlgCtrlID() : w->property("controlId").toInt();
+        const int id = ControlID(w);
         if (id > 0 && IsEditControl(id)) return w;
     }
     return nullptr;

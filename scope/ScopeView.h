@@ -68,6 +68,7 @@ public:
     CScopeData* ScopeData() const;
 
     void OnInitialUpdate() override;
+    void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
     void OnDraw(CDC* pDC) override;
     void CaptureViewBitmap() override;
 

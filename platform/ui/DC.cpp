@@ -38,7 +38,6 @@ Qt::PenStyle QtPenStyle(int style) {
     }
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
 } // namespace
 
 QString FromAnsi(const std::string& s) {
@@ -170,30 +169,41 @@ void CDC::SelectClipRect(const QRect& r) { m_p->setClipRect(r, Qt::ReplaceClip);
 void CDC::LineTo(int x, int y) {
     const QPoint from = m_cur;
     m_cur = QPoint(x, y);
-    if (m_pen.style == PS_NULL) return;
-    const int dx = x - from.x(), dy = y - from.y();
-    if (dx == 0 && dy == 0) return;
+    if (m_pen.style == PS_NULL || from == m_cur) return;
     if (m_pen.width > 1) {
-        m_p->drawLine(from, QPoint(x, y));
+        m_p->drawLine(from, m_cur);
         return;
     }
-    // The last pixel is not drawn: end one step short along the major axis.
-    QPoint end;
-    if (std::abs(dx) >= std::abs(dy)) {
-        const int n = std::abs(dx);
-        const int ex = x - Sign(dx);
-        const int ey = from.y() + int(std::lround(double(dy) * (n - 1) / n));
-        end = QPoint(ex, ey);
-    } else {
-        const int n = std::abs(dy);
-        const int ey = y - Sign(dy);
-        const int ex = from.x() + int(std::lround(double(dx) * (n - 1) / n));
-        end = QPoint(ex, ey);
+    // One-pixel lines are walked here: the last pixel is left out whichever
+    // way the line runs, and the dash pattern follows the pixels.
+    static std::vector<QPoint> pts;
+    pts.clear();
+    int x0 = from.x(), y0 = from.y();
+    const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+    const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    for (int i = 0; !(x0 == x && y0 == y); ++i) {
+        bool on = true;
+        switch (m_pen.style) {
+        case PS_DOT: on = i % 2 == 0; break;
+        case PS_DASH: on = i % 24 < 18; break;
+        case PS_DASHDOT: on = i % 24 < 9 || (i % 24 >= 15 && i % 24 < 18); break;
+        case PS_DASHDOTDOT: on = i % 24 < 9 || (i % 24 >= 12 && i % 24 < 15) || (i % 24 >= 18 && i % 24 < 21); break;
+        default: break;
+        }
+        if (on) pts.push_back(QPoint(x0, y0));
+        const int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
     }
-    if (end == from)
-        m_p->drawPoint(from);
-    else
-        m_p->drawLine(from, end);
+    const QPen old = m_p->pen();
+    QPen dotPen(old);
+    dotPen.setStyle(Qt::SolidLine);
+    dotPen.setWidth(0);
+    dotPen.setCosmetic(true);
+    m_p->setPen(dotPen);
+    m_p->drawPoints(pts.data(), int(pts.size()));
+    m_p->setPen(old);
 }
 
 void CDC::SetPixel(int x, int y, COLORREF c) {

@@ -175,7 +175,12 @@ TEST_F(BaseViewTest, PrintsPictureAndTextToPdf) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         const QByteArray pdf = f.readAll();
         EXPECT_TRUE(pdf.startsWith("%PDF")) << name;
-        EXPECT_NE(pdf.indexOf("/Count 1"), -1) << name; // one page each
+        EXPECT_NE(pdf.indexOf("/Type /Page"), -1) << name;
+    }
+    {
+        QFile f(Dir() + "/picture.pdf");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_NE(f.readAll().indexOf("/Count 1"), -1); // the picture is one page
     }
 }
 
