@@ -55,6 +55,38 @@ MenuItem ViewMenu(bool modelPane) {
 
 MenuItem OptionsMenu() { return {"&Options", 0, {{"Speed ..", 32845, {}}}}; }
 
+// The sweep Results views' own View and Options menus.
+MenuItem ResultsViewMenu() {
+    return {"&View",
+            0,
+            {{"&Toolbar", 32930, {}},
+             {"&Status Bar", 59393, {}},
+             M::Separator(),
+             {"&Annotation", 0, {{"&Add", 32812, {}}, {"&Del", 32813, {}}, {"De&l all", 32814, {}}, {"&Edit", 32815, {}}}},
+             {"Datum lines",
+              0,
+              {{"Add vert", 32817, {}},
+               {"Del vert", 32818, {}},
+               {"Add horz", 32819, {}},
+               {"Del horz", 32820, {}},
+               {"Del all", 32821, {}}}},
+             {"Trace ID", 0, {{"Show", 32824, {}}, {"Align", 32825, {}}, {"Reset positions", 32826, {}}}},
+             {"&Hide/Show parameters...", 32842, {}},
+             {"&Configure view...", 32841, {}},
+             {"Set/change &password", 32808, {}},
+             M::Separator(),
+             {"Print options...", 32816, {}}}};
+}
+
+MenuItem ResultsOptionsMenu() {
+    return {"&Options",
+            0,
+            {{"Speed ..", 32845, {}},
+             M::Separator(),
+             {"Save results in Sigmora format", 32832, {}},
+             {"Save results in text format", 32831, {}}}};
+}
+
 MenuItem ModelMenu() {
     return {"&Model",
             0,
@@ -98,8 +130,12 @@ QIcon LetterIcon(const QString& letters, QColor colour) {
 void RegisterShellResources() {
     Resources::RegisterMenu(129, PaneMenu(false));
     Resources::RegisterMenu(214, PaneMenu(false));
-    for (UINT id : {112u, 114u, 116u, 118u, 166u, 167u, 168u, 169u, 215u, 216u, 217u, 218u, 232u})
+    for (UINT id : {112u, 116u, 118u, 167u, 168u, 215u, 216u, 218u, 232u})
         Resources::RegisterMenu(id, PaneMenu(true));
+    // The sweep models' Results panes.
+    for (UINT id : {114u, 166u, 169u, 217u})
+        Resources::RegisterMenu(id, {FileMenu(true), EditMenu(), ResultsViewMenu(), ResultsOptionsMenu(), ModelMenu(),
+                                     WindowMenu(), HelpMenu()});
 
     const std::vector<UINT> common = {57601, 57604, 0, 57635, 57634, 57637, 0};
     std::vector<UINT> bar110 = common, bar240 = common;

@@ -119,6 +119,19 @@ void CScopeView::OnInitialUpdate() {
         for (int id : {IDC_RUN_START, IDC_TIME_MID, IDC_DURATION})
             if (QWidget* w = Control(id)) w->setFont(app->m_fontNormal);
     }
+    // Control colours: the time labels black on white, the duration (and the
+    // cable's axis length) red on white while editable.
+    for (int id : {IDC_TIME_LEFT, IDC_TIME_MID, IDC_DURATION, 1445}) {
+        QWidget* w = Control(id);
+        if (!w) continue;
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::WindowText, Qt::black);
+        pal.setColor(QPalette::Text, id == IDC_DURATION || id == 1445 ? Qt::red : Qt::black);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    }
     // Axis windows pass Tab on to the view.
     OnMessage(WM_USER + 14, [this](WPARAM w, LPARAM l) -> LRESULT {
         OnAxisTab(w, l);
@@ -269,9 +282,12 @@ void CScopeView::UpdateRunButtons() {
     enable(IDC_MEASURE, s == RUN_ENDED && !(m_pMeasure && m_pMeasure->isVisible()));
     enable(IDC_TRACES, (s == RUN_IDLE || s == RUN_ENDED) && !(m_pMeasure && m_pMeasure->isVisible()));
     for (auto& axis : m_axes) axis->setEnabled(s == RUN_IDLE);
-    if (auto* d = qobject_cast<QLineEdit*>(Control(IDC_DURATION))) d->setReadOnly(s != RUN_IDLE);
-    // A run under way keeps its results files: the options wait for its end.
-    if (CVoltarisDoc* doc = Doc()) (void)doc;
+    if (auto* d = qobject_cast<QLineEdit*>(Control(IDC_DURATION))) {
+        d->setReadOnly(s != RUN_IDLE);
+        QPalette pal = d->palette();
+        pal.setColor(QPalette::Text, s != RUN_IDLE ? Qt::black : Qt::red);
+        d->setPalette(pal);
+    }
 }
 
 void CScopeView::OnStart() {
