@@ -5,6 +5,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
+#include "models/hh/HHData.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -93,6 +94,7 @@ void RegisterModels() {
     for (int m = 0; m < kModelCount; ++m) {
         ModelClasses c;
         c.createData = [] { return std::make_unique<CVoltarisData>(); };
+        if (m == MODEL_HH) c.createData = [] { return std::make_unique<CHHData>(); };
         c.createResults = [m] { return new CEmptyResultsView(m); };
         c.createSetup = [m] { return new CEmptySetupView(m); };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };

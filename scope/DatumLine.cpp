@@ -14,7 +14,8 @@ constexpr int kLineOffset = 3;
 constexpr int kGrabWidth = 7;
 
 void ShowFeedback(Wnd* pWnd, const QLine& line) {
-    if (FeedbackOverlay* o = FeedbackOverlay::For(pWnd ? pWnd->Widget() : nullptr)) o->SetLines({line});
+    if (FeedbackOverlay* o = FeedbackOverlay::For(pWnd ? pWnd->Widget() : nullptr))
+        o->SetLines({line});
 }
 } // namespace
 

@@ -49,15 +49,22 @@ bool CGridEdit::event(QEvent* e) {
 void CGridEdit::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: m_pDlg->MoveCurrentCell(0, 1); return;
-    case Qt::Key_Up: m_pDlg->MoveCurrentCell(-1, 0); return;
-    case Qt::Key_Down: m_pDlg->MoveCurrentCell(1, 0); return;
+    case Qt::Key_Enter:
+        m_pDlg->MoveCurrentCell(0, 1);
+        return;
+    case Qt::Key_Up:
+        m_pDlg->MoveCurrentCell(-1, 0);
+        return;
+    case Qt::Key_Down:
+        m_pDlg->MoveCurrentCell(1, 0);
+        return;
     case Qt::Key_Escape:
         // Leaves the cell as typed so far; the dialog stays.
         hide();
         m_pDlg->Grid()->setFocus();
         return;
-    default: QLineEdit::keyPressEvent(e);
+    default:
+        QLineEdit::keyPressEvent(e);
     }
 }
 
@@ -106,10 +113,12 @@ CMeasureDlg::CMeasureDlg(QWidget* pParent) : CDialog(IDD_MEASURE, pParent) {
     // All ten rows in view: the grid never scrolls.
     m_pGrid->resizeRowsToContents();
     int height = m_pGrid->horizontalHeader()->sizeHint().height() + 2 * m_pGrid->frameWidth();
-    for (int r = 0; r < kRows; ++r) height += m_pGrid->rowHeight(r);
+    for (int r = 0; r < kRows; ++r)
+        height += m_pGrid->rowHeight(r);
     m_pGrid->setFixedHeight(height);
     const int colWidth = m_pGrid->fontMetrics().horizontalAdvance("00000000000");
-    for (int c = 0; c < kColumns; ++c) m_pGrid->setColumnWidth(c, colWidth);
+    for (int c = 0; c < kColumns; ++c)
+        m_pGrid->setColumnWidth(c, colWidth);
     m_pGrid->setFixedWidth(kColumns * colWidth + 2 * m_pGrid->frameWidth());
     layout->addWidget(m_pGrid);
 
@@ -179,7 +188,8 @@ void CMeasureDlg::SetCellText(int row, int col, const QString& text) {
 }
 
 QString CMeasureDlg::AxisUnits(int axis) const {
-    if (!m_pView || !m_pView->m_pAxisRecords || axis < 0 || axis >= m_pView->m_nAxes) return QString();
+    if (!m_pView || !m_pView->m_pAxisRecords || axis < 0 || axis >= m_pView->m_nAxes)
+        return QString();
     const char* units = m_pView->m_pAxisRecords[axis].units;
     return units ? QString::fromLatin1(units) : QString();
 }
@@ -219,7 +229,8 @@ void CMeasureDlg::RefillAxisCombo() {
     }
     int sel = 0;
     if (hadName) {
-        const int found = m_pComboAxis->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int found =
+            m_pComboAxis->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found >= 0) sel = found;
     }
     m_pComboAxis->setCurrentIndex(sel);
@@ -318,7 +329,8 @@ void CMeasureDlg::OnDelSel() {
     }
     m_pGridEdit->hide();
     for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) SetCellText(r, c, QString());
+        for (int c = c1; c <= c2; ++c)
+            SetCellText(r, c, QString());
 
     if (c1 == 0 && c2 == kColumns - 1) {
         if (r1 == 0 && r2 >= m_nNextRow - 1) {
@@ -330,9 +342,11 @@ void CMeasureDlg::OnDelSel() {
             if (deleted > 0) {
                 const int shift = r2 - r1 + 1;
                 for (int r = r2 + 1; r <= m_nLastRow; ++r)
-                    for (int c = 0; c < kColumns; ++c) SetCellText(r - shift, c, CellText(r, c));
+                    for (int c = 0; c < kColumns; ++c)
+                        SetCellText(r - shift, c, CellText(r, c));
                 for (int r = std::max(r1, m_nLastRow - shift + 1); r <= m_nLastRow; ++r)
-                    for (int c = 0; c < kColumns; ++c) SetCellText(r, c, QString());
+                    for (int c = 0; c < kColumns; ++c)
+                        SetCellText(r, c, QString());
                 m_nNextRow -= deleted;
             }
         }
@@ -382,7 +396,8 @@ void CMeasureDlg::PlaceCellEditor() {
 
 void CMeasureDlg::OnEditTextChanged(const QString& text) {
     const int row = m_pGrid->currentRow();
-    if (row >= 0 && m_pGrid->currentColumn() == 0) SetCellText(row, 0, text.left(CGridEdit::kMaxText));
+    if (row >= 0 && m_pGrid->currentColumn() == 0)
+        SetCellText(row, 0, text.left(CGridEdit::kMaxText));
 }
 
 void CMeasureDlg::MoveCurrentCell(int dRow, int dCol) {
@@ -424,7 +439,8 @@ bool CMeasureKeyboardTrap::MeasureVisible() const {
 bool CMeasureKeyboardTrap::event(QEvent* e) {
     // While measuring, the arrows, Enter and Tab are the trap's: Tab does not
     // leave it and no shortcut takes the others. Accelerators keep working.
-    if (MeasureVisible() && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+    if (MeasureVisible() &&
+        (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
         auto* ke = static_cast<QKeyEvent*>(e);
         switch (ke->key()) {
         case Qt::Key_Tab:
@@ -442,7 +458,8 @@ bool CMeasureKeyboardTrap::event(QEvent* e) {
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::event(e);
@@ -455,17 +472,27 @@ void CMeasureKeyboardTrap::keyPressEvent(QKeyEvent* e) {
     }
     QPoint step;
     switch (e->key()) {
-    case Qt::Key_Left: step = QPoint(-1, 0); break;
-    case Qt::Key_Right: step = QPoint(1, 0); break;
-    case Qt::Key_Up: step = QPoint(0, -1); break;
-    case Qt::Key_Down: step = QPoint(0, 1); break;
+    case Qt::Key_Left:
+        step = QPoint(-1, 0);
+        break;
+    case Qt::Key_Right:
+        step = QPoint(1, 0);
+        break;
+    case Qt::Key_Up:
+        step = QPoint(0, -1);
+        break;
+    case Qt::Key_Down:
+        step = QPoint(0, 1);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const QPoint p = m_pView->mapFromGlobal(QCursor::pos());
-        if (m_pView->PlotRect().PtInRect(CPoint(p.x(), p.y()))) m_pView->MeasureAtPoint(p.x(), p.y());
+        if (m_pView->PlotRect().PtInRect(CPoint(p.x(), p.y())))
+            m_pView->MeasureAtPoint(p.x(), p.y());
         return;
     }
-    default: return;
+    default:
+        return;
     }
     QCursor::setPos(QCursor::pos() + step);
 }

@@ -101,16 +101,16 @@ public:
     int ReadingCount() const { return m_nNextRow; }
     int SelectedAxis() const { return m_nAxis; }
 
-    // The members, in their original order.
+    // The dialog's state; the view sets m_pView.
     CGridEdit* m_pGridEdit = nullptr;
     QComboBox* m_pComboAxis = nullptr;
     QTableWidget* m_pGrid = nullptr;
     QString m_strEdit;
     int m_nAxisSel = -1;
     CScopeView* m_pView = nullptr;
-    int m_nAxis = 0;     // index into the view's axes
-    int m_nNextRow = 0;  // the next free grid row (0 is the first under the header)
-    int m_nLastRow = 0;  // the last usable row
+    int m_nAxis = 0;    // index into the view's axes
+    int m_nNextRow = 0; // the next free grid row (0 is the first under the header)
+    int m_nLastRow = 0; // the last usable row
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -51,7 +51,8 @@ void CTraceID::Draw(CDC* pDC, int nIndex) {
     const CRect& trace = g_pScopeView->TraceRect();
     const CRect label = Rect();
     if (label.Union(trace) != trace)
-        pDC->FillSolidRect(QRect(label.left, label.top, label.Width(), label.Height()), RGB(255, 255, 255));
+        pDC->FillSolidRect(QRect(label.left, label.top, label.Width(), label.Height()),
+                           RGB(255, 255, 255));
     const COLORREF oldColour = pDC->SetTextColor(m_pColour ? *m_pColour : RGB(0, 0, 0));
     pDC->TextOut(m_x, m_y, Text());
     pDC->SetTextColor(oldColour);

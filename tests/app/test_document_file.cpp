@@ -1,9 +1,28 @@
 // The document file: what a save writes, what a load restores, how a faulty
 // file leaves the open document alone, and how the HTML link is kept.
+#include "app/ModelRegistry.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {
+
+// The document's frame is tested on the model-data base block: each model's
+// own block is tested with that model.
+class DocumentFileTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        for (int m = 0; m < kModelCount; ++m) {
+            ModelClasses c = GetModelClasses(m);
+            c.createData = [] { return std::make_unique<CVoltarisData>(); };
+            RegisterModelClasses(m, std::move(c));
+        }
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        RegisterModels();
+    }
+};
 
 // The stored link: its kind, then its text for kinds 1 and 2, then the marker.
 Bytes LinkBytes(uint32_t kind, const std::string& text = {}) {
@@ -43,7 +62,7 @@ struct Snapshot {
     FrameWnd* setup;
 };
 
-TEST_F(AppTest, SavedNewDocumentHasTheExactLayout) {
+TEST_F(DocumentFileTest, SavedNewDocumentHasTheExactLayout) {
     Start();
     ToolBarButton(ID_VIEW_RESULTS); // the active pane is stored
     const std::string path = Path("fresh.vtx");
@@ -99,7 +118,7 @@ TEST_F(AppTest, SavedNewDocumentHasTheExactLayout) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(AppTest, LoadedDocumentIsSavedBackByteForByte) {
+TEST_F(DocumentFileTest, LoadedDocumentIsSavedBackByteForByte) {
     DocBytes d;
     d.model = MODEL_PATCH;
     d.pane = 3;
@@ -136,7 +155,7 @@ TEST_F(AppTest, LoadedDocumentIsSavedBackByteForByte) {
     EXPECT_EQ(ReadFile(out), original);
 }
 
-TEST_F(AppTest, LoadAcceptsBothVersionsInAnyCaseAndIgnoresMarkersAndEndTag) {
+TEST_F(DocumentFileTest, LoadAcceptsBothVersionsInAnyCaseAndIgnoresMarkersAndEndTag) {
     const struct {
         const char* name;
         DocBytes doc;
@@ -176,7 +195,7 @@ TEST_F(AppTest, LoadAcceptsBothVersionsInAnyCaseAndIgnoresMarkersAndEndTag) {
     }
 }
 
-TEST_F(AppTest, StoredActivePaneIsActivatedWhenItHasAFrame) {
+TEST_F(DocumentFileTest, StoredActivePaneIsActivatedWhenItHasAFrame) {
     const struct {
         uint32_t pane;
         const char* active; // null: the pane active before stays so
@@ -375,7 +394,7 @@ TEST_F(FaultyFileTest, UnrecognisedVersionsAreReported) {
     }
 }
 
-TEST_F(AppTest, HtmlLinkIsStoredByNameBesideTheDocumentElseWhole) {
+TEST_F(DocumentFileTest, HtmlLinkIsStoredByNameBesideTheDocumentElseWhole) {
     const std::string longAddress = "http://example.org/" + std::string(281, 'a'); // 300 characters
     const std::string here = QUrl::fromLocalFile(Dir() + "/page.html").toString().toStdString();
     const std::string elsewhere = QUrl::fromLocalFile(Dir() + "/pages/page.html").toString().toStdString();
@@ -420,7 +439,7 @@ TEST_F(AppTest, HtmlLinkIsStoredByNameBesideTheDocumentElseWhole) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(AppTest, PageBesideTheDocumentMovesWithIt) {
+TEST_F(DocumentFileTest, PageBesideTheDocumentMovesWithIt) {
     ASSERT_TRUE(QDir(Dir()).mkpath("a") && QDir(Dir()).mkpath("b"));
     const QString a = Dir() + "/a", b = Dir() + "/b";
     WriteFile((a + "/page.html").toStdString(), ToBytes("<html><body>A page</body></html>"));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/VoltarisData.h"
+#include "app/ModelRegistry.h"
 #include "app/VoltarisDoc.h"
 #include "models/EmptyViews.h"
 #include "platform/ui/Dialogs.h"
@@ -33,7 +34,12 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
 }
 
 TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
-    RegisterModels();
+    // The seeds frame the model-data base block.
+    for (int m = 0; m < kModelCount; ++m) {
+        ModelClasses c = GetModelClasses(m);
+        c.createData = [] { return std::make_unique<CVoltarisData>(); };
+        RegisterModelClasses(m, std::move(c));
+    }
     DialogSeam seam;
     int messages = 0;
     seam.messageBox = [&](const QString&, const QString&, UINT) { return ++messages, IDOK; };
@@ -70,6 +76,7 @@ TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
         EXPECT_LT(doc.m_nModel, kModelCount);
     }
     Dialogs::SetSeam(previous);
+    RegisterModels();
 }
 
 } // namespace

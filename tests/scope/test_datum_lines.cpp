@@ -141,7 +141,7 @@ TEST_F(DatumLineTest, GrabBandsAndMarginsFollowThePlot) {
 }
 
 TEST_F(DatumLineTest, DragShowsTheLineWhereItWouldLandAndMovesIt) {
-    list.Add(new CVertDatumLine(97, 0)); // line at x 100
+    list.Add(new CVertDatumLine(97, 0));  // line at x 100
     list.Add(new CHorzDatumLine(0, 117)); // line at y 120
     std::vector<QLine> during[2];
     // Grabbed 1 pixel right of the vertical line, 1 below the horizontal.
@@ -157,7 +157,8 @@ TEST_F(DatumLineTest, DragShowsTheLineWhereItWouldLandAndMovesIt) {
         Later([&, d] {
             QTest::mouseMove(&window, d.to);
             QCoreApplication::processEvents();
-            if (FeedbackOverlay* o = window.findChild<FeedbackOverlay*>()) during[d.index] = o->Lines();
+            if (FeedbackOverlay* o = window.findChild<FeedbackOverlay*>())
+                during[d.index] = o->Lines();
             QTest::mouseRelease(&window, Qt::LeftButton, {}, d.to);
         });
         ASSERT_TRUE(list.DragMove(&window, d.grab.x(), d.grab.y(), CRect(0, 0, 400, 300)));

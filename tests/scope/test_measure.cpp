@@ -2,10 +2,11 @@
 // in the combo, rows selected with the mouse and removed with Del sel,
 // Copy, Clear, Hide, the in-place editor of the user column, and the full
 // grid's question answered through the message-box seam.
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -14,9 +15,13 @@
 
 #include <deque>
 
+#include "app/ModelRegistry.h"
+#include "models/EmptyViews.h"
 #include "platform/ui/Dialogs.h"
 #include "scope/MeasureDlg.h"
 #include "scope/ScopeView.h"
+#include "tests/app/AppFixture.h"
+#include "tests/scope/SyntheticView.h"
 
 namespace {
 
@@ -76,7 +81,9 @@ protected:
     QTableWidget* Grid() const { return dlg.Grid(); }
     QString Cell(int row, int col) const { return Grid()->item(row, col)->text(); }
     QString Header() const { return Grid()->horizontalHeaderItem(1)->text(); }
-    QPoint CellCentre(int row, int col) const { return Grid()->visualItemRect(Grid()->item(row, col)).center(); }
+    QPoint CellCentre(int row, int col) const {
+        return Grid()->visualItemRect(Grid()->item(row, col)).center();
+    }
     void Click(int id) {
         auto* b = qobject_cast<QPushButton*>(dlg.GetControl(id));
         ASSERT_NE(b, nullptr);
@@ -85,7 +92,8 @@ protected:
     // Drags out a selection as a user would: a click, then a Shift+click.
     void Select(int r1, int c1, int r2, int c2) {
         QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(r1, c1));
-        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(r2, c2));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          CellCentre(r2, c2));
     }
     void DoubleClick(int row, int col) {
         QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(row, col));
@@ -104,11 +112,13 @@ protected:
     }
     // Readings 1..n with value k and time 10 k.
     void AddReadings(int n) {
-        for (int k = 1; k <= n; ++k) dlg.AddMeasurement(10.0 * k, double(k));
+        for (int k = 1; k <= n; ++k)
+            dlg.AddMeasurement(10.0 * k, double(k));
     }
     std::vector<QString> ValueColumn() const {
         std::vector<QString> v;
-        for (int r = 0; r < Grid()->rowCount(); ++r) v.push_back(Cell(r, 1).trimmed());
+        for (int r = 0; r < Grid()->rowCount(); ++r)
+            v.push_back(Cell(r, 1).trimmed());
         return v;
     }
 
@@ -140,7 +150,7 @@ TEST_F(MeasureTest, GridLayoutAndReadingFormats) {
     const struct {
         double value;
         const char* shown;
-    } cases[] = {{2.5, "    2"},  {2.51, "    3"}, {-2.7, "   -3"}, {-2.5, "   -2"},
+    } cases[] = {{2.5, "    2"},  {2.51, "    3"}, {-2.7, "   -3"},        {-2.5, "   -2"},
                  {-0.4, "    0"}, {0.5, "    0"},  {3e12, "3000000000000"}};
     int row = 1;
     for (const auto& c : cases) {
@@ -173,7 +183,8 @@ TEST_F(MeasureTest, EleventhReadingOnAFullGridAsksToClear) {
     EXPECT_EQ(Cell(0, 1), "11.00");
     EXPECT_EQ(Cell(0, 2), "110.00");
     for (int r = 1; r < 10; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_TRUE(Cell(r, c).isEmpty()) << r << "," << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(Cell(r, c).isEmpty()) << r << "," << c;
 }
 
 TEST_F(MeasureTest, DelSelRemovesWholeRowsOfReadingsOnly) {
@@ -188,10 +199,22 @@ TEST_F(MeasureTest, DelSelRemovesWholeRowsOfReadingsOnly) {
         // A selection running on past the readings removes only readings,
         // so the next reading cannot land on an earlier one.
         {"rows 5-9 of 6", 4, 0, 8, 2, {"1.00", "2.00", "3.00", "4.00", "", "", "", "", "", ""}, 4},
-        {"empty rows 8-9", 7, 0, 8, 2, {"1.00", "2.00", "3.00", "4.00", "5.00", "6.00", "", "", "", ""}, 6},
+        {"empty rows 8-9",
+         7,
+         0,
+         8,
+         2,
+         {"1.00", "2.00", "3.00", "4.00", "5.00", "6.00", "", "", "", ""},
+         6},
         {"from row 1 to past the end", 0, 2, 9, 0, {"", "", "", "", "", "", "", "", "", ""}, 0},
         // Some columns only: the cells are emptied where they are.
-        {"values of rows 2-3", 1, 1, 2, 1, {"1.00", "", "", "4.00", "5.00", "6.00", "", "", "", ""}, 6},
+        {"values of rows 2-3",
+         1,
+         1,
+         2,
+         1,
+         {"1.00", "", "", "4.00", "5.00", "6.00", "", "", "", ""},
+         6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,6 +366,94 @@ TEST_F(MeasureTest, CellEditorEditsTheUserColumnOfReadings) {
     // Losing the focus hides it.
     dlg.AxisCombo()->setFocus();
     EXPECT_FALSE(editor->isVisible());
+}
+
+// The tool inside a sweep view after a run: the keyboard trap and Hide.
+class MeasureInViewTest : public apptest::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ModelClasses c;
+        c.createData = [] { return std::make_unique<CSyntheticData>(); };
+        c.createResults = [] { return new CSyntheticView; };
+        c.createSetup = [] { return new CEmptySetupView(MODEL_HH); };
+        RegisterModelClasses(MODEL_HH, std::move(c));
+        Start();
+        view = dynamic_cast<CSyntheticView*>(Doc()->ResultsFrame()->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        App()->ActivatePane(3);
+        Click(IDC_RUN_START);
+        for (int i = 0; i < 100000 && g_nRunState == RUN_RUNNING; ++i)
+            App()->OnIdle(1);
+        ASSERT_EQ(g_nRunState, RUN_ENDED);
+        trap = view->findChild<CMeasureKeyboardTrap*>();
+        ASSERT_NE(trap, nullptr);
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        RegisterModels();
+    }
+    QAbstractButton* Button(int id) const {
+        return qobject_cast<QAbstractButton*>(FindControl(view, id));
+    }
+    void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
+
+    CSyntheticView* view = nullptr;
+    CMeasureKeyboardTrap* trap = nullptr;
+};
+
+TEST_F(MeasureInViewTest, TrapNudgesThePointerAndReadsAtItWhileTheToolIsOpen) {
+    EXPECT_EQ(trap->GetDlgCtrlID(), IDC_MEASURE_TRAP);
+    EXPECT_EQ(trap->windowTitle(), "MeasureKeyboardTrap");
+    EXPECT_EQ(trap->size(), QSize(2, 2));
+    const CRect plot = view->PlotRect();
+    const QPoint start = view->mapToGlobal(QPoint(plot.left + 40, plot.top + 30));
+
+    // Closed tool: the keys do nothing.
+    QCursor::setPos(start);
+    QTest::keyClick(trap, Qt::Key_Right);
+    QTest::keyClick(trap, Qt::Key_Return);
+    EXPECT_EQ(QCursor::pos(), start);
+
+    Click(IDC_MEASURE);
+    CMeasureDlg* dlg = view->MeasureDialog();
+    ASSERT_TRUE(dlg->isVisible());
+    const struct {
+        Qt::Key key;
+        QPoint moved;
+    } steps[] = {{Qt::Key_Right, {1, 0}},
+                 {Qt::Key_Down, {1, 1}},
+                 {Qt::Key_Down, {1, 2}},
+                 {Qt::Key_Left, {0, 2}},
+                 {Qt::Key_Up, {0, 1}}};
+    for (const auto& s : steps) {
+        QTest::keyClick(trap, s.key);
+        EXPECT_EQ(QCursor::pos(), start + s.moved) << s.key;
+    }
+    QTest::keyClick(trap, Qt::Key_Return);
+    ASSERT_EQ(dlg->ReadingCount(), 1);
+    // The reading was taken where the pointer ended: one pixel below its start.
+    const double time = *view->m_pDuration * 40 / plot.Width();
+    EXPECT_EQ(dlg->Grid()->item(0, 2)->text(), QString::asprintf("%5.2f", time));
+    CAxisScaleCtrl* axis = view->AxisWindow(dlg->SelectedAxis());
+    const double value = (axis->m_nZeroPixel + plot.top - (plot.top + 31)) / axis->m_dPixelsPerUnit;
+    EXPECT_EQ(dlg->Grid()->item(0, 1)->text(), QString::asprintf("%5.2f", value));
+
+    // Off the plot Enter takes no reading.
+    QCursor::setPos(view->mapToGlobal(QPoint(plot.left - 3, plot.top + 30)));
+    QTest::keyClick(trap, Qt::Key_Enter);
+    EXPECT_EQ(dlg->ReadingCount(), 1);
+
+    // Hide gives the view's Measure and Traces buttons back; the readings stay.
+    EXPECT_FALSE(Button(IDC_MEASURE)->isEnabled());
+    EXPECT_FALSE(Button(IDC_TRACES)->isEnabled());
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(dlg->GetControl(IDC_MEASURE_HIDE)),
+                      Qt::LeftButton);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(Button(IDC_MEASURE)->isEnabled());
+    EXPECT_TRUE(Button(IDC_TRACES)->isEnabled());
+    Click(IDC_MEASURE);
+    EXPECT_EQ(dlg->ReadingCount(), 1);
 }
 
 } // namespace
