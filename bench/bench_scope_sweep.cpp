@@ -13,11 +13,7 @@
 #include "tests/scope/SyntheticView.h"
 
 static void BM_SweepWithDrawing(benchmark::State& state) {
-    ModelClasses c;
-    c.createData = [] { return std::make_unique<CSyntheticData>(); };
-    c.createResults = [] { return new CSyntheticView; };
-    c.createSetup = [] { return new CEmptySetupView(MODEL_HH); };
-    RegisterModelClasses(MODEL_HH, std::move(c));
+    RegisterSyntheticModel();
     CVoltarisApp app;
     if (!app.InitInstance({})) {
         state.SkipWithError("start-up failed");

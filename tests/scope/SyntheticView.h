@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "app/ModelRegistry.h"
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
@@ -15,6 +16,7 @@
 #include "scope/ScopeData.h"
 #include "scope/ScopeView.h"
 #include "scope/TraceID.h"
+#include "models/EmptyViews.h"
 #include "scope/TracePlotter.h"
 
 class CSyntheticData : public CScopeData {
@@ -114,3 +116,13 @@ public:
     long m_nStep = 0;
     double m_dFallbackDuration = 100.0;
 };
+
+// Puts the made-up model in the Hodgkin-Huxley model's place, with `Data`
+// as its model data; RegisterModels() puts the real one back.
+template <class Data = CSyntheticData> void RegisterSyntheticModel() {
+    ModelClasses c;
+    c.createData = [] { return std::make_unique<Data>(); };
+    c.createResults = [] { return new CSyntheticView; };
+    c.createSetup = [] { return new CEmptySetupView(MODEL_HH); };
+    RegisterModelClasses(MODEL_HH, std::move(c));
+}

@@ -373,11 +373,7 @@ class MeasureInViewTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        ModelClasses c;
-        c.createData = [] { return std::make_unique<CSyntheticData>(); };
-        c.createResults = [] { return new CSyntheticView; };
-        c.createSetup = [] { return new CEmptySetupView(MODEL_HH); };
-        RegisterModelClasses(MODEL_HH, std::move(c));
+        RegisterSyntheticModel<CSyntheticData>();
         Start();
         view = dynamic_cast<CSyntheticView*>(Doc()->ResultsFrame()->GetActiveView());
         ASSERT_NE(view, nullptr);

@@ -25,11 +25,7 @@ class TraceIDTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        ModelClasses c;
-        c.createData = [] { return std::make_unique<LabelData>(); };
-        c.createResults = [] { return new CSyntheticView; };
-        c.createSetup = [] { return new CEmptySetupView(MODEL_HH); };
-        RegisterModelClasses(MODEL_HH, std::move(c));
+        RegisterSyntheticModel<LabelData>();
         Start();
         view = dynamic_cast<CSyntheticView*>(Doc()->ResultsFrame()->GetActiveView());
         ASSERT_NE(view, nullptr);
