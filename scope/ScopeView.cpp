@@ -35,6 +35,10 @@
 CScopeView* g_pScopeView = nullptr;
 
 namespace {
+const CScopeView* g_pCaptureOwner = nullptr; // the view whose picture a save stores
+}
+
+namespace {
 QRect ToQ(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 CRect Inflated(CRect r, int d) {
     r.InflateRect(d, d);
@@ -52,7 +56,12 @@ CScopeView::CScopeView(UINT nIDTemplate, QWidget* parent) : CVoltarisBaseView(pa
 }
 
 CScopeView::~CScopeView() {
-    CScopeData::SetPictureCapture(nullptr);
+    // Frames go later than their replacements are made: only the view that
+    // set the capture takes it away.
+    if (g_pCaptureOwner == this) {
+        CScopeData::SetPictureCapture(nullptr);
+        g_pCaptureOwner = nullptr;
+    }
     if (g_pScopeView == this) g_pScopeView = nullptr;
 }
 
@@ -149,6 +158,7 @@ void CScopeView::OnInitialUpdate() {
         if (QWidget* w = Control(IDC_MEASURE)) w->setEnabled(false);
     });
     // A save stores the picture of the traces and the Results frame's place.
+    g_pCaptureOwner = this;
     CScopeData::SetPictureCapture([this](ResultsPlacement* placement, CDib* picture) {
         if (g_nRunState != RUN_ENDED || m_traceImage.isNull()) return false;
         if (FrameWnd* f = GetParentFrame()) {

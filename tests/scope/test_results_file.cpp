@@ -24,17 +24,25 @@ std::atomic<bool> g_countAllocations{false};
 std::atomic<long> g_allocations{0};
 } // namespace
 
+// Every plain form is replaced, so whatever one of them allocates, its
+// partner frees (libraries use the nothrow and array forms too).
 void* operator new(std::size_t n) {
     if (g_countAllocations) ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (g_countAllocations) ++g_allocations;
+    return std::malloc(n ? n : 1);
 }
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

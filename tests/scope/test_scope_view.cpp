@@ -151,5 +151,30 @@ TEST_F(ScopeViewTest, MeasureReadingsByClickAndByEnter) {
     EXPECT_EQ(dlg->ReadingCount(), 2);
 }
 
+TEST_F(ScopeViewTest, AFinishedRunIsSavedWithItsPictureAndComesBackEnded) {
+    // A new view of the same model replaces this one first: the old view's
+    // late destruction must not take the new one's picture away.
+    Menu(ID_MODEL_HH);
+    FlushDeferredDeletes();
+    view = dynamic_cast<CSyntheticView*>(Doc()->ResultsFrame()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    Click(IDC_RUN_START);
+    RunToEnd();
+    const QImage drawn = view->TraceImage().copy();
+    SaveAs(Path("ended.vtx"));
+    Menu(ID_MODEL_GOLDMAN);
+    FlushDeferredDeletes();
+    EXPECT_EQ(g_nRunState, RUN_IDLE);
+    ASSERT_TRUE(App()->OpenDocumentFile(Path("ended.vtx")));
+    FlushDeferredDeletes();
+    view = dynamic_cast<CSyntheticView*>(Doc()->ResultsFrame()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(g_nRunState, RUN_ENDED);
+    EXPECT_TRUE(Button(IDC_RUN_CLEAR)->isEnabled());
+    EXPECT_TRUE(Button(IDC_MEASURE)->isEnabled());
+    ASSERT_EQ(view->TraceImage().size(), drawn.size());
+    EXPECT_EQ(view->TraceImage().convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+}
+
 } // namespace
 } // namespace apptest
