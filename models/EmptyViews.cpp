@@ -6,6 +6,8 @@
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "models/hh/HHData.h"
+#include "models/hh/SetupHH.h"
+#include "models/hh/ResultsHH.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -95,8 +97,8 @@ void RegisterModels() {
         ModelClasses c;
         c.createData = [] { return std::make_unique<CVoltarisData>(); };
         if (m == MODEL_HH) c.createData = [] { return std::make_unique<CHHData>(); };
-        c.createResults = [m] { return new CEmptyResultsView(m); };
-        c.createSetup = [m] { return new CEmptySetupView(m); };
+        c.createResults = [m]() -> CView* { if (m == MODEL_HH) return new CResultsHH; return new CEmptyResultsView(m); };
+        c.createSetup = [m]() -> CView* { if (m == MODEL_HH) return new CSetupHH; return new CEmptySetupView(m); };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };
         RegisterModelClasses(m, std::move(c));
     }

@@ -71,6 +71,7 @@ MenuItem ResultsViewMenu() {
                {"Del horz", 32820, {}},
                {"Del all", 32821, {}}}},
              {"Trace ID", 0, {{"Show", 32824, {}}, {"Align", 32825, {}}, {"Reset positions", 32826, {}}}},
+             {"Trace display", 32913, {}},
              {"&Hide/Show parameters...", 32842, {}},
              {"&Configure view...", 32841, {}},
              {"Set/change &password", 32808, {}},

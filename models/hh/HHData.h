@@ -94,6 +94,7 @@ constexpr int kHHMaxSlowDown = 1000000;
 class CHHData : public CScopeData {
     DECLARE_SERIAL(CHHData)
 public:
+    void ReadLegacyFile(CArchive& ar) override;
     CHHData();
     ~CHHData() override;
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QScrollArea>
 
 #include "platform/ui/MdiFrame.h"
 
@@ -23,9 +24,17 @@ FrameWnd::FrameWnd(QWidget* parent) : QMdiSubWindow(parent), Wnd(this) {
 
 FrameWnd::~FrameWnd() = default;
 
-CView* FrameWnd::GetActiveView() const { return qobject_cast<CView*>(widget()); }
+CView* FrameWnd::GetActiveView() const { return m_view; }
 
-void FrameWnd::SetView(CView* view) { setWidget(view); }
+void FrameWnd::SetView(CView* view) {
+    // A form larger than its frame scrolls, as form views do.
+    m_view = view;
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(view);
+    setWidget(scroll);
+}
 
 void FrameWnd::MoveWindow(const QRect& r) {
     if (isMinimized() || isMaximized()) showNormal();

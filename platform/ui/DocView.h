@@ -56,6 +56,7 @@ protected:
 private:
     UINT m_nIDResource = 0;
     bool m_destroying = false;
+    QPointer<CView> m_view;
 };
 
 class MdiFrameWindow;

@@ -128,9 +128,12 @@ TEST_F(AppTest, RunResultsStartsPausesAndContinuesTheResultsView) {
     App()->RunResults();
     EXPECT_EQ(g_nRunState, RUN_RUNNING);
 
-    // The placeholder view ends the run in its first step.
-    EXPECT_EQ(App()->OnIdle(1), FALSE);
+    // Steps follow one another until the sweep ends the run; then the idle
+    // handler asks for no more time.
+    int passes = 0;
+    while (App()->OnIdle(1) && passes < 10000000) ++passes;
     EXPECT_EQ(g_nRunState, RUN_ENDED);
+    EXPECT_EQ(App()->OnIdle(1), FALSE);
 
     App()->ClearResults();
     EXPECT_EQ(g_nRunState, RUN_IDLE);

@@ -211,12 +211,30 @@ TEST_F(BaseViewTest, LegacyFileOfferedForTheCurrentModelOnly) {
     EXPECT_EQ(dialogs.messages[0], QString("Couldn't open hh file ") + QString::fromStdString(missing));
     EXPECT_EQ(dialogs.types[0], MB_OK);
 
-    // The base reader: the file's name becomes the title.
-    WriteFile(Path("old.hh"), {1, 2, 3});
+    // The model's reader gets the file: after its warning, a file of the
+    // wrong kind is refused with its banner and nothing changes.
+    ScopedModalHook warning([](CDialog& d) {
+        d.OnOK();
+        return IDOK;
+    });
+    WriteFile(Path("old.hh"), {3, 'x', 'y', 'z', 0, 0});
+    dialogs.Clear();
     dialogs.files.push_back(QString::fromStdString(Path("old.hh")));
     Menu(ID_FILE_OPEN_LEGACY);
-    EXPECT_EQ(Doc()->GetTitle(), "old.hh");
-    EXPECT_EQ(Main()->windowTitle(), "Voltaris Hodgkin-Huxley model - old.hh");
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(), "Parameter file not recognized - version reports: xyz.");
+    EXPECT_EQ(Doc()->GetTitle(), "default");
+    EXPECT_EQ(g_nLegacyModule, 0);
+
+    // A model without a reader of its own yet takes the base's last step:
+    // the file's name becomes the title.
+    Menu(ID_MODEL_CABLE);
+    FlushDeferredDeletes();
+    WriteFile(Path("old.cab"), {1, 2, 3});
+    dialogs.files.push_back(QString::fromStdString(Path("old.cab")));
+    Menu(ID_FILE_OPEN_LEGACY);
+    EXPECT_EQ(Doc()->GetTitle(), "old.cab");
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Cable model - old.cab");
     EXPECT_EQ(g_nLegacyModule, 0);
 }
 

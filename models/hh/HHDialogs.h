@@ -1,0 +1,76 @@
+#pragma once
+// The Hodgkin-Huxley Results view's dialogs: the Speed options and the
+// Trace setup (axes, their sizes, traces, colours and the increment
+// details).
+
+#include <functional>
+#include <optional>
+
+#include "models/hh/HHData.h"
+#include "platform/ui/Dialog.h"
+
+class QPushButton;
+
+// "Speed options": the integration time step and the slow-down factor.
+class CHHSpeedDlg : public CDialog {
+    Q_OBJECT
+public:
+    enum { IDC_TIME_STEP = 1001, IDC_SLOW_DOWN = 1003 };
+    explicit CHHSpeedDlg(QWidget* pParent = nullptr);
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    double m_dTimeStep = 0.04;
+    int m_nSlowDown = 0;
+};
+
+// "Trace setup".
+class CHHTraceSetupDlg : public CDialog {
+    Q_OBJECT
+public:
+    // Control ids: per axis a check and a size edit, per trace a check and a
+    // colour button, the palette swatches, the current colour, Custom,
+    // Default and Show details.
+    static constexpr int IDC_AXIS_CHECK = 1200;  // + axis
+    static constexpr int IDC_AXIS_SIZE = 1210;   // + axis
+    static constexpr int IDC_TRACE_CHECK = 1220; // + trace
+    static constexpr int IDC_TRACE_COLOUR = 1240; // + trace
+    static constexpr int IDC_PALETTE = 1003;     // + palette index (to 1016)
+    static constexpr int IDC_CURRENT = 1017;
+    static constexpr int IDC_CUSTOM = 1086;
+    static constexpr int IDC_DEFAULT = 1087;
+    static constexpr int IDC_SHOW_DETAILS = 1088;
+
+    CHHTraceSetupDlg(CHHData* pData, BOOL bEditable, QWidget* pParent = nullptr);
+
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+
+    // Fills the members from the model data (the current clamp mode's arrays).
+    void LoadFrom(const CHHData& data);
+    // Stores the members into the model data; true when an axis flag or
+    // size changed. Traces that are unavailable keep their flags.
+    bool StoreTo(CHHData& data) const;
+
+    // The standard colour dialog behind a seam: the chosen colour, or
+    // nothing when cancelled. Returns the previous chooser.
+    using ColourChooser = std::function<std::optional<COLORREF>(COLORREF initial)>;
+    static ColourChooser SetColourChooser(ColourChooser chooser);
+
+    CHHData* m_pData;
+    BOOL m_bEditable;
+    int m_bAxisShown[kHHAxisCount] = {};
+    int m_nAxisSize[kHHAxisCount] = {};
+    int m_bTraceShown[kHHTraceCount] = {};
+    int m_bShowDetails = 1;
+    COLORREF m_palette[CScopeData::kPaletteSize] = {};
+    COLORREF m_traceColour[kHHTraceCount] = {};
+    COLORREF m_currentColour = 0;
+
+private:
+    QPushButton* Swatch(int id) const;
+    void PickPalette(int i);
+    void OnCustom();
+    void OnDefault();
+    void RepaintSwatches();
+};

@@ -1,0 +1,387 @@
+#include "models/hh/HHLegacy.h"
+
+#include <QMdiArea>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AddIn.h"
+#include "app/Annotation.h"
+#include "app/RunState.h"
+#include "app/SerializeHelpers.h"
+#include "app/VoltarisApp.h"
+#include "app/VoltarisDoc.h"
+#include "framework/Dib.h"
+#include "models/hh/HHData.h"
+#include "platform/archive/Archive.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MdiFrame.h"
+#include "scope/DatumLine.h"
+#include "scope/ScopeView.h"
+
+namespace {
+
+const char* const kBanners[] = {"Voltaris for Windows: HH parameter file version 1.1",
+                                "Voltaris for Windows: HH parameter file version 2.0a",
+                                "Voltaris for Windows: HH parameter file version 3.0a"};
+enum Version { V11 = 0, V20a = 1, V30a = 2 };
+
+// The file's values, each checked against the model's range as it is read;
+// a bad one fails the read with the field named.
+class Reader {
+public:
+    explicit Reader(CArchive& ar) : m_ar(ar) {}
+
+    uint16_t Word() { return m_ar.ReadWord(); }
+    int Flag() { return m_ar.ReadWord() ? 1 : 0; }
+    uint32_t DWord() { return m_ar.ReadDWord(); }
+    void Skip(int words) {
+        for (int i = 0; i < words; ++i) (void)m_ar.ReadWord();
+    }
+    double Finite(const char* field) {
+        const double v = m_ar.ReadDouble();
+        if (!std::isfinite(v)) Fail(field, "is not a number");
+        return v;
+    }
+    double Range(const char* field, double lo, double hi) {
+        const double v = m_ar.ReadDouble();
+        if (!std::isfinite(v) || v < lo || v > hi) FailRange(field, lo, hi);
+        return v;
+    }
+    int WordRange(const char* field, int lo, int hi) {
+        const int v = m_ar.ReadWord();
+        if (v < lo || v > hi) FailRange(field, lo, hi);
+        return v;
+    }
+    int DWordRange(const char* field, int lo, int hi) {
+        const uint32_t v = m_ar.ReadDWord();
+        if (v > uint32_t(hi) || int(v) < lo) FailRange(field, lo, hi);
+        return int(v);
+    }
+    [[noreturn]] void Fail(const char* field, const char* what) {
+        m_ar.ThrowFormat(std::string("the old file's ") + field + " " + what);
+    }
+    [[noreturn]] void FailRange(const char* field, double lo, double hi) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "is not between %g and %g", lo, hi);
+        Fail(field, buf);
+    }
+
+private:
+    CArchive& m_ar;
+};
+
+// Everything of the model data the old layout can reach, copied between the
+// open model and the scratch copy that is read into.
+void CopyReachable(const CHHData& s, CHHData& d) {
+    d.m_dStimAmp1 = s.m_dStimAmp1, d.m_dStimAmp2 = s.m_dStimAmp2;
+    d.m_dStimDelay1 = s.m_dStimDelay1, d.m_dStimDelay2 = s.m_dStimDelay2;
+    d.m_dStimDur1 = s.m_dStimDur1, d.m_dStimDur2 = s.m_dStimDur2;
+    d.m_dStimRamp1 = s.m_dStimRamp1, d.m_dStimRamp2 = s.m_dStimRamp2;
+    d.m_bScorpion = s.m_bScorpion, d.m_bTEA = s.m_bTEA, d.m_bTTX = s.m_bTTX;
+    d.m_dKOut = s.m_dKOut, d.m_dNaOut = s.m_dNaOut, d.m_dKIn = s.m_dKIn, d.m_dNaIn = s.m_dNaIn;
+    d.m_dCapacitance = s.m_dCapacitance, d.m_dLeakCond = s.m_dLeakCond;
+    d.m_dMaxKCond = s.m_dMaxKCond, d.m_dMaxNaCond = s.m_dMaxNaCond;
+    d.m_nPatchChannels = s.m_nPatchChannels, d.m_dTemperature = s.m_dTemperature;
+    d.m_dClampDur1 = s.m_dClampDur1, d.m_dClampDur2 = s.m_dClampDur2;
+    d.m_dClampPot1 = s.m_dClampPot1, d.m_dClampPot2 = s.m_dClampPot2;
+    d.m_dHoldDur = s.m_dHoldDur, d.m_dHoldPot = s.m_dHoldPot, d.m_dClampInterval = s.m_dClampInterval;
+    d.m_dClampRamp1 = s.m_dClampRamp1, d.m_dClampRamp2 = s.m_dClampRamp2;
+    auto copy = [](const auto& from, auto& to) { std::copy(std::begin(from), std::end(from), std::begin(to)); };
+    copy(s.m_bShowParam, d.m_bShowParam);
+    copy(s.m_nSetupConfig, d.m_nSetupConfig);
+    copy(s.m_bTraceAvailable, d.m_bTraceAvailable);
+    copy(s.m_bVCAxisShown, d.m_bVCAxisShown);
+    copy(s.m_bCCAxisShown, d.m_bCCAxisShown);
+    copy(s.m_nVCAxisSize, d.m_nVCAxisSize);
+    copy(s.m_nCCAxisSize, d.m_nCCAxisSize);
+    copy(s.m_bVCTraceShown, d.m_bVCTraceShown);
+    copy(s.m_bCCTraceShown, d.m_bCCTraceShown);
+    copy(s.m_traceColour, d.m_traceColour);
+    copy(s.m_dAxisTop, d.m_dAxisTop);
+    copy(s.m_dAxisBottom, d.m_dAxisBottom);
+    copy(s.m_dStoredRange, d.m_dStoredRange);
+    copy(s.m_palette, d.m_palette);
+    d.m_nClampMode = s.m_nClampMode;
+    d.m_fVCIncStep = s.m_fVCIncStep, d.m_fCCIncStep = s.m_fCCIncStep;
+    d.m_nCCIncParam = s.m_nCCIncParam, d.m_nVCIncParam = s.m_nVCIncParam;
+    d.m_bShowIncrement = s.m_bShowIncrement;
+    d.m_dDuration = s.m_dDuration, d.m_dTimeStep = s.m_dTimeStep;
+    d.m_bAnnotationsAllowed = s.m_bAnnotationsAllowed;
+    d.m_bDatumLinesAllowed = s.m_bDatumLinesAllowed;
+}
+
+// An object array of annotations in the old layout: the element count and
+// class-tagged objects, with no marker after it.
+std::unique_ptr<CAddInList> ReadAnnotations(CArchive& ar) {
+    auto list = std::make_unique<CAddInList>();
+    const uint32_t n = ar.ReadCount(2);
+    for (uint32_t i = 0; i < n; ++i) {
+        std::unique_ptr<CAnnotation> a = ar.ReadObjectAs<CAnnotation>();
+        if (a) list->Add(a.release());
+    }
+    return list;
+}
+
+// A WORD array of datum-line positions.
+template <class Line> std::unique_ptr<CAddInList> ReadDatumLines(CArchive& ar, bool vertical) {
+    auto list = std::make_unique<CAddInList>();
+    const uint32_t n = ar.ReadCount(2);
+    for (uint32_t i = 0; i < n; ++i) {
+        const int v = ar.ReadWord();
+        list->Add(vertical ? new Line(v, 0) : new Line(0, v));
+    }
+    return list;
+}
+
+// The bytes of one record, read as the record and kept for a reader that
+// takes an archive.
+std::vector<uint8_t> Slice(const CArchive& ar, size_t from) {
+    const std::vector<uint8_t>& all = ar.Buffer();
+    return std::vector<uint8_t>(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(ar.Position()));
+}
+
+// The notes' plain text as the rich text the notes pane keeps.
+std::vector<uint8_t> PlainTextRtf(const std::string& text) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r') {
+            rtf += "\\par\n";
+        } else if (c == '\\' || c == '{' || c == '}') {
+            rtf += '\\';
+            rtf += char(c);
+        } else if (c >= 0x80) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\'%02x", c);
+            rtf += buf;
+        } else if (c >= 0x20 || c == '\t') {
+            rtf += char(c);
+        }
+    }
+    rtf += "\\par\n}\n";
+    return std::vector<uint8_t>(rtf.begin(), rtf.end());
+}
+
+// What the file holds beside the model values, kept until the whole file
+// was read.
+struct LegacyExtras {
+    int notesReadOnly = 0;
+    bool printSettings = false;
+    int colourCapture = 1, pictureHeight = 40, topMargin = 10, leftMargin = 10, setupAsText = 0;
+    std::string notes;
+    std::unique_ptr<CAddInList> setupAnnotations;
+    bool picture = false;
+    std::unique_ptr<CAddInList> vertLines, horzLines, resultsAnnotations;
+    std::vector<uint8_t> traceLabels;
+    CRect frame;
+    std::vector<uint8_t> dibRecord;
+};
+
+// Rows 2 to 38 of the layout into `m` and `x`.
+void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
+    Reader in(ar);
+    m.m_nClampMode = in.WordRange("clamp mode", HH_CURRENT_CLAMP, HH_VOLTAGE_CLAMP);
+    // Stored ranges, file order: per axis (voltage, current, conductance)
+    // the current-clamp pair, then the voltage-clamp pair.
+    for (int axis : {HH_AXIS_VOLTAGE, HH_AXIS_CURRENT, HH_AXIS_CONDUCTANCE})
+        for (int mode : {HH_CURRENT_CLAMP, HH_VOLTAGE_CLAMP}) {
+            const int i = CHHData::StoredRangeIndex(mode, axis);
+            m.m_dStoredRange[i] = in.Finite("stored axis top");
+            m.m_dStoredRange[i + 1] = in.Finite("stored axis bottom");
+        }
+    in.Skip(1);
+    for (int a = 0; a < kHHAxisCount; ++a) {
+        m.m_dAxisTop[a] = in.Finite("axis top");
+        m.m_dAxisBottom[a] = in.Finite("axis bottom");
+        m.m_bVCAxisShown[a] = m.m_bCCAxisShown[a] = in.Flag();
+        if (version == V30a) m.m_nVCAxisSize[a] = m.m_nCCAxisSize[a] = in.WordRange("axis size", 1, kHHMaxAxisSize);
+    }
+    auto trace = [&](int t) {
+        m.m_bTraceAvailable[t] = in.Flag();
+        m.m_bVCTraceShown[t] = m.m_bCCTraceShown[t] = in.Flag();
+        m.m_traceColour[t] = in.DWord();
+    };
+    trace(HH_TRACE_V);
+    for (int t = HH_TRACE_STIM; t < kHHTraceCount; ++t) trace(t);
+    // The equilibrium potentials are not in the file: hidden in both modes.
+    for (int t : {HH_TRACE_E_NA, HH_TRACE_E_K}) m.m_bVCTraceShown[t] = m.m_bCCTraceShown[t] = 0;
+    for (COLORREF& c : m.m_palette) c = in.DWord();
+    m.LoadClampRanges();
+
+    m.m_dDuration = in.Range("sweep duration", kHHMinDuration, kHHMaxDuration);
+    m.m_dStimAmp1 = in.Range("1st stimulus amplitude", -1000, 1000);
+    m.m_dStimAmp2 = in.Range("2nd stimulus amplitude", -1000, 1000);
+    m.m_dStimDur1 = in.Range("1st stimulus duration", 0, 10000);
+    m.m_dStimDur2 = in.Range("2nd stimulus duration", 0, 10000);
+    m.m_dStimDelay2 = in.Range("2nd stimulus delay", 0, 1000);
+    m.m_dHoldPot = in.Range("holding potential", -200, 200);
+    m.m_dClampPot1 = in.Range("1st clamp potential", -200, 200);
+    m.m_dClampDur1 = in.Range("1st clamp duration", 0, 10000);
+    if (version == V30a) {
+        const double step = in.Finite("increment step");
+        if (std::fabs(step) > 3.0e38) in.Fail("increment step", "is too large");
+        m.m_fVCIncStep = m.m_fCCIncStep = float(step);
+        m.m_nCCIncParam = in.WordRange("current-clamp increment parameter", 0, kHHCurrentClampIncParams - 1);
+        m.m_nVCIncParam = in.WordRange("voltage-clamp increment parameter", 0, kHHVoltageClampIncParams - 1);
+        m.m_bShowIncrement = in.Flag();
+    }
+    m.m_dNaOut = in.Range("external Na concentration", 0.01, 1000);
+    m.m_dNaIn = in.Range("internal Na concentration", 0.01, 1000);
+    m.m_dKOut = in.Range("external K concentration", 0.01, 1000);
+    m.m_dKIn = in.Range("internal K concentration", 0.01, 1000);
+    m.m_bTTX = in.Flag();
+    m.m_bTEA = in.Flag();
+    m.m_bScorpion = in.Flag();
+    m.m_dTemperature = in.Range("temperature", 0, 30);
+    m.m_dMaxNaCond = in.Range("maximum Na conductance", 0, 1000);
+    m.m_dMaxKCond = in.Range("maximum K conductance", 0, 1000);
+    m.m_dLeakCond = in.Range("leakage conductance", 0, 10);
+    m.m_dCapacitance = in.Range("membrane capacitance", 0.01, 100);
+    m.m_dTimeStep = in.Range("time step", kHHMinTimeStep, kHHMaxTimeStep);
+    m.m_nPatchChannels = in.WordRange("patch channel count", 0, kHHMaxPatchChannels);
+    in.Skip(11);
+    // Show flags in the file's order, which is the model's (drugs apart).
+    for (int f = HH_SHOW_PATCH_COUNT; f <= HH_SHOW_MAX_K; ++f) m.m_bShowParam[f] = in.Flag();
+    const int ttx = in.Flag(), tea = in.Flag(), scorpion = in.Flag();
+    m.m_bShowParam[HH_SHOW_DRUGS] = ttx && tea && scorpion ? 1 : 0;
+    m.m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY] = in.Word() == 0 ? 1 : 0;
+    for (int c : {HH_CONFIG_TEMPERATURE, HH_CONFIG_DRUGS, HH_CONFIG_IONS, HH_CONFIG_MEMBRANE, HH_CONFIG_PATCH_COUNT})
+        m.m_nSetupConfig[c] = in.Flag();
+    x.notesReadOnly = in.Flag();
+    x.picture = in.Word() != 0;
+
+    if (version >= V20a) {
+        in.Skip(5);
+        m.m_dStimDelay1 = in.Range("1st stimulus delay", 0, 10000);
+        m.m_dClampPot2 = in.Range("2nd clamp potential", -200, 200);
+        m.m_dClampDur2 = in.Range("2nd clamp duration", 0, 10000);
+        m.m_dClampInterval = in.Range("interval between clamps", 0, 10000);
+        m.m_dHoldDur = in.Range("holding duration", 0, 10000);
+        in.Skip(4);
+        m.m_dStimRamp1 = in.Range("1st stimulus ramp duration", 0, 10000);
+        m.m_dStimRamp2 = in.Range("2nd stimulus ramp duration", 0, 1000);
+        m.m_dClampRamp1 = in.Range("1st clamp ramp duration", 0, 10000);
+        m.m_dClampRamp2 = in.Range("2nd clamp ramp duration", 0, 10000);
+    }
+    if (version == V30a) {
+        m.m_bAnnotationsAllowed = in.Flag();
+        m.m_bDatumLinesAllowed = in.Flag();
+        for (int i = 0; i < 3; ++i) (void)in.DWord();
+        x.printSettings = true;
+        x.colourCapture = in.Word() == 0 ? 1 : 0;
+        x.pictureHeight = in.DWordRange("picture height", 0, 100);
+        x.topMargin = in.DWordRange("top margin", 0, 100);
+        x.leftMargin = in.DWordRange("left margin", 0, 100);
+        x.setupAsText = in.Word() == 0 ? 1 : 0;
+    }
+
+    // The notes: the length is checked against what is left before anything is kept.
+    const uint32_t n = ar.ReadDWord();
+    if (n > ar.Remaining())
+        throw CArchiveException(CArchiveException::endOfFile, "Unexpected end of file: the notes run past the end");
+    x.notes.resize(n);
+    if (n) ar.ReadBytes(x.notes.data(), n);
+    x.setupAnnotations = ReadAnnotations(ar);
+
+    if (!x.picture) return;
+    x.vertLines = ReadDatumLines<CVertDatumLine>(ar, true);
+    x.horzLines = ReadDatumLines<CHorzDatumLine>(ar, false);
+    x.resultsAnnotations = ReadAnnotations(ar);
+    // Trace labels: the show flag, then label 0 and labels 3 to 14 as (y, x).
+    size_t from = ar.Position();
+    in.Skip(1 + 2 * (1 + kHHTraceCount - 3));
+    x.traceLabels = Slice(ar, from);
+    in.Skip(8);
+    const int16_t l = int16_t(in.Word()), t = int16_t(in.Word()), r = int16_t(in.Word()), b = int16_t(in.Word());
+    x.frame = CRect(l, t, r, b);
+    from = ar.Position();
+    CDib dib;
+    dib.Serialize(ar);
+    x.dibRecord = Slice(ar, from);
+}
+
+// The picture of the last run: the Results frame at its place, the trace
+// labels, the traces, and the run ended.
+void ShowPicture(LegacyExtras& x) {
+    CVoltarisApp* app = VoltarisApp();
+    auto* view = app ? dynamic_cast<CScopeView*>(app->ResultsView(MODEL_HH)) : nullptr;
+    g_nRunState = RUN_ENDED;
+    if (!view) return;
+    if (FrameWnd* f = view->GetParentFrame()) {
+        if (QMdiArea* mdi = f->mdiArea()) {
+            const QRect a = mdi->viewport()->rect();
+            const CRect r = ClampPlacement(x.frame, CRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1));
+            if (f->isMaximized() || f->isMinimized()) f->showNormal();
+            f->MoveWindow(QRect(r.left, r.top, r.Width(), r.Height()));
+        }
+        f->setAttribute(Qt::WA_ShowWithoutActivating);
+        f->show();
+    }
+    {
+        LegacyModuleScope legacy(1);
+        CArchive labels(CArchive::load, std::move(x.traceLabels));
+        view->SerializeLegacy(labels);
+    }
+    view->LayoutDisplay();
+    CArchive picture(CArchive::load, std::move(x.dibRecord));
+    view->LoadScreenImage(picture);
+    view->UpdateRunButtons();
+    view->update();
+}
+
+} // namespace
+
+void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
+    CVoltarisDoc* doc = data.m_pDoc;
+    if (doc) doc->ShowLegacyWarning();
+    CHHData scratch;
+    LegacyExtras extras;
+    {
+        LegacyModuleScope legacy(1);
+        const std::string banner = ar.ReadString();
+        const auto* found = std::find(std::begin(kBanners), std::end(kBanners), banner);
+        if (found == std::end(kBanners)) {
+            Dialogs::MessageBox(QString("Parameter file not recognized - version reports: %1.").arg(FromAnsi(banner)),
+                                MB_OK | MB_ICONSTOP);
+            return;
+        }
+        CopyReachable(data, scratch);
+        ReadBody(ar, int(found - std::begin(kBanners)), scratch, extras);
+    }
+
+    // The whole file was read: now the model, the document and the views change.
+    CopyReachable(scratch, data);
+    data.DeleteAddIns();
+    data.m_pAnnotations = std::move(extras.setupAnnotations);
+    if (extras.picture) {
+        data.m_pVertDatumLines = std::move(extras.vertLines);
+        data.m_pHorzDatumLines = std::move(extras.horzLines);
+        data.m_pResultsAnnotations = std::move(extras.resultsAnnotations);
+    }
+    if (doc) {
+        doc->m_bNotesReadOnly = extras.notesReadOnly;
+        if (extras.printSettings) {
+            doc->m_nColourCapture = extras.colourCapture;
+            doc->m_nPictureHeight = extras.pictureHeight;
+            doc->m_nTopMargin = extras.topMargin;
+            doc->m_nLeftMargin = extras.leftMargin;
+            doc->m_nSetupAsText = extras.setupAsText;
+        }
+        doc->SetNotesRtf(PlainTextRtf(extras.notes));
+        doc->SetModifiedFlag();
+        doc->UpdateAllViews(nullptr, HINT_REFRESH);
+    }
+    // After the full refresh, so the Results view's own refresh keeps it.
+    if (extras.picture) ShowPicture(extras);
+    data.CVoltarisData::ReadLegacyFile(ar);
+}
+
+void CHHData::ReadLegacyFile(CArchive& ar) { ReadHHLegacyFile(*this, ar); }

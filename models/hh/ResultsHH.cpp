@@ -1,0 +1,553 @@
+#include "models/hh/ResultsHH.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/RunState.h"
+#include "app/VoltarisApp.h"
+#include "app/VoltarisDoc.h"
+#include "models/hh/ChannelDlg.h"
+#include "models/hh/HHDialogs.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Dialogs.h"
+#include "scope/AxisScaleCtrl.h"
+#include "scope/MeasureDlg.h"
+#include "scope/ResultsFile.h"
+#include "scope/TraceID.h"
+#include "scope/TracePlotter.h"
+
+const AxisDescriptor CResultsHH::kAxisLimits[kHHAxisCount] = {
+    {-200, 0, 0, 200, "Volt\n(mV)"},     {-999, 0, 0, 999, "stim\n(uA)"},  {-9999, 0, 0, 9999, "curr\n(uA)"},
+    {0, 999, 0.1, 999, "cond\n(uS)"},    {0, 0.9, 0.05, 1.0, "activ\n(p)"}, {0, 250, 1, 250, "patch\n(Na)"},
+    {0, 250, 1, 250, "patch\n(K)"}};
+
+const AxisRecord CResultsHH::kAxisRecords[kHHAxisCount] = {
+    {"Voltage", "mV", FALSE},        {"Stimulus", "uA/cm2", FALSE}, {"Current", "uA/cm2", FALSE},
+    {"Conductance", "mS/cm2", FALSE}, {"Activation", "Prob", FALSE}, {"Na Patch", "count", TRUE},
+    {"K Patch", "count", TRUE}};
+
+const char* const CResultsHH::kStimParams[kHHCurrentClampIncParams] = {"Amp 1", "Dur 1", "Ramp 1", "Delay 1",
+                                                                        "Amp 2", "Dur 2", "Ramp 2", "Delay 2"};
+const char* const CResultsHH::kClampParams[kHHVoltageClampIncParams] = {
+    "Hold pot", "Hold dur", "Clamp 1 pot", "Clamp 1 dur", "Ramp 1 dur", "Clamp 2 pot", "Clamp 2 dur", "Ramp 2 dur",
+    "Interval"};
+
+namespace {
+// The trace labels, with their trailing blanks.
+const std::string kTraceLabels[kHHTraceCount] = {"volt ", "Na eq", "K eq ", "iStim", "iNa  ", "iK   ", "iLk  ", "iTot ",
+                                                 "gNa  ", "gK   ", "m    ", "h    ", "n    ", "ch Na", "ch K "};
+const COLORREF kNoColour = RGB(0, 0, 0);
+
+// The parameter an increment changes, with the Setup form's range for it.
+struct IncParam {
+    double CHHData::*member;
+    double lo, hi;
+};
+const IncParam kStimInc[kHHCurrentClampIncParams] = {
+    {&CHHData::m_dStimAmp1, -1000, 1000}, {&CHHData::m_dStimDur1, 0, 10000}, {&CHHData::m_dStimRamp1, 0, 10000},
+    {&CHHData::m_dStimDelay1, 0, 10000},  {&CHHData::m_dStimAmp2, -1000, 1000}, {&CHHData::m_dStimDur2, 0, 10000},
+    {&CHHData::m_dStimRamp2, 0, 1000},    {&CHHData::m_dStimDelay2, 0, 1000}};
+const IncParam kClampInc[kHHVoltageClampIncParams] = {
+    {&CHHData::m_dHoldPot, -200, 200},    {&CHHData::m_dHoldDur, 0, 10000},   {&CHHData::m_dClampPot1, -200, 200},
+    {&CHHData::m_dClampDur1, 0, 10000},   {&CHHData::m_dClampRamp1, 0, 10000}, {&CHHData::m_dClampPot2, -200, 200},
+    {&CHHData::m_dClampDur2, 0, 10000},   {&CHHData::m_dClampRamp2, 0, 10000}, {&CHHData::m_dClampInterval, 0, 10000}};
+
+// Dialog units to pixels: base units 8 and 16 make both factors 2.
+QRect Dlu(int x, int y, int w, int h) { return QRect(2 * x, 2 * y, 2 * w, 2 * h); }
+
+// Steps are typed as floats; their shortest decimal form is what the user meant.
+double StepValue(float f) { return QString::number(double(f), 'g', 7).toDouble(); }
+} // namespace
+
+CResultsHH::CResultsHH() : CScopeView(0) {
+    setObjectName("resultsView");
+    m_pAxisRecords = kAxisRecords;
+    CreateForm();
+    OnMessage(WM_AXIS_CHANGED, [this](WPARAM w, LPARAM l) { return OnAxisScaleChanged(w, l); });
+    OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
+    OnCommand(ID_VIEW_TRACE_DISPLAY, [this] { OnTraces(); });
+    OnUpdateCommand(ID_VIEW_TRACE_DISPLAY, [this](CmdUI& ui) {
+        QWidget* traces = FindControl(this, IDC_TRACES);
+        ui.Enable(traces && traces->isEnabled());
+    });
+}
+
+CResultsHH::~CResultsHH() = default;
+
+CHHData* CResultsHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
+
+void CResultsHH::CreateForm() {
+    auto button = [this](const char* text, int id, int y, const char* tip) {
+        auto* b = SetControlID(new QPushButton(text, this), id);
+        b->setGeometry(Dlu(3, y, 32, 12));
+        b->setToolTip(tip);
+        return b;
+    };
+    button("&Start", IDC_RUN_START, 4, "Click to Start/Pause/Continue an experiment");
+    button("&End", IDC_RUN_END, 18, "Click to terminate experiment");
+    button("&Clear", IDC_RUN_CLEAR, 32, "Click to clear screen");
+    button("&Measure", IDC_MEASURE, 46, "Measure time and parameter values from screen");
+    connect(button("M&odel", IDC_HH_MODEL, 60, "Show channel gates model cartoon."), &QPushButton::clicked, this,
+            [this] { OnModel(); });
+    connect(button("&Traces", IDC_TRACES, 74, "Show/hide axes and traces, set axis size and trace colour"),
+            &QPushButton::clicked, this, [this] { OnTraces(); });
+
+    // The increment group; its background is the shared brush, its texts black.
+    m_pIncGroup = SetControlID(new QGroupBox("Increment", this), IDC_HH_INC_GROUP);
+    m_pIncGroup->setGeometry(Dlu(1, 90, 36, 62));
+    m_pInc = button("Inc", IDC_HH_INC, 100, "Increment a parameter in the Setup View");
+    m_pInc->setGeometry(Dlu(5, 100, 28, 12));
+    connect(m_pInc, &QPushButton::clicked, this, [this] { OnIncrement(); });
+    m_pStimParam = SetControlID(new QComboBox(this), IDC_HH_STIM_PARAM);
+    m_pClampParam = SetControlID(new QComboBox(this), IDC_HH_CLAMP_PARAM);
+    for (const char* p : kStimParams) m_pStimParam->addItem(p);
+    for (const char* p : kClampParams) m_pClampParam->addItem(p);
+    m_pStimParam->setToolTip("Select the stimulus parameter to increment");
+    m_pClampParam->setToolTip("Select the voltage clamp parameter to increment");
+    for (QComboBox* c : {m_pStimParam, m_pClampParam}) c->setGeometry(Dlu(3, 115, 32, 12));
+    connect(m_pStimParam, &QComboBox::activated, this, [this] { OnSelChangeStimParam(); });
+    connect(m_pClampParam, &QComboBox::activated, this, [this] { OnSelChangeClampParam(); });
+    m_pStepLabel = SetControlID(new QLabel("Step", this), IDC_HH_STEP_LABEL);
+    m_pStepLabel->setGeometry(Dlu(4, 132, 14, 10));
+    m_pStimStep = SetControlID(new QLineEdit(this), IDC_HH_STIM_STEP);
+    m_pClampStep = SetControlID(new QLineEdit(this), IDC_HH_CLAMP_STEP);
+    for (QLineEdit* e : {m_pStimStep, m_pClampStep}) {
+        e->setGeometry(Dlu(19, 131, 16, 12));
+        e->setToolTip("Enter the step size by which to change the parameter");
+    }
+    connect(m_pStimStep, &QLineEdit::editingFinished, this, [this] { OnKillFocusStimStep(); });
+    connect(m_pClampStep, &QLineEdit::editingFinished, this, [this] { OnKillFocusClampStep(); });
+    for (QWidget* w : {static_cast<QWidget*>(m_pIncGroup), static_cast<QWidget*>(m_pStepLabel)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        w->setPalette(pal);
+    }
+
+    SetControlID(new QLabel("0 ms", this), IDC_TIME_LEFT);
+    SetControlID(new QLabel("mid", this), IDC_TIME_MID);
+    m_pDurationEdit = SetControlID(new QLineEdit("10", this), IDC_DURATION);
+    m_pDurationEdit->setToolTip("Set the duration of the experiment");
+    connect(m_pDurationEdit, &QLineEdit::editingFinished, this, [this] { OnDurationKillFocus(); });
+}
+
+// ---- initial update and hints ----
+
+void CResultsHH::OnInitialUpdate() {
+    CHHData* d = HHData();
+    m_nAxes = kHHAxisCount;
+    m_nTraces = kHHTraceCount;
+    m_pAxisDescriptors = kAxisLimits;
+    if (d) m_dDuration = d->m_dDuration;
+    m_pDuration = &m_dDuration;
+    SelectModeArrays();
+    CScopeView::OnInitialUpdate();
+    const QRect g = m_pIncGroup->geometry();
+    m_rcIncrement = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    g_pScopeView = this;
+    for (int t = 0; t < kHHTraceCount; ++t) {
+        TraceIDs()->Add(new CTraceID(&kTraceLabels[t], d ? &d->m_traceColour[t] : &kNoColour, nullptr));
+        const bool stepwise = t == HH_TRACE_STIM || t == HH_TRACE_NA_PATCH || t == HH_TRACE_K_PATCH;
+        Plotter(t)->SetAxis(AxisWindow(kHHTraceAxis[t]), stepwise ? TRUE : FALSE);
+    }
+    OnResetTraceIDs();
+    m_pChannelDlg = std::make_unique<CMembraneChannelDlg>(this);
+    m_pChannelDlg->OnInitDialog();
+    if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(MODEL_HH, this);
+    m_bInitialised = true;
+    m_bLayoutReady = 1;
+    LayoutDisplay();
+    OnUpdate(nullptr, HINT_REFRESH, nullptr);
+}
+
+void CResultsHH::OnActivateView(bool active) {
+    if (active)
+        if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = 3;
+}
+
+void CResultsHH::SelectModeArrays() {
+    CHHData* d = HHData();
+    m_pAxisShown = d ? d->AxisShown() : nullptr;
+    m_pTraceShown = d ? d->TraceShown() : nullptr;
+    m_pAxisHeightUnits = d ? d->AxisSize() : nullptr;
+}
+
+void CResultsHH::RefreshAxisRanges() {
+    CHHData* d = HHData();
+    if (!d) return;
+    for (int a = 0; a < kHHAxisCount; ++a)
+        if (CAxisScaleCtrl* axis = AxisWindow(a)) {
+            axis->SetValues(d->m_dAxisTop[a], d->m_dAxisBottom[a]);
+            axis->MapToWindow(this, PlotRect().top);
+        }
+}
+
+void CResultsHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
+    if (!m_bInitialised) return;
+    CHHData* d = HHData();
+    // A load may have swapped in a fresh data object: point into it first.
+    SelectModeArrays();
+    for (int t = 0; t < TraceIDs()->GetSize() && d; ++t)
+        if (auto* id = dynamic_cast<CTraceID*>(TraceIDs()->GetAt(t))) id->m_pColour = &d->m_traceColour[t];
+    CScopeView::OnUpdate(sender, hint, pHint);
+    if (!d) return;
+    switch (hint) {
+    case HINT_HIDESHOW: return;
+    case HINT_HH_DRUGS: m_pChannelDlg->SetDrugs(d->m_bTTX, d->m_bTEA, d->m_bScorpion); return;
+    case HINT_HH_AXES: UpdateAxisWindows(); return;
+    case HINT_CLAMP_MODE:
+        ShowIncrementControls();
+        RefreshAxisRanges();
+        if (g_nRunState == RUN_ENDED)
+            Dialogs::MessageBox("You have changed clamp status with data displayed. You are advised either to clear "
+                                "the screen, or to return to original clamp mode (then ignore repeat message).");
+        if (CMeasureDlg* m = MeasureDialog(); m && m->isVisible()) {
+            // Its axis list follows the shown axes of the new mode.
+            m->OnHide();
+            m->ShowNoActivate();
+            if (QWidget* w = FindControl(this, IDC_TRACES)) w->setEnabled(false);
+            if (QWidget* w = FindControl(this, IDC_MEASURE)) w->setEnabled(false);
+        }
+        UpdateAxisWindows();
+        return;
+    default: break;
+    }
+    RefreshAxisRanges();
+    m_dDuration = d->m_dDuration;
+    SetMidTimeLabel(m_dDuration);
+    UpdateRunButtons();
+    UpdateAxisWindows();
+    m_pChannelDlg->SetDrugs(d->m_bTTX, d->m_bTEA, d->m_bScorpion);
+    m_nCCIncParam = d->m_nCCIncParam;
+    m_nVCIncParam = d->m_nVCIncParam;
+    m_fCCIncStep = d->m_fCCIncStep;
+    m_fVCIncStep = d->m_fVCIncStep;
+    ShowIncrementControls();
+    UpdateData(false);
+    update();
+}
+
+void CResultsHH::ShowIncrementControls() {
+    CHHData* d = HHData();
+    const bool shown = d && d->m_bShowIncrement;
+    const bool vc = d && d->IsVoltageClamp();
+    m_pIncGroup->setVisible(shown);
+    m_pInc->setVisible(shown);
+    m_pStepLabel->setVisible(shown);
+    m_pStimParam->setVisible(shown && !vc);
+    m_pStimStep->setVisible(shown && !vc);
+    m_pClampParam->setVisible(shown && vc);
+    m_pClampStep->setVisible(shown && vc);
+    update(QRect(m_rcIncrement.left, m_rcIncrement.top, m_rcIncrement.Width(), m_rcIncrement.Height()));
+}
+
+void CResultsHH::OnDraw(CDC* pDC) {
+    CScopeView::OnDraw(pDC);
+    CHHData* d = HHData();
+    CVoltarisApp* app = VoltarisApp();
+    if (d && d->m_bShowIncrement && app && pDC->Painter())
+        pDC->Painter()->fillRect(
+            QRect(m_rcIncrement.left, m_rcIncrement.top, m_rcIncrement.Width(), m_rcIncrement.Height()),
+            app->m_formBrush);
+}
+
+void CResultsHH::UpdateRunButtons() {
+    CScopeView::UpdateRunButtons();
+    if (m_pInc) m_pInc->setEnabled(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED);
+}
+
+// ---- data exchange ----
+
+bool CResultsHH::UpdateData(bool bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.Failed();
+}
+
+void CResultsHH::DoDataExchange(CDataExchange* pDX) {
+    // Read into copies, so that a refused value never reaches a member.
+    double duration = m_dDuration;
+    DDX_Text(pDX, IDC_DURATION, duration);
+    DDV_MinMaxDouble(pDX, duration, kHHMinDuration, kHHMaxDuration);
+    double cc = m_fCCIncStep, vc = m_fVCIncStep;
+    if (!pDX->m_bSaveAndValidate) {
+        cc = StepValue(m_fCCIncStep);
+        vc = StepValue(m_fVCIncStep);
+    }
+    DDX_Text(pDX, IDC_HH_STIM_STEP, cc);
+    DDX_Text(pDX, IDC_HH_CLAMP_STEP, vc);
+    if (pDX->Failed()) return;
+    if (pDX->m_bSaveAndValidate) {
+        m_dDuration = duration;
+        m_nCCIncParam = m_pStimParam->currentIndex();
+        m_nVCIncParam = m_pClampParam->currentIndex();
+        m_fCCIncStep = float(cc);
+        m_fVCIncStep = float(vc);
+    } else {
+        m_pStimParam->setCurrentIndex(std::clamp(m_nCCIncParam, 0, kHHCurrentClampIncParams - 1));
+        m_pClampParam->setCurrentIndex(std::clamp(m_nVCIncParam, 0, kHHVoltageClampIncParams - 1));
+    }
+}
+
+bool CResultsHH::TypedFloat(int nID, float* pValue) {
+    CDataExchange dx(this, true);
+    double v = *pValue;
+    DDX_Text(&dx, nID, v);
+    if (dx.Failed()) return false;
+    if (!std::isfinite(float(v))) {
+        // Beyond a float: refused like any number out of range.
+        Dialogs::MessageBox(InvalidNumberMessage());
+        dx.Fail();
+        return false;
+    }
+    *pValue = float(v);
+    return true;
+}
+
+void CResultsHH::OnDurationKillFocus() {
+    CHHData* d = HHData();
+    if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
+    m_bExchanging = true;
+    CDataExchange dx(this, true);
+    double v = m_dDuration;
+    DDX_Text(&dx, IDC_DURATION, v);
+    DDV_MinMaxDouble(&dx, v, kHHMinDuration, kHHMaxDuration);
+    if (!dx.Failed()) {
+        if (v != d->m_dDuration && Doc()) Doc()->SetModifiedFlag();
+        m_dDuration = v;
+        d->m_dDuration = v;
+        SetMidTimeLabel(v);
+    }
+    m_bExchanging = false;
+}
+
+void CResultsHH::OnSelChangeStimParam() {
+    if (CHHData* d = HHData()) d->m_nCCIncParam = m_nCCIncParam = m_pStimParam->currentIndex();
+}
+
+void CResultsHH::OnSelChangeClampParam() {
+    if (CHHData* d = HHData()) d->m_nVCIncParam = m_nVCIncParam = m_pClampParam->currentIndex();
+}
+
+void CResultsHH::OnKillFocusStimStep() {
+    CHHData* d = HHData();
+    if (m_bExchanging || !d) return;
+    m_bExchanging = true;
+    if (TypedFloat(IDC_HH_STIM_STEP, &m_fCCIncStep)) d->m_fCCIncStep = m_fCCIncStep;
+    m_bExchanging = false;
+}
+
+void CResultsHH::OnKillFocusClampStep() {
+    CHHData* d = HHData();
+    if (m_bExchanging || !d) return;
+    m_bExchanging = true;
+    if (TypedFloat(IDC_HH_CLAMP_STEP, &m_fVCIncStep)) d->m_fVCIncStep = m_fVCIncStep;
+    m_bExchanging = false;
+}
+
+LRESULT CResultsHH::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
+    CHHData* d = HHData();
+    const int a = int(wParam) - IDC_AXIS_BASE;
+    CAxisScaleCtrl* axis = AxisWindow(a);
+    if (!d || !axis) return 0;
+    if (lParam == 0)
+        d->m_dAxisTop[a] = axis->m_dTop;
+    else
+        d->m_dAxisBottom[a] = axis->m_dBottom;
+    d->SaveClampRanges();
+    axis->MapToWindow(this, PlotRect().top);
+    if (Doc()) Doc()->SetModifiedFlag();
+    return 0;
+}
+
+// ---- buttons and dialogs ----
+
+void CResultsHH::OnIncrement() {
+    CHHData* d = HHData();
+    if (!d || (g_nRunState != RUN_IDLE && g_nRunState != RUN_ENDED)) return;
+    const bool vc = d->IsVoltageClamp();
+    float step = vc ? m_fVCIncStep : m_fCCIncStep;
+    if (!TypedFloat(vc ? IDC_HH_CLAMP_STEP : IDC_HH_STIM_STEP, &step)) return;
+    (vc ? m_fVCIncStep : m_fCCIncStep) = step;
+    (vc ? d->m_fVCIncStep : d->m_fCCIncStep) = step;
+    QComboBox* combo = vc ? m_pClampParam : m_pStimParam;
+    const int i = combo->currentIndex();
+    const int n = vc ? kHHVoltageClampIncParams : kHHCurrentClampIncParams;
+    if (i < 0 || i >= n) return;
+    const IncParam& p = vc ? kClampInc[i] : kStimInc[i];
+    const double value = d->*p.member + StepValue(step);
+    if (!(value >= p.lo && value <= p.hi)) {
+        // The Setup form would refuse the value, so the increment does too.
+        Dialogs::MessageBox(QString("%1 would become %2, outside %3 to %4; it is left unchanged.")
+                                .arg(combo->currentText(), FormatDouble15(value), FormatDouble15(p.lo),
+                                     FormatDouble15(p.hi)));
+        return;
+    }
+    d->*p.member = value;
+    if (CVoltarisDoc* doc = Doc()) {
+        doc->SetModifiedFlag();
+        doc->UpdateAllViews(this, HINT_HH_SETUP_PROTOCOL);
+    }
+}
+
+void CResultsHH::OnModel() {
+    CHHData* d = HHData();
+    if (!d) return;
+    if (!d->m_bShowParam[HH_SHOW_DRUGS]) {
+        Dialogs::MessageBox("The drug status has been hidden, and consequently the model cannot be displayed.",
+                            MB_OK | MB_ICONSTOP);
+        return;
+    }
+    m_pChannelDlg->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_pChannelDlg->show();
+    // During a run the engine takes it up at the next step; between runs it
+    // keeps its last picture.
+}
+
+void CResultsHH::OnTraces() {
+    CHHData* d = HHData();
+    if (!d) return;
+    CHHTraceSetupDlg dlg(d, g_nRunState == RUN_IDLE, this);
+    if (dlg.DoModal() != IDOK) return;
+    const bool axesChanged = dlg.StoreTo(*d);
+    if (Doc()) Doc()->SetModifiedFlag();
+    if (axesChanged) UpdateAxisWindows();
+    ShowIncrementControls();
+    InvalidateTraceIDs();
+    update();
+}
+
+void CResultsHH::OnSpeedOptions() {
+    CHHData* d = HHData();
+    if (!d) return;
+    CHHSpeedDlg dlg(this);
+    dlg.m_dTimeStep = d->m_dTimeStep;
+    dlg.m_nSlowDown = d->m_nSlowDown;
+    if (dlg.DoModal() != IDOK) return;
+    d->m_dTimeStep = dlg.m_dTimeStep;
+    d->m_nSlowDown = dlg.m_nSlowDown;
+    if (Doc()) Doc()->SetModifiedFlag();
+}
+
+void CResultsHH::OnResetTraceIDs() { ResetTraceIDPositions(m_rcIncrement.bottom + 5, 5, 35); }
+
+// ---- the run ----
+
+void CResultsHH::OnStart() {
+    if (g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED) {
+        // A duration typed but not yet confirmed counts for this run, and a
+        // refused one starts nothing.
+        if (g_nRunState == RUN_IDLE) {
+            if (m_bExchanging) return;
+            m_bExchanging = true;
+            CDataExchange dx(this, true);
+            double v = m_dDuration;
+            DDX_Text(&dx, IDC_DURATION, v);
+            DDV_MinMaxDouble(&dx, v, kHHMinDuration, kHHMaxDuration);
+            m_bExchanging = false;
+            if (dx.Failed()) return;
+            m_dDuration = v;
+            if (CHHData* d = HHData()) d->m_dDuration = v;
+            SetMidTimeLabel(v);
+        }
+        if (!HHData()) return;
+    }
+    CScopeView::OnStart();
+}
+
+void CResultsHH::OnEnd() {
+    if (g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED) EndRun();
+}
+
+void CResultsHH::BeginRun() {
+    CHHData* d = HHData();
+    const bool dialogVisible = m_pChannelDlg && m_pChannelDlg->isVisible();
+    m_engine.Begin(*d, dialogVisible);
+    m_dDuration = d->m_dDuration;
+    for (int a = 0; a < kHHAxisCount; ++a) AxisWindow(a)->MapToWindow(this, PlotRect().top);
+    m_dPixelsPerMsRun = double(PlotRect().Width()) / d->m_dDuration;
+    Plotter(HH_TRACE_V)->SetStepMode(m_engine.VoltageStepwise() ? TRUE : FALSE);
+    Plotter(HH_TRACE_STIM)->SetStepMode(m_engine.StimulusStepwise() ? TRUE : FALSE);
+    for (int t = 0; t < kHHTraceCount; ++t)
+        Plotter(t)->SetPen(d->m_traceColour[t], m_engine.Value(t), d->IsTraceShown(t), FALSE);
+    m_dTime = m_engine.Time();
+    std::copy(m_engine.Values(), m_engine.Values() + kHHTraceCount, m_dLatest.begin());
+
+    if (m_pResults && m_pResults->IsText()) {
+        std::vector<std::string> cells;
+        for (int c = 0; c < m_engine.ColumnCount(); ++c) {
+            // 17 characters each; a title that fills them gets a blank after
+            // it, so that no two titles run together.
+            std::string_view title = CHHEngine::kTextTitles[m_engine.ColumnTrace(c)];
+            while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
+            cells.push_back(CResultsFile::ColumnTitle(title));
+        }
+        m_pResults->WriteTextTitles(cells);
+        const int n = m_engine.GetTextRow(m_row);
+        m_pResults->WriteTextRow(m_engine.Time(), m_row, n);
+    } else if (m_pResults && m_pResults->IsBinary()) {
+        // The header's step is the one the rows are taken at (a quarter of
+        // the model's under scorpion toxin), so the viewer's time axis is right.
+        m_pResults->WriteBinaryHeader(CHHEngine::kBinaryTitle, m_engine.TimeStep(), m_engine.BinaryRecords(),
+                                      kHHTraceCount);
+    }
+    if (dialogVisible) {
+        m_pChannelDlg->UpdateNa(m_engine.Patches().NaGates());
+        m_pChannelDlg->UpdateK(m_engine.Patches().KGates());
+    }
+}
+
+BOOL CResultsHH::IdleStep() {
+    CHHData* d = HHData();
+    if (!d || g_nRunState != RUN_RUNNING) return FALSE;
+    CVoltarisDoc::SlowDown(d->m_nSlowDown);
+    const bool dialogVisible = m_pChannelDlg->isVisible();
+    m_engine.SetChannelDialogVisible(dialogVisible);
+    if (!m_engine.Step()) {
+        EndRun();
+        return FALSE;
+    }
+    m_dTime = m_engine.Time();
+    const double* v = m_engine.Values();
+    std::copy(v, v + kHHTraceCount, m_dLatest.begin());
+    const double x = m_dTime * m_dPixelsPerMsRun;
+    g_nPlotX = x > 0 ? int(std::min(x, double(PlotRect().Width()))) : 0;
+    for (int t = 0; t < kHHTraceCount; ++t) Plotter(t)->PlotTo(v[t]);
+    FlushTraces();
+    if (dialogVisible) {
+        m_pChannelDlg->UpdateNa(m_engine.Patches().NaGates());
+        m_pChannelDlg->UpdateK(m_engine.Patches().KGates());
+    }
+    if (m_pResults) {
+        if (m_pResults->IsText()) {
+            const int n = m_engine.GetTextRow(m_row);
+            m_pResults->WriteTextRow(m_dTime, m_row, n);
+        } else if (m_pResults->IsBinary()) {
+            m_engine.GetBinaryRow(m_row);
+            m_pResults->WriteBinaryRow(m_row, kHHTraceCount);
+        }
+    }
+    return TRUE;
+}
+
+void CResultsHH::EndRun() {
+    m_engine.End();
+    g_nRunState = RUN_ENDED;
+    FlushTraces(true);
+    if (m_pResults) {
+        const bool open = m_pResults->IsOpen();
+        const bool ok = m_pResults->Close();
+        m_pResults.reset();
+        // A file cut short must not pass for a whole one.
+        if (open && !ok) Dialogs::MessageBox("The results file could not be written completely.", MB_OK | MB_ICONSTOP);
+    }
+    if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
+    UpdateRunButtons();
+}

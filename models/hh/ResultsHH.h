@@ -1,0 +1,117 @@
+#pragma once
+// The Hodgkin-Huxley Results view: the sweep display with 7 axes and 15
+// traces, the run buttons, the Model button for the channel cartoon, the
+// Traces button for the trace setup, the parameter-increment group and the
+// Speed options. It runs the experiment through CHHEngine and keeps its
+// controls in step with the model data through the document's hints.
+
+#include <memory>
+#include <string>
+
+#include "models/hh/HHData.h"
+#include "models/hh/HHEngine.h"
+#include "scope/ScopeView.h"
+
+class CDataExchange;
+class CMembraneChannelDlg;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Controls of the Hodgkin-Huxley Results form beside the sweep view's.
+constexpr int IDC_HH_MODEL = 1076;
+constexpr int IDC_HH_INC = 1074;
+constexpr int IDC_HH_STEP_LABEL = 1075;
+constexpr int IDC_HH_INC_GROUP = 1077;
+constexpr int IDC_HH_STIM_PARAM = 1079;
+constexpr int IDC_HH_CLAMP_PARAM = 1081;
+constexpr int IDC_HH_STIM_STEP = 1390;
+constexpr int IDC_HH_CLAMP_STEP = 1389;
+
+// View > Trace display.
+constexpr UINT ID_VIEW_TRACE_DISPLAY = 32913;
+
+// Update hints this view acts on beside the common ones.
+constexpr long HINT_HH_SETUP_PROTOCOL = 4; // the Setup view refreshes its stimulus and clamp fields
+constexpr long HINT_HH_AXES = 6;
+
+class CResultsHH : public CScopeView {
+    Q_OBJECT
+public:
+    static const AxisDescriptor kAxisLimits[kHHAxisCount];
+    static const AxisRecord kAxisRecords[kHHAxisCount];
+    static const char* const kStimParams[kHHCurrentClampIncParams];
+    static const char* const kClampParams[kHHVoltageClampIncParams];
+
+    CResultsHH();
+    ~CResultsHH() override;
+
+    CHHData* HHData() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
+    void OnDraw(CDC* pDC) override;
+    void OnSpeedOptions() override;
+    void UpdateRunButtons() override;
+    void OnActivateView(bool active) override;
+
+    // Run operations.
+    void OnStart() override;
+    void OnEnd() override;
+    void BeginRun() override;
+    BOOL IdleStep() override;
+    void EndRun() override;
+
+    // Controls -> members (with validation) or members -> controls.
+    bool UpdateData(bool bSaveAndValidate);
+    void DoDataExchange(CDataExchange* pDX);
+
+    void SelectModeArrays();
+    void ShowIncrementControls();
+    void OnModel();
+    void OnTraces();
+    void OnResetTraceIDs();
+    void OnIncrement();
+    void OnDurationKillFocus();
+    void OnSelChangeStimParam();
+    void OnSelChangeClampParam();
+    void OnKillFocusStimStep();
+    void OnKillFocusClampStep();
+    LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
+
+    CMembraneChannelDlg* ChannelDialog() const { return m_pChannelDlg.get(); }
+    const CHHEngine& Engine() const { return m_engine; }
+    const CRect& IncrementRect() const { return m_rcIncrement; }
+
+    // Members exchanged with the form.
+    double m_dDuration = 10.0;
+    int m_nCCIncParam = 0;
+    int m_nVCIncParam = 2;
+    float m_fVCIncStep = 10.0f;
+    float m_fCCIncStep = 10.0f;
+
+private:
+    void CreateForm();
+    bool ExchangeOne(int nID);
+    bool TypedFloat(int nID, float* pValue);
+    void RefreshAxisRanges();
+
+    CHHEngine m_engine;
+    std::unique_ptr<CMembraneChannelDlg> m_pChannelDlg;
+    CRect m_rcIncrement;
+    double m_dPixelsPerMsRun = 1.0;
+    // Values of a row for the results files, kept here so that a step allocates nothing.
+    double m_row[kHHTraceCount] = {};
+    bool m_bInitialised = false;
+    bool m_bExchanging = false;
+    QGroupBox* m_pIncGroup = nullptr;
+    QPushButton* m_pInc = nullptr;
+    QLabel* m_pStepLabel = nullptr;
+    QComboBox* m_pStimParam = nullptr;
+    QComboBox* m_pClampParam = nullptr;
+    QLineEdit* m_pStimStep = nullptr;
+    QLineEdit* m_pClampStep = nullptr;
+    QLineEdit* m_pDurationEdit = nullptr;
+};

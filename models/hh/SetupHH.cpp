@@ -1,0 +1,959 @@
+#include "models/hh/SetupHH.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadioButton>
+#include <cmath>
+
+#include "app/Password.h"
+#include "app/RunView.h"
+#include "app/VoltarisApp.h"
+#include "app/VoltarisDoc.h"
+#include "framework/ConfigDialogs.h"
+#include "models/hh/HHData.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MdiFrame.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+// Update hint of the Results view: the stimulus and clamp values changed.
+constexpr long kHintProtocol = 4;
+
+// Dialog units to pixels: two pixels per unit both ways.
+constexpr int Px(int du) { return 2 * du; }
+QRect DU(int x, int y, int w, int h) { return QRect(Px(x), Px(y), Px(w), Px(h)); }
+CRect CDU(int x, int y, int w, int h) { return CRect(Px(x), Px(y), Px(x + w), Px(y + h)); }
+QRect ToQ(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+CRect ToC(const QRect& r) { return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1); }
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kLightYellow = RGB(255, 255, 128);
+
+COLORREF SharedColour() {
+    if (CVoltarisApp* app = VoltarisApp()) return FromQColor(app->m_formBrush.color());
+    return RGB(230, 230, 230);
+}
+
+// One double edit of the form: the view's copy, the model member, its range.
+struct DoubleField {
+    int id;
+    double CSetupHH::*view;
+    double CHHData::*data;
+    double lo, hi;
+};
+
+const DoubleField kDoubleFields[] = {
+    {IDC_HH_STIM_AMP1, &CSetupHH::m_dStimAmp1, &CHHData::m_dStimAmp1, -1000, 1000},
+    {IDC_HH_STIM_AMP2, &CSetupHH::m_dStimAmp2, &CHHData::m_dStimAmp2, -1000, 1000},
+    {IDC_HH_STIM_DUR1, &CSetupHH::m_dStimDur1, &CHHData::m_dStimDur1, 0, 10000},
+    {IDC_HH_STIM_DUR2, &CSetupHH::m_dStimDur2, &CHHData::m_dStimDur2, 0, 10000},
+    {IDC_HH_STIM_RAMP1, &CSetupHH::m_dStimRamp1, &CHHData::m_dStimRamp1, 0, 10000},
+    {IDC_HH_STIM_RAMP2, &CSetupHH::m_dStimRamp2, &CHHData::m_dStimRamp2, 0, 1000},
+    {IDC_HH_STIM_DELAY1, &CSetupHH::m_dStimDelay1, &CHHData::m_dStimDelay1, 0, 10000},
+    {IDC_HH_STIM_DELAY2, &CSetupHH::m_dStimDelay2, &CHHData::m_dStimDelay2, 0, 1000},
+    {IDC_HH_HOLD_POT, &CSetupHH::m_dHoldPot, &CHHData::m_dHoldPot, -200, 200},
+    {IDC_HH_HOLD_DUR, &CSetupHH::m_dHoldDur, &CHHData::m_dHoldDur, 0, 10000},
+    {IDC_HH_CLAMP1_POT, &CSetupHH::m_dClampPot1, &CHHData::m_dClampPot1, -200, 200},
+    {IDC_HH_CLAMP1_DUR, &CSetupHH::m_dClampDur1, &CHHData::m_dClampDur1, 0, 10000},
+    {IDC_HH_CLAMP1_RAMP, &CSetupHH::m_dClampRamp1, &CHHData::m_dClampRamp1, 0, 10000},
+    {IDC_HH_CLAMP2_POT, &CSetupHH::m_dClampPot2, &CHHData::m_dClampPot2, -200, 200},
+    {IDC_HH_CLAMP2_DUR, &CSetupHH::m_dClampDur2, &CHHData::m_dClampDur2, 0, 10000},
+    {IDC_HH_CLAMP2_RAMP, &CSetupHH::m_dClampRamp2, &CHHData::m_dClampRamp2, 0, 10000},
+    {IDC_HH_INTERVAL, &CSetupHH::m_dClampInterval, &CHHData::m_dClampInterval, 0, 10000},
+    {IDC_HH_TEMPERATURE, &CSetupHH::m_dTemperature, &CHHData::m_dTemperature, 0, 30},
+    {IDC_HH_K_OUT, &CSetupHH::m_dKOut, &CHHData::m_dKOut, 0.01, 1000},
+    {IDC_HH_NA_OUT, &CSetupHH::m_dNaOut, &CHHData::m_dNaOut, 0.01, 1000},
+    {IDC_HH_K_IN, &CSetupHH::m_dKIn, &CHHData::m_dKIn, 0.01, 1000},
+    {IDC_HH_NA_IN, &CSetupHH::m_dNaIn, &CHHData::m_dNaIn, 0.01, 1000},
+    {IDC_HH_CAPACITANCE, &CSetupHH::m_dCapacitance, &CHHData::m_dCapacitance, 0.01, 100},
+    {IDC_HH_LEAK, &CSetupHH::m_dLeakCond, &CHHData::m_dLeakCond, 0, 10},
+    {IDC_HH_MAX_NA, &CSetupHH::m_dMaxNaCond, &CHHData::m_dMaxNaCond, 0, 1000},
+    {IDC_HH_MAX_K, &CSetupHH::m_dMaxKCond, &CHHData::m_dMaxKCond, 0, 1000},
+};
+constexpr int kPatchMax = 1000;
+
+const DoubleField* FindDoubleField(int id) {
+    for (const DoubleField& f : kDoubleFields)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+bool IsStimulusEdit(int id) { return id >= IDC_HH_STIM_AMP1 && id <= IDC_HH_STIM_DELAY2; }
+bool IsClampEdit(int id) { return id >= IDC_HH_HOLD_POT && id <= IDC_HH_INTERVAL; }
+
+void RegisterTips() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const std::pair<int, const char*> tips[] = {
+        {IDC_HH_STIM_AMP1, "Enter amplitude of first stimulus pulse"},
+        {IDC_HH_STIM_AMP2, "Enter amplitude of second stimulus pulse"},
+        {IDC_HH_STIM_DUR1, "Enter duration of first stimulus pulse"},
+        {IDC_HH_STIM_DUR2, "Enter duration of second stimulus pulse"},
+        {IDC_HH_STIM_RAMP1, "Enter duration of ramp to first stimulus pulse"},
+        {IDC_HH_STIM_RAMP2, "Enter duration of ramp to second stimulus pulse"},
+        {IDC_HH_STIM_DELAY1, "Enter delay to first stimulus pulse"},
+        {IDC_HH_HOLD_POT, "Enter pre-clamp holding potential"},
+        {IDC_HH_HOLD_DUR, "Enter duration of pre-clamp holding potential"},
+        {IDC_HH_CLAMP1_POT, "Enter command potential of first voltage clamp"},
+        {IDC_HH_CLAMP1_DUR, "Enter duration of of first voltage clamp command"},
+        {IDC_HH_CLAMP1_RAMP, "Enter duration of ramp of first voltage clamp command"},
+        {IDC_HH_CLAMP2_POT, "Enter command potential of second voltage clamp"},
+        {IDC_HH_CLAMP2_DUR, "Enter duration of second voltage clamp command"},
+        {IDC_HH_CLAMP2_RAMP, "Enter duration of ramp of second voltage clamp command"},
+        {IDC_HH_INTERVAL, "Enter interval between first and second voltage clamp commands"},
+        {IDC_HH_PATCH_COUNT, "Enter number of channels in patch recording"},
+        {IDC_HH_TEMPERATURE, "Enter temperature of the preparation"},
+        {IDC_HH_K_OUT, "Enter extracellular (bath) K concentration"},
+        {IDC_HH_NA_OUT, "Enter extracellular (bath) Na concentration"},
+        {IDC_HH_K_IN, "Enter intracellular  K concentration"},
+        {IDC_HH_NA_IN, "Enter intracellular Na concentration"},
+        {IDC_HH_CAPACITANCE, "Enter membrane capacitance of the cell"},
+        {IDC_HH_LEAK, "Enter leakage conductance of the cell"},
+        {IDC_HH_MAX_NA, "Enter maximum Na conductance of the cell"},
+        {IDC_HH_MAX_K, "Enter maximum K conductance of the cell"},
+        {IDC_HH_CURRENT_CLAMP, "Click to switch to current clamp mode"},
+        {IDC_HH_VOLTAGE_CLAMP, "Click to switch to voltage clamp mode"},
+        {IDC_HH_TTX_CHECK, "Click to apply/remove TTX"},
+        {IDC_HH_TEA_CHECK, "Click to apply/remove TEA"},
+        {IDC_HH_SCORPION_CHECK, "Click to apply scorpion/remove toxin"},
+        {IDC_HH_TTX_BUTTON, "Click to apply/remove TTX"},
+        {IDC_HH_TEA_BUTTON, "Click to apply/remove TEA"},
+        {IDC_HH_SCORPION_BUTTON, "Click to apply/remove scorpion toxin"},
+        {IDC_START, "Click to start an experiment"},
+    };
+    for (const auto& [id, text] : tips) Resources::RegisterString(UINT(id), text);
+}
+
+void SetColours(QWidget* w, COLORREF text, COLORREF back) {
+    if (!w) return;
+    QPalette pal = w->palette();
+    const QColor t = ToQColor(text), b = ToQColor(back);
+    pal.setColor(QPalette::Text, t);
+    pal.setColor(QPalette::WindowText, t);
+    pal.setColor(QPalette::ButtonText, t);
+    pal.setColor(QPalette::Base, b);
+    pal.setColor(QPalette::Window, b);
+    w->setPalette(pal);
+    if (!qobject_cast<QLineEdit*>(w)) w->setAutoFillBackground(true);
+}
+
+QImage ThermometerPicture() {
+    QImage img(Px(8), Px(28), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int w = img.width(), h = img.height();
+    const QRectF bulb(1, h - w + 1, w - 2, w - 2);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(w / 2.0 - 3, 1, 6, h - w / 2.0), 3, 3);
+    p.setBrush(Qt::red);
+    p.drawEllipse(bulb);
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(w / 2.0 - 1.5, h * 0.35, 3, h * 0.65 - w / 2.0));
+    p.setPen(QPen(Qt::black, 1));
+    for (int y = 6; y < h - w; y += 5) p.drawLine(QPointF(w / 2.0 + 3, y), QPointF(w / 2.0 + 5, y));
+    return img;
+}
+
+} // namespace
+
+// ---- the drug buttons' pictures ----
+
+QImage TestTubePicture(UINT nBitmapId) {
+    const bool on = nBitmapId == IDB_TUBE_ON || nBitmapId == IDB_TUBE_ON_FOCUS;
+    const bool focus = nBitmapId == IDB_TUBE_OFF_FOCUS || nBitmapId == IDB_TUBE_ON_FOCUS;
+    QImage img(32, 40, QImage::Format_RGB32);
+    img.fill(QColor(192, 192, 192));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The tube: a glass body with a rounded bottom and a rim, holding liquid.
+    p.save();
+    if (on) {
+        p.translate(12, 16);
+        p.rotate(-60);
+        p.translate(-8, -12);
+    } else {
+        p.translate(10, 4);
+    }
+    QPainterPath glass;
+    glass.moveTo(0, 0);
+    glass.lineTo(0, 22);
+    glass.arcTo(QRectF(0, 18, 12, 10), 180, 180);
+    glass.lineTo(12, 0);
+    QPainterPath liquid;
+    liquid.addRect(QRectF(0.5, 12, 11, 11));
+    liquid.addEllipse(QRectF(0.5, 18, 11, 9.5));
+    p.fillPath(liquid.simplified(), QColor(40, 120, 255));
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(glass);
+    p.drawLine(QPointF(-1.5, 0), QPointF(13.5, 0));
+    p.restore();
+    if (on) {
+        // Drops falling from the mouth.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 120, 255));
+        for (const QPointF& c : {QPointF(6, 23), QPointF(5, 29), QPointF(7, 35)})
+            p.drawEllipse(c, 1.6, 2.2);
+    }
+    if (focus) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(2, 2, img.width() - 5, img.height() - 5);
+    }
+    return img;
+}
+
+// ---- CToggleBitmapButton ----
+
+CToggleBitmapButton::CToggleBitmapButton(QWidget* parent) : QPushButton(parent), Wnd(this) {
+    // Connected first, so the state has changed before the parent hears the click.
+    connect(this, &QPushButton::clicked, this, [this] { SetState(!m_bState); });
+}
+
+void CToggleBitmapButton::SetBitmapIds(UINT offNormal, UINT offFocus, UINT onNormal, UINT onFocus) {
+    m_nIds[0] = offNormal;
+    m_nIds[1] = offFocus;
+    m_nIds[2] = onNormal;
+    m_nIds[3] = onFocus;
+    Refresh();
+}
+
+void CToggleBitmapButton::SetState(BOOL bOn) {
+    m_bState = bOn ? TRUE : FALSE;
+    Refresh();
+}
+
+UINT CToggleBitmapButton::CurrentBitmapId() const { return m_nIds[(m_bState ? 2 : 0) + (m_bFocused ? 1 : 0)]; }
+
+void CToggleBitmapButton::Refresh() {
+    const QImage img = TestTubePicture(CurrentBitmapId());
+    if (!img.isNull()) setFixedSize(img.size());
+    update();
+}
+
+void CToggleBitmapButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, TestTubePicture(CurrentBitmapId()));
+}
+
+void CToggleBitmapButton::focusInEvent(QFocusEvent* e) {
+    QPushButton::focusInEvent(e);
+    m_bFocused = true;
+    Refresh();
+}
+
+void CToggleBitmapButton::focusOutEvent(QFocusEvent* e) {
+    QPushButton::focusOutEvent(e);
+    m_bFocused = false;
+    Refresh();
+}
+
+// ---- CSetupHH ----
+
+CSetupHH::CSetupHH() {
+    setObjectName("setupView");
+    RegisterTips();
+    CreateForm();
+    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_HH, this);
+    OnCommand(ID_VIEW_CONFIGURE, [this] { OnConfigureView(); });
+    OnCommand(ID_VIEW_HIDESHOW, [this] { OnHideShow(); });
+}
+
+CSetupHH::~CSetupHH() {
+    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
+}
+
+CHHData* CSetupHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
+
+QWidget* CSetupHH::Ctrl(int nID) const { return FindControl(this, nID); }
+
+void CSetupHH::CreateForm() {
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+    setMinimumSize(Px(366), Px(240));
+
+    auto group = [this](int id, const char* title, QRect r) {
+        auto* g = SetControlID(new QGroupBox(title, this), id);
+        g->setGeometry(r);
+        return g;
+    };
+    auto label = [this](int id, const QString& text, QRect r) {
+        auto* l = new QLabel(text, this);
+        if (id) SetControlID(l, id);
+        l->setGeometry(r);
+        return l;
+    };
+    auto edit = [this](int id, QRect r) {
+        auto* e = SetControlID(new QLineEdit(this), id);
+        e->setGeometry(r);
+        e->installEventFilter(this);
+        return e;
+    };
+    const QString mu = QString::fromUtf8("\u00B5");
+
+    // Group boxes first, so they lie under their controls.
+    QGroupBox* patch = group(IDC_HH_PATCH_GROUP, "Patch channels", DU(14, 18, 44, 34));
+    QGroupBox* mode = group(IDC_HH_MODE_GROUP, "Mode", DU(180, 26, 54, 40));
+    QGroupBox* cc = group(IDC_HH_CC_GROUP, "Current clamp", DU(238, 12, 120, 72));
+    QGroupBox* vc = group(IDC_HH_VC_GROUP, "Voltage clamp", DU(238, 90, 120, 68));
+    (void)mode;
+    m_ccGroup.push_back(cc);
+    m_vcGroup.push_back(vc);
+
+    label(IDC_HH_COUNT_LABEL, "count", DU(18, 29, 24, 8));
+    edit(IDC_HH_PATCH_COUNT, DU(18, 38, 30, 11));
+    (void)patch;
+
+    // Current clamp: two pulse columns, four rows.
+    m_ccGroup.push_back(label(0, "pulse 1", DU(268, 22, 34, 8)));
+    m_ccGroup.push_back(label(0, "pulse 2", DU(308, 22, 34, 8)));
+    const char* ccRows[] = {"amp", "dur", "ramp", "delay"};
+    const QString ccUnits[] = {mu + "A", "ms", "ms", "ms"};
+    const int ccIds[4][2] = {{IDC_HH_STIM_AMP1, IDC_HH_STIM_AMP2},
+                             {IDC_HH_STIM_DUR1, IDC_HH_STIM_DUR2},
+                             {IDC_HH_STIM_RAMP1, IDC_HH_STIM_RAMP2},
+                             {IDC_HH_STIM_DELAY1, IDC_HH_STIM_DELAY2}};
+    for (int r = 0; r < 4; ++r) {
+        const int y = 32 + 12 * r;
+        m_ccGroup.push_back(label(0, ccRows[r], DU(242, y + 1, 24, 8)));
+        m_ccGroup.push_back(edit(ccIds[r][0], DU(266, y, 36, 11)));
+        m_ccGroup.push_back(edit(ccIds[r][1], DU(306, y, 36, 11)));
+        m_ccGroup.push_back(label(0, ccUnits[r], DU(344, y + 1, 13, 8)));
+    }
+
+    // Voltage clamp: hold and two clamp columns, then the interval.
+    m_vcGroup.push_back(label(0, "Hold", DU(262, 99, 26, 8)));
+    m_vcGroup.push_back(label(0, "Clamp1", DU(292, 99, 26, 8)));
+    m_vcGroup.push_back(label(0, "Clamp2", DU(322, 99, 26, 8)));
+    const char* vcRows[] = {"pot", "dur", "ramp"};
+    const int vcIds[3][3] = {{IDC_HH_HOLD_POT, IDC_HH_CLAMP1_POT, IDC_HH_CLAMP2_POT},
+                             {IDC_HH_HOLD_DUR, IDC_HH_CLAMP1_DUR, IDC_HH_CLAMP2_DUR},
+                             {0, IDC_HH_CLAMP1_RAMP, IDC_HH_CLAMP2_RAMP}};
+    for (int r = 0; r < 3; ++r) {
+        const int y = 108 + 12 * r;
+        m_vcGroup.push_back(label(0, vcRows[r], DU(242, y + 1, 18, 8)));
+        for (int c = 0; c < 3; ++c)
+            if (vcIds[r][c]) m_vcGroup.push_back(edit(vcIds[r][c], DU(260 + 30 * c, y, 28, 11)));
+    }
+    m_vcGroup.push_back(label(0, "interval", DU(242, 145, 40, 8)));
+    m_vcGroup.push_back(edit(IDC_HH_INTERVAL, DU(290, 144, 28, 11)));
+    m_vcGroup.push_back(label(0, "ms", DU(320, 145, 12, 8)));
+
+    // Mode radios, the drugs, Start.
+    SetControlID(new QRadioButton("Current clamp", this), IDC_HH_CURRENT_CLAMP)->setGeometry(DU(184, 36, 48, 10));
+    SetControlID(new QRadioButton("Voltage clamp", this), IDC_HH_VOLTAGE_CLAMP)->setGeometry(DU(184, 50, 48, 10));
+    SetControlID(new QCheckBox("TTX", this), IDC_HH_TTX_CHECK)->setGeometry(DU(16, 94, 30, 10));
+    SetControlID(new QCheckBox("TEA", this), IDC_HH_TEA_CHECK)->setGeometry(DU(50, 94, 30, 10));
+    SetControlID(new QCheckBox("Scorp Tx", this), IDC_HH_SCORPION_CHECK)->setGeometry(DU(84, 94, 36, 10));
+    const int buttonIds[3] = {IDC_HH_TTX_BUTTON, IDC_HH_TEA_BUTTON, IDC_HH_SCORPION_BUTTON};
+    for (int i = 0; i < 3; ++i) {
+        m_pDrugButton[i] = SetControlID(new CToggleBitmapButton(this), buttonIds[i]);
+        m_pDrugButton[i]->move(Px(20 + 34 * i), Px(106));
+    }
+    auto* start = SetControlID(new QPushButton("&Start", this), IDC_START);
+    start->setGeometry(DU(40, 62, 40, 13));
+
+    // Beside the bath and on the axon.
+    label(IDC_HH_PLUS_TTX, "+TTX", DU(14, 160, 22, 9))->hide();
+    label(IDC_HH_PLUS_TEA, "+TEA", DU(40, 160, 22, 9))->hide();
+    label(IDC_HH_PLUS_SCORPION, "+Scorp Tx", DU(66, 160, 38, 9))->hide();
+    auto* thermo = label(IDC_HH_THERMOMETER, QString(), DU(22, 190, 8, 28));
+    thermo->setPixmap(QPixmap::fromImage(ThermometerPicture()));
+    label(IDC_HH_TEMP_LABEL, "Temp", DU(34, 192, 22, 8));
+    edit(IDC_HH_TEMPERATURE, DU(34, 202, 28, 11));
+    label(IDC_HH_K_OUT_LABEL, "[K]:", DU(78, 191, 14, 8));
+    edit(IDC_HH_K_OUT, DU(93, 190, 30, 11));
+    label(IDC_HH_NA_OUT_LABEL, "[Na]:", DU(78, 205, 15, 8));
+    edit(IDC_HH_NA_OUT, DU(93, 204, 30, 11));
+    label(IDC_HH_K_IN_LABEL, "[K]:", DU(130, 191, 14, 8));
+    edit(IDC_HH_K_IN, DU(145, 190, 30, 11));
+    label(IDC_HH_NA_IN_LABEL, "[Na]:", DU(130, 205, 15, 8));
+    edit(IDC_HH_NA_IN, DU(145, 204, 30, 11));
+
+    // Membrane properties.
+    const std::pair<int, const char*> membrane[] = {{IDC_HH_CAPACITANCE, "capacitance"},
+                                                    {IDC_HH_LEAK, "leakage cond"},
+                                                    {IDC_HH_MAX_NA, "max Na cond"},
+                                                    {IDC_HH_MAX_K, "max K cond"}};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 184 + 12 * i;
+        label(1580 + i, membrane[i].second, DU(224, y + 1, 54, 8));
+        edit(membrane[i].first, DU(280, y, 44, 11));
+        label(1590 + i, i == 0 ? mu + "F" : QString("mS"), DU(328, y + 1, 20, 8));
+    }
+
+    // The areas the schematic fills behind the groups, and the shift that
+    // brings the voltage-clamp group up to the current-clamp group's place.
+    auto area = [](QGroupBox* g) {
+        CRect r = ToC(g->geometry());
+        r.DeflateRect(-1, -1, -2, -2);
+        return r;
+    };
+    m_rcPatchGroup = area(patch);
+    m_rcModeGroup = area(mode);
+    m_rcCCGroup = area(cc);
+    m_rcVCGroup = area(vc);
+    m_nShift = vc->geometry().top() - cc->geometry().top();
+
+    // Buttons and check boxes.
+    auto onClick = [this](int id, void (CSetupHH::*handler)()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(Ctrl(id)))
+            connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    onClick(IDC_HH_TTX_CHECK, &CSetupHH::OnDrugCheck);
+    onClick(IDC_HH_TEA_CHECK, &CSetupHH::OnDrugCheck);
+    onClick(IDC_HH_SCORPION_CHECK, &CSetupHH::OnDrugCheck);
+    onClick(IDC_HH_TTX_BUTTON, &CSetupHH::OnTTXButton);
+    onClick(IDC_HH_TEA_BUTTON, &CSetupHH::OnTEAButton);
+    onClick(IDC_HH_SCORPION_BUTTON, &CSetupHH::OnScorpionButton);
+    onClick(IDC_HH_CURRENT_CLAMP, &CSetupHH::OnCurrentClamp);
+    onClick(IDC_HH_VOLTAGE_CLAMP, &CSetupHH::OnVoltageClamp);
+    onClick(IDC_START, &CSetupHH::OnStart);
+}
+
+void CSetupHH::OnInitialUpdate() {
+    for (CToggleBitmapButton* b : m_pDrugButton) {
+        b->SetBitmapIds(IDB_TUBE_OFF, IDB_TUBE_OFF_FOCUS, IDB_TUBE_ON, IDB_TUBE_ON_FOCUS);
+        b->SetState(FALSE);
+    }
+    CVoltarisBaseView::OnInitialUpdate();
+    if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Setup");
+}
+
+bool CSetupHH::IsEditControl(int nID) const {
+    return (nID >= IDC_HH_STIM_AMP1 && nID <= IDC_HH_STIM_DELAY2) ||
+           (nID >= IDC_HH_HOLD_POT && nID <= IDC_HH_INTERVAL) ||
+           (nID >= IDC_HH_PATCH_COUNT && nID <= IDC_HH_MAX_K);
+}
+
+// ---- data exchange ----
+
+bool CSetupHH::UpdateData(bool bSaveAndValidate) {
+    m_bExchanging = true;
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    m_bExchanging = false;
+    return !dx.Failed();
+}
+
+void CSetupHH::DoDataExchange(CDataExchange* pDX) {
+    for (const DoubleField& f : kDoubleFields) {
+        if (f.id == IDC_HH_TEMPERATURE) {
+            DDX_Text(pDX, IDC_HH_PATCH_COUNT, m_nPatchChannels);
+            DDV_MinMaxInt(pDX, m_nPatchChannels, 0, kPatchMax);
+        }
+        DDX_Text(pDX, f.id, this->*f.view);
+        DDV_MinMaxDouble(pDX, this->*f.view, f.lo, f.hi);
+    }
+    DDX_Check(pDX, IDC_HH_TTX_CHECK, m_bTTX);
+    DDX_Check(pDX, IDC_HH_TEA_CHECK, m_bTEA);
+    DDX_Check(pDX, IDC_HH_SCORPION_CHECK, m_bScorpion);
+    DDX_Radio(pDX, IDC_HH_CURRENT_CLAMP, m_nClampMode);
+}
+
+bool CSetupHH::StoreField(int nID) {
+    CHHData* d = HHData();
+    CDataExchange dx(this, true);
+    m_bExchanging = true;
+    bool changed = false;
+    if (nID == IDC_HH_PATCH_COUNT) {
+        int v = m_nPatchChannels;
+        DDX_Text(&dx, nID, v);
+        DDV_MinMaxInt(&dx, v, 0, kPatchMax);
+        if (!dx.Failed()) {
+            m_nPatchChannels = v;
+            if (d && d->m_nPatchChannels != v) d->m_nPatchChannels = v, changed = true;
+        }
+    } else if (const DoubleField* f = FindDoubleField(nID)) {
+        double v = this->*f->view;
+        DDX_Text(&dx, nID, v);
+        DDV_MinMaxDouble(&dx, v, f->lo, f->hi);
+        if (!dx.Failed()) {
+            this->*f->view = v;
+            if (d && d->*f->data != v) d->*f->data = v, changed = true;
+        }
+    }
+    m_bExchanging = false;
+    if (dx.Failed()) {
+        m_pRefused = dx.LastControl();
+        return false;
+    }
+    m_pRefused = nullptr;
+    // A changed parameter is a change of the document.
+    if (changed && Doc()) Doc()->SetModifiedFlag();
+    return true;
+}
+
+void CSetupHH::CopyToData() {
+    CHHData* d = HHData();
+    if (!d) return;
+    for (const DoubleField& f : kDoubleFields) d->*f.data = this->*f.view;
+    d->m_nPatchChannels = m_nPatchChannels;
+}
+
+void CSetupHH::CopyFromData(bool bProtocolOnly) {
+    CHHData* d = HHData();
+    if (!d) return;
+    for (const DoubleField& f : kDoubleFields)
+        if (!bProtocolOnly || IsStimulusEdit(f.id) || IsClampEdit(f.id)) this->*f.view = d->*f.data;
+    if (bProtocolOnly) return;
+    m_bTTX = d->m_bTTX ? 1 : 0;
+    m_bTEA = d->m_bTEA ? 1 : 0;
+    m_bScorpion = d->m_bScorpion ? 1 : 0;
+    m_nClampMode = d->m_nClampMode;
+    m_nPatchChannels = d->m_nPatchChannels;
+    m_pDrugButton[0]->SetState(m_bTTX);
+    m_pDrugButton[1]->SetState(m_bTEA);
+    m_pDrugButton[2]->SetState(m_bScorpion);
+}
+
+bool CSetupHH::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusOut && !m_bExchanging) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // Leaving the window (or opening a menu) is not leaving the field.
+        if (edit && !edit->isReadOnly() && edit->isVisible() && why != Qt::ActiveWindowFocusReason &&
+            why != Qt::PopupFocusReason)
+            StoreField(ControlID(edit));
+    }
+    return CVoltarisBaseView::eventFilter(watched, e);
+}
+
+// The buttons show what the model data holds again.
+void CSetupHH::RevertButtons() {
+    CHHData* d = HHData();
+    if (!d) return;
+    m_bExchanging = true;
+    CDataExchange dx(this, false);
+    int ttx = d->m_bTTX ? 1 : 0, tea = d->m_bTEA ? 1 : 0, sc = d->m_bScorpion ? 1 : 0, mode = d->m_nClampMode;
+    DDX_Check(&dx, IDC_HH_TTX_CHECK, ttx);
+    DDX_Check(&dx, IDC_HH_TEA_CHECK, tea);
+    DDX_Check(&dx, IDC_HH_SCORPION_CHECK, sc);
+    DDX_Radio(&dx, IDC_HH_CURRENT_CLAMP, mode);
+    m_bExchanging = false;
+    m_bTTX = ttx, m_bTEA = tea, m_bScorpion = sc, m_nClampMode = mode;
+}
+
+// ---- drugs ----
+
+void CSetupHH::OnDrugCheck() {
+    // A field refused on its way to this click, or refused now, stops it.
+    if (m_pRefused || !UpdateData(true)) {
+        RevertButtons();
+        return;
+    }
+    CopyToData();
+    ApplyDrugs();
+}
+
+void CSetupHH::OnTTXButton() {
+    m_bTTX = !m_bTTX;
+    ApplyDrugs();
+}
+
+void CSetupHH::OnTEAButton() {
+    m_bTEA = !m_bTEA;
+    ApplyDrugs();
+}
+
+void CSetupHH::OnScorpionButton() {
+    m_bScorpion = !m_bScorpion;
+    ApplyDrugs();
+}
+
+bool CSetupHH::DrugsShown() const {
+    const CHHData* d = HHData();
+    return d && d->m_nSetupConfig[HH_CONFIG_DRUGS] && d->m_bShowParam[HH_SHOW_DRUGS];
+}
+
+void CSetupHH::ShowDrugControls() {
+    const bool shown = DrugsShown();
+    for (int id : {IDC_HH_TTX_CHECK, IDC_HH_TEA_CHECK, IDC_HH_SCORPION_CHECK, IDC_HH_TTX_BUTTON, IDC_HH_TEA_BUTTON,
+                   IDC_HH_SCORPION_BUTTON})
+        ShowCtrl(id, shown);
+    ShowCtrl(IDC_HH_PLUS_TTX, shown && m_bTTX);
+    ShowCtrl(IDC_HH_PLUS_TEA, shown && m_bTEA);
+    ShowCtrl(IDC_HH_PLUS_SCORPION, shown && m_bScorpion);
+}
+
+void CSetupHH::ApplyDrugs() {
+    CHHData* d = HHData();
+    if (!d) return;
+    d->m_bTTX = m_bTTX ? TRUE : FALSE;
+    d->m_bTEA = m_bTEA ? TRUE : FALSE;
+    d->m_bScorpion = m_bScorpion ? TRUE : FALSE;
+    m_pDrugButton[0]->SetState(m_bTTX);
+    m_pDrugButton[1]->SetState(m_bTEA);
+    m_pDrugButton[2]->SetState(m_bScorpion);
+    ShowDrugControls();
+    m_pRefused = nullptr;
+    UpdateData(false);
+    if (CVoltarisDoc* doc = Doc()) {
+        doc->SetModifiedFlag();
+        doc->UpdateAllViews(this, HINT_HH_DRUGS);
+    }
+}
+
+// ---- clamp mode ----
+
+void CSetupHH::OnCurrentClamp() {
+    CHHData* d = HHData();
+    if (!d) return;
+    if (m_pRefused || !UpdateData(true)) {
+        RevertButtons();
+        return;
+    }
+    CopyToData();
+    if (d->m_nClampMode == HH_CURRENT_CLAMP) return;
+    if (Doc()) Doc()->SetModifiedFlag();
+    d->m_nClampMode = m_nClampMode = HH_CURRENT_CLAMP;
+    if (d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY]) ShowModeGroup(HH_CURRENT_CLAMP);
+    SetClampReadOnly();
+    RepaintProtocol();
+    d->LoadClampRanges();
+    if (Doc()) Doc()->UpdateAllViews(this, HINT_CLAMP_MODE);
+}
+
+void CSetupHH::OnVoltageClamp() {
+    CHHData* d = HHData();
+    if (!d) return;
+    if (m_pRefused || !UpdateData(true)) {
+        RevertButtons();
+        return;
+    }
+    CopyToData();
+    if (d->m_nClampMode == HH_VOLTAGE_CLAMP) return;
+    int shown = 0;
+    for (int a = 0; a < kHHAxisCount; ++a) shown += d->m_bVCAxisShown[a] ? 1 : 0;
+    if (shown == 1 && d->m_bVCAxisShown[HH_AXIS_STIMULUS]) {
+        Dialogs::MessageBox("WARNING: you must have at least 1 axis other than the Stimulus displayed.",
+                            MB_OK | MB_ICONSTOP);
+        RevertButtons();
+        return;
+    }
+    if (Doc()) Doc()->SetModifiedFlag();
+    d->m_nClampMode = m_nClampMode = HH_VOLTAGE_CLAMP;
+    if (d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY]) ShowModeGroup(HH_VOLTAGE_CLAMP);
+    SetClampReadOnly();
+    RepaintProtocol();
+    d->LoadClampRanges();
+    if (Doc()) Doc()->UpdateAllViews(this, HINT_CLAMP_MODE);
+}
+
+void CSetupHH::RepaintProtocol() {
+    if (QWidget* g = Ctrl(IDC_HH_CC_GROUP)) g->update();
+    for (const DoubleField& f : kDoubleFields)
+        if (IsStimulusEdit(f.id) || IsClampEdit(f.id))
+            if (QWidget* w = Ctrl(f.id)) w->update();
+    update();
+}
+
+void CSetupHH::ShowModeGroup(int nMode) {
+    const bool vc = nMode == HH_VOLTAGE_CLAMP;
+    for (QWidget* w : m_vcGroup) w->setVisible(vc);
+    for (QWidget* w : m_ccGroup) w->setVisible(!vc);
+    update();
+}
+
+void CSetupHH::ShiftClampGroup(bool bUp) {
+    const int dy = bUp ? -m_nShift : m_nShift;
+    for (QWidget* w : m_vcGroup) w->move(w->x(), w->y() + dy);
+    update();
+}
+
+void CSetupHH::SetClampReadOnly() {
+    const bool vc = HHData() ? HHData()->IsVoltageClamp() : m_nClampMode == HH_VOLTAGE_CLAMP;
+    for (const DoubleField& f : kDoubleFields) {
+        auto* e = qobject_cast<QLineEdit*>(Ctrl(f.id));
+        if (!e) continue;
+        if (IsStimulusEdit(f.id)) e->setReadOnly(vc);
+        if (IsClampEdit(f.id)) e->setReadOnly(!vc);
+    }
+    ApplyColours();
+}
+
+void CSetupHH::ApplyColours() {
+    const COLORREF shared = SharedColour();
+    for (const DoubleField& f : kDoubleFields) {
+        auto* e = qobject_cast<QLineEdit*>(Ctrl(f.id));
+        if (!e) continue;
+        if (IsStimulusEdit(f.id) || IsClampEdit(f.id))
+            SetColours(e, e->isReadOnly() ? kGrey : kRed, shared);
+        else if (f.id == IDC_HH_TEMPERATURE || f.id == IDC_HH_K_OUT || f.id == IDC_HH_NA_OUT)
+            SetColours(e, kRed, kEditCyan);
+        else if (f.id == IDC_HH_K_IN || f.id == IDC_HH_NA_IN)
+            SetColours(e, kRed, kEditGreen);
+        else
+            SetColours(e, kRed, kWhite);
+    }
+    SetColours(Ctrl(IDC_HH_PATCH_COUNT), kRed, shared);
+    for (int id : {IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL}) SetColours(Ctrl(id), kBlack, kGreen);
+    for (int id : {IDC_HH_PLUS_TTX, IDC_HH_PLUS_TEA, IDC_HH_PLUS_SCORPION, IDC_HH_TEMP_LABEL, IDC_HH_K_OUT_LABEL,
+                   IDC_HH_NA_OUT_LABEL})
+        SetColours(Ctrl(id), kBlack, kCyan);
+    for (int id : {IDC_HH_COUNT_LABEL, IDC_HH_PATCH_GROUP, IDC_HH_MODE_GROUP, IDC_HH_CC_GROUP, IDC_HH_VC_GROUP,
+                   IDC_HH_CURRENT_CLAMP, IDC_HH_VOLTAGE_CLAMP})
+        SetColours(Ctrl(id), kBlack, shared);
+    for (std::vector<QWidget*>* g : {&m_ccGroup, &m_vcGroup})
+        for (QWidget* w : *g)
+            if (qobject_cast<QLabel*>(w)) SetColours(w, kBlack, shared);
+}
+
+// ---- configuration ----
+
+void CSetupHH::ShowCtrl(int nID, bool bShow) {
+    if (QWidget* w = Ctrl(nID)) w->setVisible(bShow);
+}
+
+void CSetupHH::ApplyViewConfiguration() {
+    CHHData* d = HHData();
+    if (!d) return;
+    const int* cfg = d->m_nSetupConfig;
+    const int* show = d->m_bShowParam;
+    if (cfg[HH_CONFIG_STIMULUS_DISPLAY]) {
+        if (!m_bShifted) {
+            ShiftClampGroup(true);
+            m_bShifted = true;
+        }
+        ShowModeGroup(d->m_nClampMode);
+    } else {
+        if (m_bShifted) {
+            ShiftClampGroup(false);
+            m_bShifted = false;
+        }
+        for (QWidget* w : m_ccGroup) w->show();
+        for (QWidget* w : m_vcGroup) w->show();
+    }
+    const bool patch = cfg[HH_CONFIG_PATCH_COUNT] != 0;
+    ShowCtrl(IDC_HH_PATCH_COUNT, patch && show[HH_SHOW_PATCH_COUNT]);
+    ShowCtrl(IDC_HH_COUNT_LABEL, patch);
+    ShowCtrl(IDC_HH_PATCH_GROUP, patch);
+    const bool temp = cfg[HH_CONFIG_TEMPERATURE] != 0;
+    ShowCtrl(IDC_HH_TEMPERATURE, temp && show[HH_SHOW_TEMPERATURE]);
+    ShowCtrl(IDC_HH_THERMOMETER, temp);
+    ShowCtrl(IDC_HH_TEMP_LABEL, temp);
+    const bool ions = cfg[HH_CONFIG_IONS] != 0;
+    for (int id : {IDC_HH_K_OUT_LABEL, IDC_HH_NA_OUT_LABEL, IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL}) ShowCtrl(id, ions);
+    ShowCtrl(IDC_HH_K_OUT, ions && show[HH_SHOW_K_OUT]);
+    ShowCtrl(IDC_HH_NA_OUT, ions && show[HH_SHOW_NA_OUT]);
+    ShowCtrl(IDC_HH_K_IN, ions && show[HH_SHOW_K_IN]);
+    ShowCtrl(IDC_HH_NA_IN, ions && show[HH_SHOW_NA_IN]);
+    const bool membrane = cfg[HH_CONFIG_MEMBRANE] != 0;
+    ShowCtrl(IDC_HH_CAPACITANCE, membrane && show[HH_SHOW_CAPACITANCE]);
+    ShowCtrl(IDC_HH_LEAK, membrane && show[HH_SHOW_LEAK]);
+    ShowCtrl(IDC_HH_MAX_NA, membrane && show[HH_SHOW_MAX_NA]);
+    ShowCtrl(IDC_HH_MAX_K, membrane && show[HH_SHOW_MAX_K]);
+    for (int i = 0; i < 4; ++i) {
+        ShowCtrl(1580 + i, membrane);
+        ShowCtrl(1590 + i, membrane);
+    }
+    ShowDrugControls();
+    update();
+}
+
+void CSetupHH::OnConfigureView() {
+    CHHData* d = HHData();
+    if (!d) return;
+    CHHConfigDlg dlg(this);
+    dlg.m_nStimulusDisplay = d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY] ? 1 : 0;
+    dlg.m_bTemperature = d->m_nSetupConfig[HH_CONFIG_TEMPERATURE];
+    dlg.m_bDrugs = d->m_nSetupConfig[HH_CONFIG_DRUGS];
+    dlg.m_bIonConcentrations = d->m_nSetupConfig[HH_CONFIG_IONS];
+    dlg.m_bMembraneProperties = d->m_nSetupConfig[HH_CONFIG_MEMBRANE];
+    dlg.m_bPatchCount = d->m_nSetupConfig[HH_CONFIG_PATCH_COUNT];
+    if (dlg.DoModal() == IDOK) {
+        d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY] = dlg.m_nStimulusDisplay == 1 ? 1 : 0;
+        d->m_nSetupConfig[HH_CONFIG_TEMPERATURE] = dlg.m_bTemperature ? 1 : 0;
+        d->m_nSetupConfig[HH_CONFIG_DRUGS] = dlg.m_bDrugs ? 1 : 0;
+        d->m_nSetupConfig[HH_CONFIG_IONS] = dlg.m_bIonConcentrations ? 1 : 0;
+        d->m_nSetupConfig[HH_CONFIG_MEMBRANE] = dlg.m_bMembraneProperties ? 1 : 0;
+        d->m_nSetupConfig[HH_CONFIG_PATCH_COUNT] = dlg.m_bPatchCount ? 1 : 0;
+        if (Doc()) Doc()->SetModifiedFlag();
+    }
+    ApplyViewConfiguration();
+    if (QWidget* start = Ctrl(IDC_START)) start->setFocus();
+    update();
+}
+
+void CSetupHH::OnHideShow() {
+    // The Hide/Show dialog is the model data's, behind the configuration password.
+    if (!Doc() || !Data()) return;
+    Data()->HideShowParameters();
+}
+
+void CSetupHH::OnStart() {
+    if (CVoltarisApp* app = VoltarisApp())
+        if (CRunView* results = app->ResultsView(MODEL_HH)) results->ActivateAndRun();
+}
+
+// ---- hints ----
+
+void CSetupHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
+    (void)sender, (void)pHint;
+    switch (hint) {
+    case HINT_RUN_STARTS:
+        setEnabled(false);
+        return;
+    case HINT_RUN_ENDED:
+        setEnabled(true);
+        return;
+    case HINT_HIDESHOW:
+        ApplyViewConfiguration();
+        repaint();
+        return;
+    case HINT_REFRESH:
+        ApplyViewConfiguration();
+        CopyFromData(false);
+        SetClampReadOnly();
+        m_pRefused = nullptr;
+        UpdateData(false);
+        ShowDrugControls();
+        update();
+        return;
+    case kHintProtocol:
+        CopyFromData(true);
+        UpdateData(false);
+        update();
+        return;
+    default:
+        UpdateData(false);
+        update();
+        return;
+    }
+}
+
+// ---- the schematic ----
+
+void CSetupHH::OnDraw(CDC* pDC) {
+    CHHData* d = HHData();
+    const int* cfg = d ? d->m_nSetupConfig : nullptr;
+    auto configured = [cfg](int i) { return cfg && cfg[i]; };
+    const COLORREF shared = SharedColour();
+    const LogPen thick{PS_SOLID, 3, kBlack};
+    const LogPen dotted{PS_DOT, 1, kBlack};
+    const LogPen oldPen = pDC->SelectPen(thick);
+    const LogBrush oldBrush = pDC->SelectBrush(LogBrush{false, kCyan});
+
+    // 1. The bath and its walls, which rise a sixth of its height above it.
+    const CRect bath = CDU(10, 155, 195, 80);
+    pDC->FillSolidRect(ToQ(bath), kCyan);
+    const int rise = bath.Height() / 6;
+    pDC->Polyline({QPoint(bath.left, bath.top - rise), QPoint(bath.left, bath.bottom), QPoint(bath.right, bath.bottom),
+                   QPoint(bath.right, bath.top - rise)});
+
+    // 2. The axon.
+    pDC->SelectPen(LogPen{PS_SOLID, 3, kRed});
+    pDC->SelectBrush(LogBrush{false, kGreen});
+    const CRect axon = CDU(125, 167, 65, 62);
+    pDC->Ellipse(axon.left, axon.top, axon.right, axon.bottom);
+
+    // 3. The recording box and the stimulator, with their groups' areas.
+    pDC->SelectPen(dotted);
+    pDC->SelectBrush(LogBrush{false, kLightYellow});
+    pDC->SetBkMode(TRANSPARENT);
+    const CRect rec = configured(HH_CONFIG_PATCH_COUNT) ? CDU(10, 8, 120, 50) : CDU(38, 8, 92, 50);
+    pDC->Rectangle(rec.left, rec.top, rec.right, rec.bottom);
+    if (configured(HH_CONFIG_PATCH_COUNT)) pDC->FillSolidRect(ToQ(m_rcPatchGroup), shared);
+    const bool both = !configured(HH_CONFIG_STIMULUS_DISPLAY);
+    if (both) {
+        pDC->Polygon({QPoint(Px(175), Px(8)), QPoint(Px(361), Px(8)), QPoint(Px(361), Px(160)), QPoint(Px(236), Px(160)),
+                      QPoint(Px(236), Px(88)), QPoint(Px(175), Px(88))});
+    } else {
+        const CRect s = CDU(175, 8, 186, 80);
+        pDC->Rectangle(s.left, s.top, s.right, s.bottom);
+    }
+    const bool vc = d && d->IsVoltageClamp();
+    if (both || !vc) pDC->FillSolidRect(ToQ(m_rcCCGroup), shared);
+    if (both || vc) {
+        CRect r = m_rcVCGroup;
+        if (m_bShifted) r.OffsetRect(0, -m_nShift);
+        pDC->FillSolidRect(ToQ(r), shared);
+    }
+    pDC->FillSolidRect(ToQ(m_rcModeGroup), shared);
+
+    // 4. The boxes of the optional groups.
+    pDC->SelectBrush(LogBrush{true, 0});
+    auto box = [pDC](const CRect& r) { pDC->Rectangle(r.left, r.top, r.right, r.bottom); };
+    if (configured(HH_CONFIG_TEMPERATURE)) box(CDU(17, 177, 49, 43));
+    if (configured(HH_CONFIG_IONS)) box(CDU(75, 177, 104, 43));
+    if (configured(HH_CONFIG_DRUGS)) box(CDU(10, 79, 111, 55));
+    if (configured(HH_CONFIG_MEMBRANE)) {
+        box(CDU(219, 168, 142, 67));
+        const CRect patch = CDU(182, 194, 16, 12);
+        pDC->Ellipse(patch.left, patch.top, patch.right, patch.bottom);
+        const int mid = (patch.top + patch.bottom) / 2;
+        pDC->MoveTo(patch.right, mid);
+        pDC->LineTo(Px(219), mid);
+    }
+
+    // 5. The electrodes and their wires.
+    pDC->SelectPen(thick);
+    auto vee = [pDC](const CRect& r) {
+        pDC->Polyline({QPoint(r.left, r.top), QPoint((r.left + r.right) / 2, r.bottom), QPoint(r.right, r.top)});
+    };
+    vee(CDU(147, 118, 7, 53));
+    vee(CDU(163, 118, 7, 53));
+    const CRect w1 = CDU(122, 35, 29, 86);
+    pDC->Polyline({QPoint(w1.right, w1.bottom), QPoint(w1.right, w1.top), QPoint(w1.left, w1.top)});
+    const CRect w2 = CDU(167, 55, 14, 66);
+    pDC->Polyline({QPoint(w2.left, w2.bottom), QPoint(w2.left, w2.top), QPoint(w2.right, w2.top)});
+
+    // 6. The headings.
+    QFont heading = font();
+    heading.setBold(true);
+    if (CVoltarisApp* app = VoltarisApp()) heading = app->m_fontHeading;
+    const QFont oldFont = pDC->SelectFont(heading);
+    pDC->SetTextColor(kBlack);
+    pDC->SetTextAlign(TA_LEFT | TA_TOP);
+    if (configured(HH_CONFIG_DRUGS)) pDC->TextOut(Px(16), Px(83), "Drugs");
+    if (configured(HH_CONFIG_IONS)) pDC->TextOut(Px(78), Px(179), "Ion Concs   (mM)");
+    if (configured(HH_CONFIG_TEMPERATURE)) pDC->TextOut(Px(18), Px(178), "Temp (C)");
+    if (configured(HH_CONFIG_MEMBRANE)) pDC->TextOut(Px(224), Px(172), "Membrane Properties (/cm2)");
+    pDC->TextOut(Px(183), Px(15), "Stimulating");
+    pDC->TextOut(Px(48), Px(9), "Recording");
+    pDC->SelectFont(oldFont);
+    pDC->SelectPen(oldPen);
+    pDC->SelectBrush(oldBrush);
+
+    // 7. The annotations.
+    CVoltarisBaseView::OnDraw(pDC);
+}
+
+void CSetupHH::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    const std::pair<const char*, UINT> entries[] = {{"&Configure view...", ID_VIEW_CONFIGURE},
+                                                    {"&Add annotation", ID_ANNOTATION_ADD},
+                                                    {"&Del annotation", ID_ANNOTATION_DEL},
+                                                    {"De&l all annotations", ID_ANNOTATION_DELALL}};
+    for (auto [text, id] : entries) {
+        QAction* a = menu.addAction(text);
+        CmdUI ui(id);
+        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
+        a->setEnabled(ui.m_enabled);
+        connect(a, &QAction::triggered, this, [id = id] {
+            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteCommand(id);
+        });
+    }
+    menu.exec(e->globalPos());
+}

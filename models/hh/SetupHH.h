@@ -1,0 +1,199 @@
+#pragma once
+// The Hodgkin-Huxley Setup view: a form around a drawn schematic of the
+// experiment (an axon in a bath between a recording amplifier and a
+// stimulator), with the current- and voltage-clamp protocols, the clamp
+// mode, the drugs as check boxes and test-tube toggle buttons, the
+// temperature, the ion concentrations and the membrane properties. Every
+// field is checked against the model's range when it loses the focus and
+// then stored into the model data.
+
+#include <QPushButton>
+#include <vector>
+
+#include "framework/BaseView.h"
+#include "platform/ui/Wnd.h"
+
+class CDataExchange;
+class CHHData;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// A push button showing one of four pictures for (on or off, focused or
+// not); a click toggles it, and the click still reaches the parent.
+class CToggleBitmapButton : public QPushButton, public Wnd {
+    Q_OBJECT
+public:
+    explicit CToggleBitmapButton(QWidget* parent = nullptr);
+
+    void SetBitmapIds(UINT offNormal, UINT offFocus, UINT onNormal, UINT onFocus);
+    void SetState(BOOL bOn);
+    BOOL GetState() const { return m_bState; }
+    bool IsFocused() const { return m_bFocused; }
+    // The picture now shown.
+    UINT CurrentBitmapId() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void Refresh();
+
+    UINT m_nIds[4] = {};
+    BOOL m_bState = FALSE;
+    bool m_bFocused = false;
+};
+
+// The four test-tube pictures of the drug buttons: upright when off,
+// tilted and pouring when on, a dotted frame when focused.
+constexpr UINT IDB_TUBE_OFF = 320;
+constexpr UINT IDB_TUBE_OFF_FOCUS = 321;
+constexpr UINT IDB_TUBE_ON = 322;
+constexpr UINT IDB_TUBE_ON_FOCUS = 323;
+QImage TestTubePicture(UINT nBitmapId);
+
+// Control ids of the Hodgkin-Huxley Setup form (the tool tips use them as
+// string ids).
+enum SetupHHControl {
+    // Current clamp, in the order of the stimulus members.
+    IDC_HH_STIM_AMP1 = 1500,
+    IDC_HH_STIM_AMP2,
+    IDC_HH_STIM_DUR1,
+    IDC_HH_STIM_DUR2,
+    IDC_HH_STIM_RAMP1,
+    IDC_HH_STIM_RAMP2,
+    IDC_HH_STIM_DELAY1,
+    IDC_HH_STIM_DELAY2,
+    // Voltage clamp.
+    IDC_HH_HOLD_POT = 1510,
+    IDC_HH_HOLD_DUR,
+    IDC_HH_CLAMP1_POT,
+    IDC_HH_CLAMP1_DUR,
+    IDC_HH_CLAMP1_RAMP,
+    IDC_HH_CLAMP2_POT,
+    IDC_HH_CLAMP2_DUR,
+    IDC_HH_CLAMP2_RAMP,
+    IDC_HH_INTERVAL,
+    // The other edits.
+    IDC_HH_PATCH_COUNT = 1520,
+    IDC_HH_TEMPERATURE,
+    IDC_HH_K_OUT,
+    IDC_HH_NA_OUT,
+    IDC_HH_K_IN,
+    IDC_HH_NA_IN,
+    IDC_HH_CAPACITANCE,
+    IDC_HH_LEAK,
+    IDC_HH_MAX_NA,
+    IDC_HH_MAX_K,
+    // Buttons.
+    IDC_HH_CURRENT_CLAMP = 1540, // radio 0
+    IDC_HH_VOLTAGE_CLAMP,        // radio 1
+    IDC_HH_TTX_CHECK,
+    IDC_HH_TEA_CHECK,
+    IDC_HH_SCORPION_CHECK,
+    IDC_HH_TTX_BUTTON,
+    IDC_HH_TEA_BUTTON,
+    IDC_HH_SCORPION_BUTTON,
+    // Labels and group boxes.
+    IDC_HH_PLUS_TTX = 1560,
+    IDC_HH_PLUS_TEA,
+    IDC_HH_PLUS_SCORPION,
+    IDC_HH_TEMP_LABEL,
+    IDC_HH_THERMOMETER,
+    IDC_HH_COUNT_LABEL,
+    IDC_HH_PATCH_GROUP,
+    IDC_HH_MODE_GROUP,
+    IDC_HH_CC_GROUP,
+    IDC_HH_VC_GROUP,
+    IDC_HH_K_OUT_LABEL,
+    IDC_HH_NA_OUT_LABEL,
+    IDC_HH_K_IN_LABEL,
+    IDC_HH_NA_IN_LABEL,
+};
+
+class CSetupHH : public CVoltarisBaseView {
+    Q_OBJECT
+public:
+    CSetupHH();
+    ~CSetupHH() override;
+
+    CHHData* HHData() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
+    void OnDraw(CDC* pDC) override;
+    bool IsEditControl(int nID) const override;
+    void ApplyViewConfiguration() override;
+
+    // Controls -> members with validation (false at the first bad field,
+    // after its message) or members -> controls.
+    bool UpdateData(bool bSaveAndValidate = true);
+    void DoDataExchange(CDataExchange* pDX);
+
+    void OnDrugCheck();
+    void OnTTXButton();
+    void OnTEAButton();
+    void OnScorpionButton();
+    void ApplyDrugs();
+    void OnCurrentClamp();
+    void OnVoltageClamp();
+    void OnStart();
+    void OnConfigureView();
+    void OnHideShow();
+
+    void ShowModeGroup(int nMode);
+    void ShiftClampGroup(bool bUp);
+    void SetClampReadOnly();
+
+    bool IsClampGroupShifted() const { return m_bShifted; }
+    int ShiftDistance() const { return m_nShift; }
+    CToggleBitmapButton* DrugButton(int i) const { return m_pDrugButton[i]; }
+
+    // The copy of the edited values, with the model's defaults.
+    double m_dStimAmp1 = 50.0, m_dStimAmp2 = 50.0, m_dStimDur1 = 0.25, m_dStimDur2 = 0.25;
+    double m_dStimRamp1 = 0.0, m_dStimRamp2 = 0.0, m_dStimDelay1 = 0.5, m_dStimDelay2 = 7.5;
+    int m_bTTX = 0, m_bTEA = 0, m_bScorpion = 0;
+    double m_dKOut = 10.0, m_dNaOut = 418.0, m_dKIn = 302.0, m_dNaIn = 64.0;
+    double m_dCapacitance = 1.0, m_dLeakCond = 0.3, m_dMaxNaCond = 120.0, m_dMaxKCond = 36.0;
+    int m_nClampMode = 0;
+    int m_nPatchChannels = 1;
+    double m_dTemperature = 6.0;
+    double m_dHoldPot = -70.0, m_dHoldDur = 0.5, m_dClampPot1 = 0.0, m_dClampDur1 = 2.5;
+    double m_dClampRamp1 = 0.0, m_dClampPot2 = 0.0, m_dClampDur2 = 2.5, m_dClampRamp2 = 0.0;
+    double m_dClampInterval = 0.0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    struct EditField;
+    void CreateForm();
+    void ApplyColours();
+    // Validates one field and stores it into the model data; false (after
+    // the message, the focus back on it) when it is refused.
+    bool StoreField(int nID);
+    void CopyFromData(bool bProtocolOnly);
+    bool DrugsShown() const;
+    void ShowDrugControls();
+    void ShowCtrl(int nID, bool bShow);
+    QWidget* Ctrl(int nID) const;
+    void RepaintProtocol();
+    void CopyToData();
+    void RevertButtons();
+
+    CToggleBitmapButton* m_pDrugButton[3] = {};
+    bool m_bShifted = false;
+    int m_nShift = 0;
+    bool m_bExchanging = false;
+    // A field refused as it lost the focus to a button: that button's click
+    // then stops without a second message.
+    QWidget* m_pRefused = nullptr;
+    CRect m_rcPatchGroup, m_rcModeGroup, m_rcCCGroup, m_rcVCGroup;
+    // Box, labels and edits of each clamp group.
+    std::vector<QWidget*> m_ccGroup, m_vcGroup;
+};
