@@ -8,6 +8,8 @@
 
 #include "app/AppServices.h"
 #include "app/SerializeHelpers.h"
+#include "app/VoltarisDoc.h"
+#include "models/hh/HHHideShow.h"
 #include "platform/archive/Archive.h"
 
 DEFINE_SERIAL(CHHData, CScopeData, 1)
@@ -123,6 +125,15 @@ BOOL CHHData::IsTraceDisplayed(int nTrace) const {
 int CHHData::CountShownAxes() const {
     const int* shown = AxisShown();
     return int(std::count_if(shown, shown + kHHAxisCount, [](int f) { return f != 0; }));
+}
+
+void CHHData::HideShowParameters() {
+    if (!m_pDoc || !HHConfigurationPasswordPasses(*m_pDoc)) return;
+    if (RunHideShowHHDialog(*this)) m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
+}
+
+void CHHData::ConfigureView() {
+    if (RunHHConfigDialog(*this) && m_pDoc) m_pDoc->SetModifiedFlag();
 }
 
 void CHHData::GetParameterSummary(std::vector<std::string>* pLines) {

@@ -106,10 +106,12 @@ public:
     // The same, with the document format number given.
     void SerializeFormat(CArchive& ar, int nDocFormat);
 
-    // The dialog lands with the Setup view.
-    void HideShowParameters() override {}
-    // The dialog lands with the Setup view.
-    void ConfigureView() override {}
+    // Behind the configuration password: the Hide/Show dialog; on OK the
+    // views get HINT_HIDESHOW (the document is not marked modified).
+    void HideShowParameters() override;
+    // The Setup configuration dialog; on OK the values are stored and the
+    // document marked modified. The caller applies them to its view.
+    void ConfigureView() override;
     void GetParameterSummary(std::vector<std::string>* pLines) override;
     BOOL IsTraceShown(int nTrace) override { return IsTraceDisplayed(nTrace); }
 

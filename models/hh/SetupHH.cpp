@@ -275,8 +275,6 @@ CSetupHH::CSetupHH() {
     RegisterTips();
     CreateForm();
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_HH, this);
-    OnCommand(ID_VIEW_CONFIGURE, [this] { OnConfigureView(); });
-    OnCommand(ID_VIEW_HIDESHOW, [this] { OnHideShow(); });
 }
 
 CSetupHH::~CSetupHH() {
@@ -770,36 +768,6 @@ void CSetupHH::ApplyViewConfiguration() {
     }
     ShowDrugControls();
     update();
-}
-
-void CSetupHH::OnConfigureView() {
-    CHHData* d = HHData();
-    if (!d) return;
-    CHHConfigDlg dlg(this);
-    dlg.m_nStimulusDisplay = d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY] ? 1 : 0;
-    dlg.m_bTemperature = d->m_nSetupConfig[HH_CONFIG_TEMPERATURE];
-    dlg.m_bDrugs = d->m_nSetupConfig[HH_CONFIG_DRUGS];
-    dlg.m_bIonConcentrations = d->m_nSetupConfig[HH_CONFIG_IONS];
-    dlg.m_bMembraneProperties = d->m_nSetupConfig[HH_CONFIG_MEMBRANE];
-    dlg.m_bPatchCount = d->m_nSetupConfig[HH_CONFIG_PATCH_COUNT];
-    if (dlg.DoModal() == IDOK) {
-        d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY] = dlg.m_nStimulusDisplay == 1 ? 1 : 0;
-        d->m_nSetupConfig[HH_CONFIG_TEMPERATURE] = dlg.m_bTemperature ? 1 : 0;
-        d->m_nSetupConfig[HH_CONFIG_DRUGS] = dlg.m_bDrugs ? 1 : 0;
-        d->m_nSetupConfig[HH_CONFIG_IONS] = dlg.m_bIonConcentrations ? 1 : 0;
-        d->m_nSetupConfig[HH_CONFIG_MEMBRANE] = dlg.m_bMembraneProperties ? 1 : 0;
-        d->m_nSetupConfig[HH_CONFIG_PATCH_COUNT] = dlg.m_bPatchCount ? 1 : 0;
-        if (Doc()) Doc()->SetModifiedFlag();
-    }
-    ApplyViewConfiguration();
-    if (QWidget* start = Ctrl(IDC_START)) start->setFocus();
-    update();
-}
-
-void CSetupHH::OnHideShow() {
-    // The Hide/Show dialog is the model data's, behind the configuration password.
-    if (!Doc() || !Data()) return;
-    Data()->HideShowParameters();
 }
 
 void CSetupHH::OnStart() {

@@ -142,8 +142,6 @@ public:
     void OnCurrentClamp();
     void OnVoltageClamp();
     void OnStart();
-    void OnConfigureView();
-    void OnHideShow();
 
     void ShowModeGroup(int nMode);
     void ShiftClampGroup(bool bUp);
