@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/AppServices.h"
+#include "app/CheckedReader.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "models/hh/HHHideShow.h"
@@ -21,48 +22,6 @@ const COLORREF CHHData::kDefaultTraceColour[kHHTraceCount] = {
 
 namespace {
 
-// Reading: every value is checked before it is kept, and a bad one refuses
-// the whole block with the field named, so a damaged file never reaches the
-// engine (which allocates by the patch count and indexes by the others).
-class BlockReader {
-public:
-    explicit BlockReader(CArchive& ar) : m_ar(ar) {}
-
-    double Finite(const char* field) {
-        const double v = m_ar.ReadDouble();
-        if (!std::isfinite(v)) Fail(field, "is not a number");
-        return v;
-    }
-    double Range(const char* field, double lo, double hi) {
-        const double v = m_ar.ReadDouble();
-        if (!std::isfinite(v) || v < lo || v > hi) FailRange(field, lo, hi);
-        return v;
-    }
-    float FiniteFloat(const char* field) {
-        const float v = m_ar.ReadFloat();
-        if (!std::isfinite(v)) Fail(field, "is not a number");
-        return v;
-    }
-    int Int(const char* field, int lo, int hi) {
-        const int32_t v = m_ar.ReadLong();
-        if (v < lo || v > hi) FailRange(field, lo, hi);
-        return v;
-    }
-    int Bool() { return m_ar.ReadDWord() ? 1 : 0; }
-    COLORREF Colour() { return m_ar.ReadDWord(); }
-
-    [[noreturn]] void Fail(const char* field, const char* what) {
-        m_ar.ThrowFormat(std::string("the Hodgkin-Huxley ") + field + " " + what);
-    }
-    [[noreturn]] void FailRange(const char* field, double lo, double hi) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "is not between %g and %g", lo, hi);
-        Fail(field, buf);
-    }
-
-private:
-    CArchive& m_ar;
-};
 
 void AppendLine(std::vector<std::string>* pLines, const char* format, double value) {
     char buf[400];
@@ -249,7 +208,7 @@ void CHHData::SerializeFormat(CArchive& ar, int nDocFormat) {
         return;
     }
 
-    BlockReader in(ar);
+    CheckedReader in(ar, "the Hodgkin-Huxley ");
     m_dStimAmp1 = in.Finite("1st stimulus amplitude");
     m_dStimAmp2 = in.Finite("2nd stimulus amplitude");
     m_dStimDelay1 = in.Finite("1st stimulus delay");

@@ -22,6 +22,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MdiFrame.h"
+#include "app/CheckedReader.h"
 #include "scope/DatumLine.h"
 #include "scope/ScopeView.h"
 
@@ -32,50 +33,6 @@ const char* const kBanners[] = {"Voltaris for Windows: HH parameter file version
                                 "Voltaris for Windows: HH parameter file version 3.0a"};
 enum Version { V11 = 0, V20a = 1, V30a = 2 };
 
-// The file's values, each checked against the model's range as it is read;
-// a bad one fails the read with the field named.
-class Reader {
-public:
-    explicit Reader(CArchive& ar) : m_ar(ar) {}
-
-    uint16_t Word() { return m_ar.ReadWord(); }
-    int Flag() { return m_ar.ReadWord() ? 1 : 0; }
-    uint32_t DWord() { return m_ar.ReadDWord(); }
-    void Skip(int words) {
-        for (int i = 0; i < words; ++i) (void)m_ar.ReadWord();
-    }
-    double Finite(const char* field) {
-        const double v = m_ar.ReadDouble();
-        if (!std::isfinite(v)) Fail(field, "is not a number");
-        return v;
-    }
-    double Range(const char* field, double lo, double hi) {
-        const double v = m_ar.ReadDouble();
-        if (!std::isfinite(v) || v < lo || v > hi) FailRange(field, lo, hi);
-        return v;
-    }
-    int WordRange(const char* field, int lo, int hi) {
-        const int v = m_ar.ReadWord();
-        if (v < lo || v > hi) FailRange(field, lo, hi);
-        return v;
-    }
-    int DWordRange(const char* field, int lo, int hi) {
-        const uint32_t v = m_ar.ReadDWord();
-        if (v > uint32_t(hi) || int(v) < lo) FailRange(field, lo, hi);
-        return int(v);
-    }
-    [[noreturn]] void Fail(const char* field, const char* what) {
-        m_ar.ThrowFormat(std::string("the old file's ") + field + " " + what);
-    }
-    [[noreturn]] void FailRange(const char* field, double lo, double hi) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "is not between %g and %g", lo, hi);
-        Fail(field, buf);
-    }
-
-private:
-    CArchive& m_ar;
-};
 
 // Everything of the model data the old layout can reach, copied between the
 // open model and the scratch copy that is read into.
@@ -187,7 +144,7 @@ struct LegacyExtras {
 
 // Rows 2 to 38 of the layout into `m` and `x`.
 void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
-    Reader in(ar);
+    CheckedReader in(ar, "the old file's ");
     m.m_nClampMode = in.WordRange("clamp mode", HH_CURRENT_CLAMP, HH_VOLTAGE_CLAMP);
     // Stored ranges, file order: per axis (voltage, current, conductance)
     // the current-clamp pair, then the voltage-clamp pair.
