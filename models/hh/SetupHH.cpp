@@ -615,25 +615,11 @@ void CSetupHH::ApplyDrugs() {
 
 // ---- clamp mode ----
 
-void CSetupHH::OnCurrentClamp() {
-    CHHData* d = HHData();
-    if (!d) return;
-    if (m_pRefused || !UpdateData(true)) {
-        RevertButtons();
-        return;
-    }
-    CopyToData();
-    if (d->m_nClampMode == HH_CURRENT_CLAMP) return;
-    if (Doc()) Doc()->SetModifiedFlag();
-    d->m_nClampMode = m_nClampMode = HH_CURRENT_CLAMP;
-    if (d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY]) ShowModeGroup(HH_CURRENT_CLAMP);
-    SetClampReadOnly();
-    RepaintProtocol();
-    d->LoadClampRanges();
-    if (Doc()) Doc()->UpdateAllViews(this, HINT_CLAMP_MODE);
-}
+void CSetupHH::OnCurrentClamp() { SwitchClamp(HH_CURRENT_CLAMP); }
 
-void CSetupHH::OnVoltageClamp() {
+void CSetupHH::OnVoltageClamp() { SwitchClamp(HH_VOLTAGE_CLAMP); }
+
+void CSetupHH::SwitchClamp(int mode) {
     CHHData* d = HHData();
     if (!d) return;
     if (m_pRefused || !UpdateData(true)) {
@@ -641,18 +627,20 @@ void CSetupHH::OnVoltageClamp() {
         return;
     }
     CopyToData();
-    if (d->m_nClampMode == HH_VOLTAGE_CLAMP) return;
-    int shown = 0;
-    for (int a = 0; a < kHHAxisCount; ++a) shown += d->m_bVCAxisShown[a] ? 1 : 0;
-    if (shown == 1 && d->m_bVCAxisShown[HH_AXIS_STIMULUS]) {
-        Dialogs::MessageBox("WARNING: you must have at least 1 axis other than the Stimulus displayed.",
-                            MB_OK | MB_ICONSTOP);
-        RevertButtons();
-        return;
+    if (d->m_nClampMode == mode) return;
+    if (mode == HH_VOLTAGE_CLAMP) {
+        int shown = 0;
+        for (int a = 0; a < kHHAxisCount; ++a) shown += d->m_bVCAxisShown[a] ? 1 : 0;
+        if (shown == 1 && d->m_bVCAxisShown[HH_AXIS_STIMULUS]) {
+            Dialogs::MessageBox("WARNING: you must have at least 1 axis other than the Stimulus displayed.",
+                                MB_OK | MB_ICONSTOP);
+            RevertButtons();
+            return;
+        }
     }
     if (Doc()) Doc()->SetModifiedFlag();
-    d->m_nClampMode = m_nClampMode = HH_VOLTAGE_CLAMP;
-    if (d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY]) ShowModeGroup(HH_VOLTAGE_CLAMP);
+    d->m_nClampMode = m_nClampMode = mode;
+    if (d->m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY]) ShowModeGroup(mode);
     SetClampReadOnly();
     RepaintProtocol();
     d->LoadClampRanges();

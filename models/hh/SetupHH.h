@@ -141,6 +141,7 @@ public:
     void ApplyDrugs();
     void OnCurrentClamp();
     void OnVoltageClamp();
+    void SwitchClamp(int mode);
     void OnStart();
 
     void ShowModeGroup(int nMode);
