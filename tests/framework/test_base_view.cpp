@@ -26,7 +26,7 @@ protected:
         Doc()->m_bCheckBeforeClose = 0;
         App()->ActivatePane(2);
     }
-    CVoltarisBaseView* Setup() const {
+    CVoltarisBaseView* SetupView() const {
         return qobject_cast<CVoltarisBaseView*>(Doc()->SetupFrame()->GetActiveView());
     }
     CAddInList* Notes() const { return Doc()->m_pData->m_pAnnotations.get(); }
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(BaseViewTest, PlaceDragEditAndReloadAnAnnotation) {
-    CVoltarisBaseView* view = Setup();
+    CVoltarisBaseView* view = SetupView();
     ASSERT_NE(view, nullptr);
     {
         auto hook = AnswerAnnotation("Axon");
@@ -95,7 +95,7 @@ TEST_F(BaseViewTest, PlaceDragEditAndReloadAnAnnotation) {
 }
 
 TEST_F(BaseViewTest, EscapeOrTheRightButtonCancelsPlacing) {
-    CVoltarisBaseView* view = Setup();
+    CVoltarisBaseView* view = SetupView();
     for (int right = 0; right < 2; ++right) {
         auto hook = AnswerAnnotation("Nothing");
         Later([view, right] {
@@ -133,7 +133,7 @@ TEST_F(BaseViewTest, CommandsFollowThePermissionAndTheList) {
         return IDCANCEL;
     });
     const CRect r = At(0)->Rect();
-    QTest::mouseDClick(Setup(), Qt::LeftButton, {}, QPoint(r.left + 1, r.top + 1));
+    QTest::mouseDClick(SetupView(), Qt::LeftButton, {}, QPoint(r.left + 1, r.top + 1));
     EXPECT_EQ(dialogs, 0);
 
     g_nRunState = RUN_PAUSED;
@@ -146,7 +146,7 @@ TEST_F(BaseViewTest, ClearingTheTextDeletesTheAnnotation) {
     Notes()->Add(new CAnnotation(nullptr, "gone", DefaultAnnotationFont(), 0));
     Notes()->GetAt(0)->SetPosition(40, 40);
     auto hook = AnswerAnnotation("");
-    QTest::mouseDClick(Setup(), Qt::LeftButton, {}, QPoint(42, 42));
+    QTest::mouseDClick(SetupView(), Qt::LeftButton, {}, QPoint(42, 42));
     EXPECT_EQ(Notes()->GetSize(), 0);
 }
 
@@ -164,10 +164,10 @@ TEST_F(BaseViewTest, PrintsPictureAndTextToPdf) {
     Notes()->GetAt(0)->SetPosition(100, 100);
 
     target = Dir() + "/picture.pdf";
-    Setup()->OnFilePrint();
+    SetupView()->OnFilePrint();
     Doc()->m_nSetupAsText = 1;
     target = Dir() + "/text.pdf";
-    Setup()->OnFilePrint();
+    SetupView()->OnFilePrint();
     Dialogs::SetSeam(old);
 
     for (const char* name : {"/picture.pdf", "/text.pdf"}) {

@@ -47,7 +47,7 @@ protected:
         Main()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
         App()->ActivatePane(2);
-        ASSERT_NE(Setup(), nullptr);
+        ASSERT_NE(SetupView(), nullptr);
         Doc()->SetModifiedFlag(false);
         Doc()->AddView(&spy);
         m_previousHook = CDialog::SetModalHook([this](CDialog& d) { return Play(d); });
@@ -60,7 +60,7 @@ protected:
         AppTest::TearDown();
     }
 
-    CSetupHH* Setup() const {
+    CSetupHH* SetupView() const {
         return qobject_cast<CSetupHH*>(Doc()->SetupFrame()->GetActiveView());
     }
     CHHData* HH() const { return dynamic_cast<CHHData*>(Doc()->m_pData); }
@@ -174,8 +174,8 @@ TEST_F(HHHideShowTest, WithoutPasswordTheNoteComesFirstThenOkStoresTheTicksAndSe
     EXPECT_EQ(spy.hints, std::vector<long>{HINT_HIDESHOW});
     EXPECT_FALSE(Doc()->IsModified());
     // The Setup form followed the hint; the stimulus trace is gone from current clamp.
-    EXPECT_TRUE(FindControl(Setup(), IDC_HH_NA_IN)->isHidden());
-    EXPECT_FALSE(FindControl(Setup(), IDC_HH_K_IN)->isHidden());
+    EXPECT_TRUE(FindControl(SetupView(), IDC_HH_NA_IN)->isHidden());
+    EXPECT_FALSE(FindControl(SetupView(), IDC_HH_K_IN)->isHidden());
     EXPECT_FALSE(HH()->IsTraceShown(HH_TRACE_STIM));
     EXPECT_TRUE(HH()->IsTraceShown(HH_TRACE_V));
 }
