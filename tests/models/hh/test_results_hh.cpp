@@ -409,3 +409,22 @@ TEST_F(HHResultsTest, ResetPositionsPlacesLabelsBelowTheIncrementGroup) {
 
 } // namespace
 } // namespace apptest
+
+namespace apptest {
+namespace {
+TEST_F(HHResultsTest, AnEndedSweepSavedAndLoadedShowsItsTracesAgain) {
+    RunToEnd();
+    const QImage drawn = View()->TraceImage().convertToFormat(QImage::Format_RGB32);
+    SaveAs(Path("ap.vtx"));
+    Menu(ID_MODEL_GOLDMAN);
+    FlushDeferredDeletes();
+    ASSERT_TRUE(App()->OpenDocumentFile(Path("ap.vtx")));
+    FlushDeferredDeletes();
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(g_nRunState, RUN_ENDED);
+    EXPECT_TRUE(Button(IDC_RUN_CLEAR)->isEnabled());
+    ASSERT_EQ(View()->TraceImage().size(), drawn.size());
+    EXPECT_EQ(View()->TraceImage().convertToFormat(QImage::Format_RGB32), drawn);
+}
+} // namespace
+} // namespace apptest
