@@ -2,6 +2,8 @@
 // shown, typed entries read back, and a bad entry answered with its message,
 // the focus back on the field and the dialog left open.
 
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -221,4 +223,30 @@ TEST_F(DataExchangeTest, HookAnswerStandsWhenDialogNotEnded) {
     EXPECT_FALSE(dlg.isVisible());
 }
 
+} // namespace
+
+namespace {
+// Two radio groups with consecutive ids, each in its own group box, as the
+// Print options dialog has them: each exchange sees only its own group.
+TEST(DataExchangeRadio, GroupsEndAtTheirGroupBox) {
+    QWidget form;
+    auto* first = new QGroupBox(&form);
+    auto* second = new QGroupBox(&form);
+    for (int i = 0; i < 2; ++i) SetControlID(new QRadioButton(first), 1005 + i);
+    for (int i = 0; i < 2; ++i) SetControlID(new QRadioButton(second), 1007 + i);
+    int a = 1, b = 0;
+    {
+        CDataExchange out(&form, false);
+        DDX_Radio(&out, 1005, a);
+        DDX_Radio(&out, 1007, b);
+    }
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(FindControl(&form, 1006))->isChecked());
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(FindControl(&form, 1007))->isChecked());
+    a = b = -1;
+    CDataExchange in(&form, true);
+    DDX_Radio(&in, 1005, a);
+    DDX_Radio(&in, 1007, b);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+}
 } // namespace
