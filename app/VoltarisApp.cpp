@@ -263,10 +263,7 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     m_pIdle = std::make_unique<IdleDriver>([this](long n) { return OnIdle(n) != FALSE; });
 
     // 12. Started for embedding or automation: the window stays hidden.
-    if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) {
-        m_bAutomationOnly = true;
-        return true;
-    }
+    if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) return true;
     // 13. Show the main window.
     m_pMainFrame->show();
     return true;

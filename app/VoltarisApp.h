@@ -94,7 +94,6 @@ public:
     CHTMLView* m_pHtmlView = nullptr;
     FrameWnd* m_pHtmlFrame = nullptr;
     FrameWnd* m_pNotesFrame = nullptr;
-    bool m_bAutomationOnly = false;
 
 private:
     void RegisterTemplates();

@@ -37,7 +37,6 @@ public:
     // an update handler nor a command handler for it. A command handler alone
     // leaves the entry enabled.
     virtual bool OnUpdateCmdUI(CmdUI& ui);
-    bool HasCommand(UINT id) const { return m_commands.count(id) != 0; }
 
 protected:
     void OnCommand(UINT id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
