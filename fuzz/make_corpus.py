@@ -5,6 +5,8 @@ corpus/document/: document files. ok_* are complete documents that load;
 bad_* are damaged ones that must be refused; anything else (files the
 fuzzer found) must only load or fail without a fault.
 corpus/dib/: .bmp files and stored picture records.
+corpus/legacy_patch/: old patch parameter files (.ptc); ok_* are read,
+bad_* are refused with a message and change nothing.
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
@@ -96,6 +98,9 @@ def documents():
     write('document', 'ok_annotations.vtx',
           document(block=base_block(['First label', 'Second label'], allowed=0, slow=3)))
     write('document', 'ok_no_notes.vtx', document(notes=b''))
+    # A new patch document with its whole block; the corpus test reads every
+    # model's block as the base block, so this seed is named for neither outcome.
+    write('document', 'patch_default.vtx', document(model=1, pane=3, block=patch_block()))
 
     write('document', 'bad_empty.vtx', b'')
     write('document', 'bad_version.vtx', document(version='Voltaris v 3.0'))
@@ -111,6 +116,41 @@ def documents():
     write('document', 'bad_class_index.vtx',
           document(block=dword(1) + dword(0) + word(1) + word(0x8005) + dword(1234) + dword(1234)))
     write('document', 'bad_link_length.vtx', good[:35] + dword(2) + b'\xff\xff\xff' + dword(1 << 30))
+
+
+def patch_block():
+    out = dword(1234) + dword(0) + dword(0)
+    for v in (1000.0, 250.0, 1.0, 2000.0, 2000.0, 100.0, 500.0, 1.0, 1000.0, 500.0, 500.0, 100.0):
+        out += struct.pack('<d', v)
+    out += struct.pack('<d', 1000.0) * 20
+    out += b''.join(dword(f) for f in (0, 0, 0, 0, 1))
+    out += struct.pack('<dd', 4.0, 4.0) + dword(1) * 9 + dword(1) + dword(1234)
+    return out + base_block()
+
+
+def ptc(banner='Voltaris for Windows: PATCH parameter file version 3.0a', scheme=3, rate=750.0,
+        flag=1, print_settings=True):
+    out = string(banner) + word(0) + word(0) + word(5) + word(scheme)
+    out += struct.pack('<d', rate) + b''.join(struct.pack('<d', 10.0 * i) for i in range(1, 12))
+    out += b''.join(struct.pack('<d', 100.0 + i) for i in range(20))
+    out += word(flag) + word(0) * 3 + word(1)
+    out += struct.pack('<dd', 8.0, 2.0) + word(1) * 9 + word(1)
+    if print_settings:
+        out += dword(0) * 3 + word(0) + dword(40) + dword(10) + dword(10) + word(1)
+    return out
+
+
+def legacy_patch():
+    os.makedirs(os.path.join(HERE, 'corpus', 'legacy_patch'), exist_ok=True)
+    good = ptc()
+    write('legacy_patch', 'ok_v30a.ptc', good)
+    write('legacy_patch', 'ok_v20a.ptc',
+          ptc('Voltaris for Windows: PATCH parameter file version 2.0a', print_settings=False))
+    write('legacy_patch', 'bad_banner.ptc', ptc('Voltaris for Windows: HH parameter file version 3.0a'))
+    write('legacy_patch', 'bad_truncated.ptc', good[:120])
+    write('legacy_patch', 'bad_scheme.ptc', ptc(scheme=4))
+    write('legacy_patch', 'bad_rate.ptc', ptc(rate=-1.0))
+    write('legacy_patch', 'bad_flag.ptc', ptc(flag=2))
 
 
 def dibs():
@@ -138,3 +178,4 @@ def dibs():
 
 documents()
 dibs()
+legacy_patch()

@@ -8,6 +8,7 @@
 #include "models/hh/HHData.h"
 #include "models/hh/SetupHH.h"
 #include "models/hh/ResultsHH.h"
+#include "models/patch/PatchData.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -97,6 +98,7 @@ void RegisterModels() {
         ModelClasses c;
         c.createData = [] { return std::make_unique<CVoltarisData>(); };
         if (m == MODEL_HH) c.createData = [] { return std::make_unique<CHHData>(); };
+        if (m == MODEL_PATCH) c.createData = [] { return std::make_unique<CPatchData>(); };
         c.createResults = [m]() -> CView* { if (m == MODEL_HH) return new CResultsHH; return new CEmptyResultsView(m); };
         c.createSetup = [m]() -> CView* { if (m == MODEL_HH) return new CSetupHH; return new CEmptySetupView(m); };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };
