@@ -10,6 +10,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 // Stored texts keep the line ends of the files they came from.
@@ -85,3 +86,5 @@ bool RunAnnotationDialog(QWidget* parent, std::string* text, LogFont* font, COLO
     *colour = dlg.m_colour;
     return true;
 }
+
+VOLTARIS_FORM_TEMPLATE(CAnnotationDlg, [] { return FormInstance::Of(std::make_unique<CAnnotationDlg>()); })

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FormTemplates.h"
 
 CLegacyWarningDlg::CLegacyWarningDlg(QWidget* pParent) : CDialog(211, pParent) {
     setWindowTitle("Legacy Warning");
@@ -28,3 +29,5 @@ void RunLegacyWarningDialog(bool* pDontShowAgain) {
     dlg.DoModal();
     *pDontShowAgain = dlg.m_bDontShow != 0;
 }
+
+VOLTARIS_FORM_TEMPLATE(CLegacyWarningDlg, [] { return FormInstance::Of(std::make_unique<CLegacyWarningDlg>()); })

@@ -14,6 +14,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 const QString kSection = QStringLiteral("Options");
@@ -180,3 +181,6 @@ void SetOrChangePassword(CVoltarisDoc& doc) {
         dlg.m_strPassword2.clear();
     }
 }
+
+VOLTARIS_FORM_TEMPLATE(CPasswordDlg, [] { return FormInstance::Of(std::make_unique<CPasswordDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CNewPasswordDlg, [] { return FormInstance::Of(std::make_unique<CNewPasswordDlg>()); })

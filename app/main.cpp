@@ -3,11 +3,13 @@
 
 #include "app/VoltarisApp.h"
 #include "models/EmptyViews.h"
+#include "platform/ui/Fonts.h"
 #include "resources/ShellResources.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Voltaris");
+    UseDialogFont();
     RegisterShellResources();
     RegisterModels();
     int rc = 0;

@@ -9,6 +9,7 @@
 
 #include "app/RunState.h"
 #include "models/EmptyViews.h"
+#include "platform/ui/Fonts.h"
 #include "resources/ShellResources.h"
 #include "scope/ScopeView.h"
 
@@ -32,6 +33,7 @@ inline void RunSweeps(benchmark::State& state, CScopeView* view, const std::func
     int main(int argc, char** argv) {                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
         QApplication qapp(argc, argv);                                                             \
+        UseDialogFont();                                                                           \
         RegisterShellResources();                                                                  \
         RegisterModels();                                                                          \
         benchmark::Initialize(&argc, argv);                                                        \

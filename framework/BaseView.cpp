@@ -20,6 +20,7 @@
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "framework/PrintOptionsDlg.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
@@ -326,12 +327,12 @@ void CVoltarisBaseView::PrintText(QPrinter* printer) {
     if (!p.isActive()) return;
     const int dpiY = printer->resolution();
     const int dpiX = printer->resolution();
-    QFont font("DejaVu Sans Mono");
+    QFont font(MappedFamily("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(std::max(1, 14 * dpiY / 72));
     p.setFont(font);
     const QFontMetrics fm(font, printer);
-    const int lineHeightPx = fm.height() + fm.leading();
+    const int lineHeightPx = fm.height() + std::max(0, fm.leading());
     const QRect page = printer->pageLayout().paintRectPixels(dpiY);
     const int pageTwips = page.height() * 1440 / dpiY;
     const int lineTwips = std::max(1, lineHeightPx * 1440 / dpiY);

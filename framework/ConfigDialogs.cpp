@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 using Item = std::pair<int, const char*>;
@@ -159,3 +160,10 @@ CPatchSetupDisplayDlg::CPatchSetupDisplayDlg(QWidget* pParent) : CDialog(293, pP
 void CPatchSetupDisplayDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, 1371, m_bAllowChangeModel);
 }
+
+VOLTARIS_FORM_TEMPLATE(CCableConfigDlg, [] { return FormInstance::Of(std::make_unique<CCableConfigDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CGoldmanConfigDlg, [] { return FormInstance::Of(std::make_unique<CGoldmanConfigDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CHHConfigDlg, [] { return FormInstance::Of(std::make_unique<CHHConfigDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CNetworkConfigDlg, [] { return FormInstance::Of(std::make_unique<CNetworkConfigDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CNeuronConfigDlg, [] { return FormInstance::Of(std::make_unique<CNeuronConfigDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CPatchSetupDisplayDlg, [] { return FormInstance::Of(std::make_unique<CPatchSetupDisplayDlg>()); })

@@ -21,6 +21,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 constexpr int kIdHeight = 1002, kIdTop = 1003, kIdLeft = 1004;
@@ -659,3 +660,15 @@ void CPrintOptionsDlg::mouseReleaseEvent(QMouseEvent* e) {
     m_drag = Tracker::None;
     if (!(m_tracker.rect == m_dragStart)) AcceptTrackerRect();
 }
+
+// Shown as a Results view of the Results pane's size opens it.
+VOLTARIS_FORM_TEMPLATE(CPrintOptionsDlg, [] {
+    auto dlg = std::make_unique<CPrintOptionsDlg>();
+    dlg->m_rcView = CRect(0, 0, 1340, 898);
+    dlg->m_bResultsView = 1;
+    dlg->m_nPictureHeight = 40;
+    dlg->m_nTopMargin = 10;
+    dlg->m_nLeftMargin = 10;
+    dlg->m_nColour = 1;
+    return FormInstance::Of(std::move(dlg));
+})

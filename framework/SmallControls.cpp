@@ -158,7 +158,7 @@ double RandomFraction() {
 
 int OwnerDrawItemHeight(const QFont& font) {
     const QFontMetrics fm(font);
-    return fm.height() + fm.leading() + 2;
+    return fm.height() + std::max(0, fm.leading()) + 2;
 }
 
 void ApplyWhiteFormColours(QWidget* window) {

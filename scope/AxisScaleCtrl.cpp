@@ -126,7 +126,7 @@ void CAxisScaleCtrl::MapToWindow(QWidget* pTarget, int nOffset) {
 
 void CAxisScaleCtrl::Measure(const QFont& font) {
     const QFontMetrics fm(font);
-    m_nLineHeight = fm.height() + fm.leading();
+    m_nLineHeight = fm.height() + std::max(0, fm.leading());
     m_nDigitWidth = fm.horizontalAdvance(QLatin1Char('0'));
 }
 
@@ -139,7 +139,9 @@ void CAxisScaleCtrl::Layout() {
     const int editHeight = int(1.3 * m_nLineHeight);
     m_pTopEdit->setGeometry(0, m_nBracketTop, editWidth, editHeight);
     m_pBottomEdit->setGeometry(0, h - editHeight, editWidth, editHeight);
-    m_pLabel->setGeometry(0, h / 2 - m_nLineHeight, editWidth, 2 * m_nLineHeight);
+    // Two lines, with room for the descent of the second.
+    const int labelHeight = std::max(2 * m_nLineHeight, m_pLabel->sizeHint().height());
+    m_pLabel->setGeometry(0, h / 2 - m_nLineHeight, editWidth, labelHeight);
 }
 
 void CAxisScaleCtrl::ShowValues() {

@@ -17,6 +17,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "scope/ScopeView.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 const char* const kFullQuestion = "The Measurement grid is full. Clear data?";
@@ -496,3 +497,5 @@ void CMeasureKeyboardTrap::keyPressEvent(QKeyEvent* e) {
     }
     QCursor::setPos(QCursor::pos() + step);
 }
+
+VOLTARIS_FORM_TEMPLATE(CMeasureDlg, [] { return FormInstance::Of(std::make_unique<CMeasureDlg>()); })

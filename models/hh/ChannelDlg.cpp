@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/VoltarisApp.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 const QColor kCyan(0, 255, 255);
@@ -187,3 +188,5 @@ void CMembraneChannelDlg::DrawPicture(QPainter& p) const {
         text(120, 156, "Scorp Tx");
     }
 }
+
+VOLTARIS_FORM_TEMPLATE(CMembraneChannelDlg, [] { return FormInstance::Of(std::make_unique<CMembraneChannelDlg>()); })

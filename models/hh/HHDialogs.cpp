@@ -14,6 +14,7 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormTemplates.h"
 
 // ---- Speed options ----
 
@@ -257,3 +258,9 @@ void CHHTraceSetupDlg::RepaintSwatches() {
         if (QPushButton* s = Swatch(IDC_PALETTE + i)) s->update();
     if (QPushButton* s = Swatch(IDC_CURRENT)) s->update();
 }
+
+VOLTARIS_FORM_TEMPLATE(CHHSpeedDlg, [] { return FormInstance::Of(std::make_unique<CHHSpeedDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CHHTraceSetupDlg, [] {
+    auto data = std::make_shared<CHHData>();
+    return FormInstance::Of(std::make_unique<CHHTraceSetupDlg>(data.get(), TRUE), data);
+})

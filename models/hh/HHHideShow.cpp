@@ -16,6 +16,7 @@
 #include "models/hh/HHData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 
@@ -204,3 +205,5 @@ bool RunHHConfigDialog(CHHData& data) {
     cfg[HH_CONFIG_PATCH_COUNT] = Flag(dlg.m_bPatchCount);
     return true;
 }
+
+VOLTARIS_FORM_TEMPLATE(CHideShowHHDlg, [] { return FormInstance::Of(std::make_unique<CHideShowHHDlg>()); })

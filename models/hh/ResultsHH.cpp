@@ -102,7 +102,9 @@ void CResultsHH::CreateForm() {
 
     // The increment group; its background is the shared brush, its texts black.
     m_pIncGroup = SetControlID(new QGroupBox("Increment", this), IDC_HH_INC_GROUP);
-    m_pIncGroup->setGeometry(Dlu(1, 90, 36, 62));
+    // Wider than the buttons above it, so that the lists show their longest
+    // entries whole; the axes start further right.
+    m_pIncGroup->setGeometry(Dlu(1, 90, 50, 62));
     m_pInc = button("Inc", IDC_HH_INC, 100, "Increment a parameter in the Setup View");
     m_pInc->setGeometry(Dlu(5, 100, 28, 12));
     connect(m_pInc, &QPushButton::clicked, this, [this] { OnIncrement(); });
@@ -112,7 +114,7 @@ void CResultsHH::CreateForm() {
     for (const char* p : kClampParams) m_pClampParam->addItem(p);
     m_pStimParam->setToolTip("Select the stimulus parameter to increment");
     m_pClampParam->setToolTip("Select the voltage clamp parameter to increment");
-    for (QComboBox* c : {m_pStimParam, m_pClampParam}) c->setGeometry(Dlu(3, 115, 32, 12));
+    for (QComboBox* c : {m_pStimParam, m_pClampParam}) c->setGeometry(Dlu(3, 115, 46, 12));
     connect(m_pStimParam, &QComboBox::activated, this, [this] { OnSelChangeStimParam(); });
     connect(m_pClampParam, &QComboBox::activated, this, [this] { OnSelChangeClampParam(); });
     m_pStepLabel = SetControlID(new QLabel("Step", this), IDC_HH_STEP_LABEL);

@@ -286,9 +286,6 @@ CHHData* CSetupHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
 QWidget* CSetupHH::Ctrl(int nID) const { return FindControl(this, nID); }
 
 void CSetupHH::CreateForm() {
-    QFont f = font();
-    f.setPointSize(8);
-    setFont(f);
     setMinimumSize(Px(366), Px(240));
 
     auto group = [this](int id, const char* title, QRect r) {

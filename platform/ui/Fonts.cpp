@@ -1,16 +1,35 @@
 #include "platform/ui/Fonts.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+// The Windows faces the stored texts name become the metric-compatible
+// Liberation faces, so that a text takes the width it was laid out for.
 QString MappedFamily(const std::string& face) {
-    const QString f = QString::fromStdString(face).toLower();
-    if (f == "ms sans serif" || f == "arial" || f == "verdana" || f == "symbol" || f.isEmpty())
-        return QStringLiteral("DejaVu Sans");
-    if (f == "courier new" || f == "courier") return QStringLiteral("DejaVu Sans Mono");
+    const QString f = QString::fromStdString(face).trimmed().toLower();
+    if (f == "ms sans serif" || f == "arial" || f == "verdana" || f == "symbol" ||
+        f == "helvetica" || f == "ms shell dlg" || f.isEmpty())
+        return QStringLiteral("Liberation Sans");
+    if (f == "courier new" || f == "courier") return QStringLiteral("Liberation Mono");
+    if (f == "times new roman" || f == "times") return QStringLiteral("Liberation Serif");
     return QString::fromStdString(face);
+}
+
+QFont DialogFont() {
+    const int dpi = QGuiApplication::primaryScreen()
+                        ? int(QGuiApplication::primaryScreen()->logicalDotsPerInchY())
+                        : 96;
+    return MakeFont(
+        FontSpec{"MS Sans Serif", -int(std::lround(8.0 * (dpi > 0 ? dpi : 96) / 72.0)), 400});
+}
+
+void UseDialogFont() {
+    QApplication::setFont(DialogFont());
 }
 
 QFont MakeFont(const FontSpec& spec) {
@@ -19,7 +38,10 @@ QFont MakeFont(const FontSpec& spec) {
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
-    font.setStyleHint(spec.face == "Courier New" ? QFont::TypeWriter : QFont::SansSerif);
+    const QString family = MappedFamily(spec.face);
+    font.setStyleHint(family == "Liberation Mono"    ? QFont::TypeWriter
+                      : family == "Liberation Serif" ? QFont::Serif
+                                                     : QFont::SansSerif);
     return font;
 }
 
@@ -40,7 +62,8 @@ QFont FontFromLogFont(const LogFont& lf) {
 
 LogFont LogFontFromFont(const QFont& font) {
     LogFont lf;
-    lf.height = -(font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72)));
+    lf.height =
+        -(font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72)));
     lf.weight = font.bold() ? 700 : 400;
     lf.italic = font.italic() ? 1 : 0;
     lf.underline = font.underline() ? 1 : 0;

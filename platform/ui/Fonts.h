@@ -15,8 +15,14 @@ struct FontSpec {
 };
 
 QFont MakeFont(const FontSpec& spec);
-// The installed family that stands for a face name of the stored texts.
+// The installed family that stands for a face name of the stored texts:
+// "MS Sans Serif", "Arial" and "Verdana" are Liberation Sans, "Courier New"
+// Liberation Mono, "Times New Roman" Liberation Serif.
 QString MappedFamily(const std::string& face);
+// The font the dialogs and forms are laid out for: "MS Sans Serif", 8 points.
+QFont DialogFont();
+// Makes it the application's default font; called before any window is made.
+void UseDialogFont();
 
 #include "platform/core/Geometry.h"
 // A font made from a stored logical font.

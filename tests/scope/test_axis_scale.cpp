@@ -112,7 +112,11 @@ TEST_F(AxisScale, TakesItsRangeFromTheDescriptorAndLaysItselfOut) {
     EXPECT_EQ(a.m_nBracketBottom, 180);
     EXPECT_EQ(Top()->geometry(), QRect(0, 20, w, h));
     EXPECT_EQ(Bottom()->geometry(), QRect(0, 200 - h, w, h));
-    EXPECT_EQ(a.Label()->geometry(), QRect(0, 100 - a.m_nLineHeight, w, 2 * a.m_nLineHeight));
+    // Two lines high, and more where the second line's descent needs it.
+    EXPECT_EQ(a.Label()->geometry().topLeft(), QPoint(0, 100 - a.m_nLineHeight));
+    EXPECT_EQ(a.Label()->width(), w);
+    EXPECT_GE(a.Label()->height(), 2 * a.m_nLineHeight);
+    EXPECT_GE(a.Label()->height(), a.Label()->sizeHint().height());
 
     // The bracket at the right edge, its last pixel left out.
     const QImage shot = a.grab().toImage();

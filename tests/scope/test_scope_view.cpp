@@ -133,8 +133,9 @@ TEST_F(ScopeViewTest, MeasureReadingsByClickAndByEnter) {
     EXPECT_EQ(dlg->ReadingCount(), 1);
     auto* grid = dlg->findChild<QTableWidget*>();
     ASSERT_NE(grid, nullptr);
-    // Time: half the sweep; value from the axis's scale.
-    EXPECT_EQ(grid->item(0, 2)->text().trimmed(), QString::asprintf("%5.2f", 50.0).trimmed());
+    // Time: the pixel's share of the 100 ms sweep; value from the axis's scale.
+    const double time = 100.0 * (plot.Width() / 2) / plot.Width();
+    EXPECT_EQ(grid->item(0, 2)->text().trimmed(), QString::asprintf("%5.2f", time).trimmed());
     const double value = (axis->m_nZeroPixel + plot.top - at.y()) / axis->m_dPixelsPerUnit;
     EXPECT_EQ(grid->item(0, 1)->text(), QString::asprintf("%5.2f", value));
 
