@@ -6,9 +6,13 @@
 #include "platform/core/Random.h"
 
 double Erf(double x) {
-    const double z = std::fabs(x) * 1.414213562;
-    const double r = 1.0 - std::exp(-(((83.0 * z + 351.0) * z + 562.0) * z) / (165.0 * z + 703.0));
+    const double r = 1.0 - std::exp(-ErfComplementExponent(std::fabs(x)));
     return x >= 0.0 ? r : -r;
+}
+
+double ErfComplementExponent(double x) {
+    const double z = x * 1.414213562;
+    return (((83.0 * z + 351.0) * z + 562.0) * z) / (165.0 * z + 703.0);
 }
 
 namespace {

@@ -8,6 +8,9 @@
 // Error function by a rational approximation of exp; absolute error below
 // about 1e-3 over the whole line.
 double Erf(double x);
+// For x >= 0 the exponent Q of 1 - Erf(x) = e^(-Q), so that a product
+// e^A (1 - Erf(x)) can be taken as e^(A - Q) without overflowing.
+double ErfComplementExponent(double x);
 
 // x rounded up (toward +infinity) or down (toward -infinity) to nDigits
 // significant digits: 437 to 2 digits gives 440 and 430. The decade count is

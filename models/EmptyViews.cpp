@@ -5,6 +5,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
+#include "models/cable/CableData.h"
 #include "models/hh/HHData.h"
 #include "models/hh/SetupHH.h"
 #include "models/hh/ResultsHH.h"
@@ -99,6 +100,7 @@ void RegisterModels() {
         c.createData = [] { return std::make_unique<CVoltarisData>(); };
         if (m == MODEL_HH) c.createData = [] { return std::make_unique<CHHData>(); };
         if (m == MODEL_PATCH) c.createData = [] { return std::make_unique<CPatchData>(); };
+        if (m == MODEL_CABLE) c.createData = [] { return std::make_unique<CCableData>(); };
         c.createResults = [m]() -> CView* { if (m == MODEL_HH) return new CResultsHH; return new CEmptyResultsView(m); };
         c.createSetup = [m]() -> CView* { if (m == MODEL_HH) return new CSetupHH; return new CEmptySetupView(m); };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };

@@ -1,0 +1,236 @@
+#include "models/cable/CableResultsDialogs.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QVBoxLayout>
+
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialogs.h"
+
+// ---- Speed Options ----
+
+CCableSpeedDlg::CCableSpeedDlg(QWidget* pParent) : CDialog(178, pParent) {
+    setWindowTitle("Speed Options");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("Display resolution", this), 0, 0);
+    grid->addWidget(SetControlID(new QLineEdit(this), IDC_RESOLUTION), 0, 1);
+    grid->addWidget(new QLabel("Slow-down factor", this), 1, 0);
+    grid->addWidget(SetControlID(new QLineEdit(this), IDC_SLOW_DOWN), 1, 1);
+    grid->addWidget(CreateOkCancel(), 2, 0, 1, 2);
+}
+
+void CCableSpeedDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_RESOLUTION, m_nSteps);
+    DDV_MinMaxInt(pDX, m_nSteps, CableLimits::kMinSteps, CableLimits::kMaxSteps);
+    DDX_Text(pDX, IDC_SLOW_DOWN, m_nSlowDown);
+    DDV_MinMaxInt(pDX, m_nSlowDown, 0, CableLimits::kMaxSlowDown);
+}
+
+// ---- Trace setup ----
+
+namespace {
+QColor ToColour(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// An owner-drawn button filled with its colour; a focus rectangle 2 pixels
+// inside while it has the focus.
+class CableSwatch : public QPushButton {
+public:
+    CableSwatch(const COLORREF* pColour, QWidget* parent)
+        : QPushButton(parent), m_pColour(pColour) {
+        setFixedSize(22, 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ToColour(*m_pColour));
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (hasFocus()) {
+            QStyleOptionFocusRect o;
+            o.initFrom(this);
+            o.rect = rect().adjusted(2, 2, -2, -2);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+        }
+    }
+
+private:
+    const COLORREF* m_pColour;
+};
+
+CCableTraceSetupDlg::ColourChooser& Chooser() {
+    static CCableTraceSetupDlg::ColourChooser chooser =
+        [](COLORREF initial) -> std::optional<COLORREF> {
+        const QColor c = QColorDialog::getColor(ToColour(initial));
+        if (!c.isValid()) return std::nullopt;
+        return RGB(c.red(), c.green(), c.blue());
+    };
+    return chooser;
+}
+
+const char* const kTraceNames[kCableTraceCount] = {"Stimulus",    "Electrode 1", "Electrode 2",
+                                                   "Electrode 3", "Electrode 4", "Electrode 5"};
+} // namespace
+
+CCableTraceSetupDlg::ColourChooser CCableTraceSetupDlg::SetColourChooser(ColourChooser chooser) {
+    ColourChooser previous = std::move(Chooser());
+    Chooser() = std::move(chooser);
+    return previous;
+}
+
+CCableTraceSetupDlg::CCableTraceSetupDlg(CCableData* pData, BOOL bAxesEditable, QWidget* pParent)
+    : CDialog(172, pParent), m_pData(pData), m_bAxesEditable(bAxesEditable) {
+    setWindowTitle("Trace setup");
+    auto* top = new QVBoxLayout(this);
+    auto* groups = new QGridLayout;
+    top->addLayout(groups);
+    // The voltage group holds the five electrodes, the stimulus group its trace.
+    const struct {
+        const char* title;
+        int axisCheck, sizeEdit, firstTrace, traceCount;
+    } kGroups[kCableAxisCount] = {{"Voltage", IDC_VOLTAGE_AXIS, IDC_VOLTAGE_SIZE, 1, 5},
+                                  {"Stimulus", IDC_STIMULUS_AXIS, IDC_STIMULUS_SIZE, 0, 1}};
+    for (int g = 0; g < kCableAxisCount; ++g) {
+        auto* box = new QGroupBox(kGroups[g].title, this);
+        auto* grid = new QGridLayout(box);
+        grid->addWidget(SetControlID(new QCheckBox("Axis", box), kGroups[g].axisCheck), 0, 0);
+        grid->addWidget(new QLabel("Size", box), 0, 1);
+        auto* size = SetControlID(new QLineEdit(box), kGroups[g].sizeEdit);
+        size->setMaximumWidth(30);
+        grid->addWidget(size, 0, 2);
+        for (int i = 0; i < kGroups[g].traceCount; ++i) {
+            const int t = kGroups[g].firstTrace + i;
+            grid->addWidget(SetControlID(new QCheckBox(kTraceNames[t], box), IDC_TRACE_CHECK + t),
+                            i + 1, 0, 1, 2);
+            auto* colour =
+                SetControlID(new CableSwatch(&m_traceColour[t], box), IDC_TRACE_COLOUR + t);
+            connect(colour, &QPushButton::clicked, this, [this, t, colour] {
+                m_traceColour[t] = m_selected;
+                colour->update();
+            });
+            grid->addWidget(colour, i + 1, 2);
+        }
+        grid->setRowStretch(6, 1);
+        groups->addWidget(box, 0, g, Qt::AlignTop);
+    }
+
+    auto* selection = new QGroupBox("Selection", this);
+    auto* sel = new QGridLayout(selection);
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i) {
+        auto* s = SetControlID(new CableSwatch(&m_palette[i], selection), IDC_PALETTE + i);
+        connect(s, &QPushButton::clicked, this, [this, i] { PickPalette(i); });
+        sel->addWidget(s, i / 7, i % 7);
+    }
+    sel->addWidget(SetControlID(new CableSwatch(&m_selected, selection), IDC_SAMPLE), 0, 8, 2, 1);
+    auto* custom = SetControlID(new QPushButton("Custom", selection), IDC_CUSTOM);
+    auto* deflt = SetControlID(new QPushButton("Default", selection), IDC_DEFAULT);
+    connect(custom, &QPushButton::clicked, this, [this] { OnCustom(); });
+    connect(deflt, &QPushButton::clicked, this, [this] { OnDefault(); });
+    sel->addWidget(custom, 0, 9);
+    sel->addWidget(deflt, 1, 9);
+    top->addWidget(selection);
+    top->addWidget(CreateOkCancel());
+    if (m_pData) LoadFrom(*m_pData);
+}
+
+void CCableTraceSetupDlg::LoadFrom(const CCableData& d) {
+    for (int a = 0; a < kCableAxisCount; ++a) {
+        m_bAxisShown[a] = d.m_bAxisShown[a] ? 1 : 0;
+        m_nAxisSize[a] = d.m_nAxisSize[a];
+    }
+    for (int t = 0; t < kCableTraceCount; ++t) {
+        m_bTraceShown[t] = d.m_bTraceShown[t] ? 1 : 0;
+        m_traceColour[t] = d.m_traceColour[t];
+    }
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        m_palette[i] = d.m_palette[i];
+}
+
+bool CCableTraceSetupDlg::StoreTo(CCableData& d) const {
+    bool axesChanged = false;
+    for (int a = 0; a < kCableAxisCount; ++a) {
+        const int shown = m_bAxisShown[a] ? 1 : 0;
+        axesChanged |=
+            (d.m_bAxisShown[a] != 0) != (shown != 0) || d.m_nAxisSize[a] != m_nAxisSize[a];
+        d.m_bAxisShown[a] = shown;
+        d.m_nAxisSize[a] = m_nAxisSize[a];
+    }
+    for (int t = 0; t < kCableTraceCount; ++t) {
+        d.m_bTraceShown[t] = m_bTraceShown[t] ? 1 : 0;
+        d.m_traceColour[t] = m_traceColour[t];
+    }
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        d.m_palette[i] = m_palette[i];
+    return axesChanged;
+}
+
+bool CCableTraceSetupDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (int id : {int(IDC_VOLTAGE_AXIS), int(IDC_STIMULUS_AXIS), int(IDC_VOLTAGE_SIZE),
+                   int(IDC_STIMULUS_SIZE)})
+        if (QWidget* w = GetControl(id)) w->setEnabled(m_bAxesEditable != 0);
+    m_selected = m_palette[0];
+    RepaintSwatches();
+    return true;
+}
+
+void CCableTraceSetupDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Check(pDX, IDC_VOLTAGE_AXIS, m_bAxisShown[0]);
+    DDX_Text(pDX, IDC_VOLTAGE_SIZE, m_nAxisSize[0]);
+    DDV_MinMaxInt(pDX, m_nAxisSize[0], 1, CableLimits::kMaxAxisSize);
+    DDX_Check(pDX, IDC_STIMULUS_AXIS, m_bAxisShown[1]);
+    DDX_Text(pDX, IDC_STIMULUS_SIZE, m_nAxisSize[1]);
+    DDV_MinMaxInt(pDX, m_nAxisSize[1], 1, CableLimits::kMaxAxisSize);
+    for (int t = 0; t < kCableTraceCount; ++t)
+        DDX_Check(pDX, IDC_TRACE_CHECK + t, m_bTraceShown[t]);
+}
+
+void CCableTraceSetupDlg::OnOK() {
+    if (!UpdateData(true)) return;
+    if (!m_bAxisShown[0] && !m_bAxisShown[1]) {
+        Dialogs::MessageBox("WARNING: you must display at least one axis.", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CCableTraceSetupDlg::PickPalette(int i) {
+    m_selected = m_palette[i];
+    if (QWidget* s = GetControl(IDC_SAMPLE)) s->update();
+}
+
+void CCableTraceSetupDlg::OnCustom() {
+    const std::optional<COLORREF> chosen = Chooser() ? Chooser()(RGB(0, 0, 0)) : std::nullopt;
+    if (!chosen) return;
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        if (m_palette[i] == m_selected) {
+            m_palette[i] = *chosen;
+            if (QWidget* s = GetControl(IDC_PALETTE + i)) s->update();
+            break;
+        }
+    m_selected = *chosen;
+    if (QWidget* s = GetControl(IDC_SAMPLE)) s->update();
+}
+
+void CCableTraceSetupDlg::OnDefault() {
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        m_palette[i] = CScopeData::kDefaultPalette[i];
+    m_selected = RGB(0, 0, 0);
+    RepaintSwatches();
+}
+
+void CCableTraceSetupDlg::RepaintSwatches() {
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        if (QWidget* s = GetControl(IDC_PALETTE + i)) s->update();
+    if (QWidget* s = GetControl(IDC_SAMPLE)) s->update();
+}

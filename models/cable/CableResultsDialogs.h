@@ -1,0 +1,72 @@
+#pragma once
+// The cable Results view's dialogs: "Speed Options" (display resolution and
+// slow-down factor) and "Trace setup" (axes, their sizes, traces, colours).
+
+#include <functional>
+#include <optional>
+
+#include "models/cable/CableData.h"
+#include "platform/ui/Dialog.h"
+
+class QPushButton;
+
+// "Speed Options" (template 178).
+class CCableSpeedDlg : public CDialog {
+    Q_OBJECT
+public:
+    enum { IDC_SLOW_DOWN = 1105, IDC_RESOLUTION = 1106 };
+    explicit CCableSpeedDlg(QWidget* pParent = nullptr);
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    int m_nSteps = 500;
+    int m_nSlowDown = 0;
+};
+
+// "Trace setup" (template 172).
+class CCableTraceSetupDlg : public CDialog {
+    Q_OBJECT
+public:
+    enum {
+        IDC_VOLTAGE_AXIS = 1088,
+        IDC_STIMULUS_AXIS = 1089,
+        IDC_VOLTAGE_SIZE = 1026,
+        IDC_STIMULUS_SIZE = 1027,
+        IDC_TRACE_CHECK = 1201,  // + trace, to 1206
+        IDC_TRACE_COLOUR = 1301, // + trace, to 1306
+        IDC_PALETTE = 1003,      // + palette index, to 1016
+        IDC_SAMPLE = 1017,
+        IDC_CUSTOM = 1086,
+        IDC_DEFAULT = 1087,
+    };
+
+    CCableTraceSetupDlg(CCableData* pData, BOOL bAxesEditable, QWidget* pParent = nullptr);
+
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+
+    void LoadFrom(const CCableData& data);
+    // True when an axis flag or size changed.
+    bool StoreTo(CCableData& data) const;
+
+    // The standard colour dialog behind a seam: the chosen colour, or
+    // nothing when cancelled. Returns the previous chooser.
+    using ColourChooser = std::function<std::optional<COLORREF>(COLORREF initial)>;
+    static ColourChooser SetColourChooser(ColourChooser chooser);
+
+    void PickPalette(int i);
+    void OnCustom();
+    void OnDefault();
+
+    CCableData* m_pData;
+    BOOL m_bAxesEditable;
+    int m_bAxisShown[kCableAxisCount] = {};
+    int m_nAxisSize[kCableAxisCount] = {};
+    int m_bTraceShown[kCableTraceCount] = {};
+    COLORREF m_palette[CScopeData::kPaletteSize] = {};
+    COLORREF m_traceColour[kCableTraceCount] = {};
+    COLORREF m_selected = 0;
+
+private:
+    void RepaintSwatches();
+};
