@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 #include "app/Password.h"
@@ -12,6 +13,7 @@
 #include "models/cable/CableData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 
@@ -65,6 +67,10 @@ constexpr int kShowFlagOfCheck[7] = {CABLE_SHOW_DIAMETER,
                                      CABLE_SHOW_SPACE_CONSTANT};
 
 } // namespace
+
+VOLTARIS_FORM_TEMPLATE(CCableHideShowDlg, [] {
+    return FormInstance::Of(std::make_unique<CCableHideShowDlg>(nullptr));
+})
 
 bool CablePasswordPasses(CVoltarisDoc& doc) {
     return CheckConfigurationPassword(doc);

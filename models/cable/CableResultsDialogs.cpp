@@ -11,9 +11,18 @@
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormTemplates.h"
+
+VOLTARIS_FORM_TEMPLATE(CCableSpeedDlg,
+                       [] { return FormInstance::Of(std::make_unique<CCableSpeedDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CCableTraceSetupDlg, [] {
+    auto data = std::make_shared<CCableData>();
+    return FormInstance::Of(std::make_unique<CCableTraceSetupDlg>(data.get(), TRUE), data);
+})
 
 // ---- Speed Options ----
 
