@@ -3,7 +3,8 @@
 
 corpus/document/: document files. ok_* are complete documents that load;
 bad_* are damaged ones that must be refused; anything else (files the
-fuzzer found) must only load or fail without a fault.
+fuzzer found) must only load or fail without a fault. Seeds named *_full_*
+hold a model's own block; the others frame the model-data base block.
 corpus/dib/: .bmp files and stored picture records.
 corpus/legacy_patch/: old patch parameter files (.ptc); ok_* are read,
 bad_* are refused with a message and change nothing.
@@ -56,6 +57,18 @@ def base_block(texts=(), allowed=1, slow=0):
     return dword(allowed) + dword(slow) + annotation_list(list(texts)) + dword(1234)
 
 
+def double(v):
+    return struct.pack('<d', v)
+
+
+def goldman_block(mode=0, ion=0, cl_in=75.0):
+    """A Goldman block (it holds no base block) with the new model's values."""
+    values = [cl_in, 560.0, 0.45, 400.0, 20.0, 1.0, 54.95, 50.0, 440.0, 0.04, 20.0]
+    flags = [1, 1, 1, 1] + [1] * 14
+    return (dword(1234) + dword(mode) + b''.join(double(v) for v in values)
+            + b''.join(dword(f) for f in flags) + dword(ion) + dword(1234))
+
+
 def document(model=0, pane=3, read_only=0, link=(0, None), block=None,
              version='Voltaris v 4.2', notes=NOTES):
     out = string(version) + dword(2) + dword(model) + dword(pane) + dword(read_only) + dword(1234)
@@ -101,6 +114,13 @@ def documents():
     # A new patch document with its whole block; the corpus test reads every
     # model's block as the base block, so this seed is named for neither outcome.
     write('document', 'patch_default.vtx', document(model=1, pane=3, block=patch_block()))
+
+    # Seeds named *_full_* are read with the models' own data classes.
+    write('document', 'ok_full_goldman_default.vtx', document(model=4, pane=2, block=goldman_block()))
+    write('document', 'ok_full_goldman_passive.vtx',
+          document(model=4, pane=3, block=goldman_block(mode=1, ion=5, cl_in=52.38)))
+    write('document', 'bad_full_goldman_ion.vtx', document(model=4, block=goldman_block(ion=6)))
+    write('document', 'bad_full_goldman_cl_in.vtx', document(model=4, block=goldman_block(cl_in=0.0)))
 
     write('document', 'bad_empty.vtx', b'')
     write('document', 'bad_version.vtx', document(version='Voltaris v 3.0'))

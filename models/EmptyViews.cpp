@@ -10,6 +10,8 @@
 #include "models/hh/SetupHH.h"
 #include "models/hh/ResultsHH.h"
 #include "models/patch/PatchData.h"
+#include "models/goldman/GoldmanData.h"
+#include "models/goldman/ResultsGoldman.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -101,7 +103,8 @@ void RegisterModels() {
         if (m == MODEL_HH) c.createData = [] { return std::make_unique<CHHData>(); };
         if (m == MODEL_PATCH) c.createData = [] { return std::make_unique<CPatchData>(); };
         if (m == MODEL_CABLE) c.createData = [] { return std::make_unique<CCableData>(); };
-        c.createResults = [m]() -> CView* { if (m == MODEL_HH) return new CResultsHH; return new CEmptyResultsView(m); };
+        if (m == MODEL_GOLDMAN) c.createData = [] { return std::make_unique<CGoldmanData>(); };
+        c.createResults = [m]() -> CView* { if (m == MODEL_HH) return new CResultsHH; if (m == MODEL_GOLDMAN) return new CResultsGoldman; return new CEmptyResultsView(m); };
         c.createSetup = [m]() -> CView* { if (m == MODEL_HH) return new CSetupHH; return new CEmptySetupView(m); };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };
         RegisterModelClasses(m, std::move(c));

@@ -33,13 +33,19 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
                                 std::istreambuf_iterator<char>());
 }
 
-TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
-    // The seeds frame the model-data base block.
+// Most seeds frame the model-data base block; those named *_full_* hold a
+// model's own block and are read with the models' data classes.
+void UseModelData(bool own) {
+    RegisterModels();
+    if (own) return;
     for (int m = 0; m < kModelCount; ++m) {
         ModelClasses c = GetModelClasses(m);
         c.createData = [] { return std::make_unique<CVoltarisData>(); };
         RegisterModelClasses(m, std::move(c));
     }
+}
+
+TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
     DialogSeam seam;
     int messages = 0;
     seam.messageBox = [&](const QString&, const QString&, UINT) { return ++messages, IDOK; };
@@ -55,6 +61,7 @@ TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
         SCOPED_TRACE(name);
+        UseModelData(name.find("_full_") != std::string::npos);
         CVoltarisDoc doc;
         doc.CreateModelData();
         const CVoltarisData* before = doc.m_pData;

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 
 #include "app/Annotation.h"
+#include "app/ModelRegistry.h"
 #include "app/SerializeHelpers.h"
 #include "framework/Dib.h"
 #include "models/hh/HHData.h"
@@ -261,7 +262,17 @@ TEST_F(HHLegacyTest, RefusedBannerChangesNothingAndLaterDocumentsReadCurrentLayo
     ExpectModelKept();
 
     // A document read afterwards takes its annotation in the current layout.
-    // (A model whose document block is the base one.)
+    // (A model whose data is the base alone, so that its block is the base one.)
+    struct BaseDataFor {
+        explicit BaseDataFor(int m) : model(m), saved(GetModelClasses(m)) {
+            ModelClasses c = saved;
+            c.createData = [] { return std::make_unique<CVoltarisData>(); };
+            RegisterModelClasses(model, std::move(c));
+        }
+        ~BaseDataFor() { RegisterModelClasses(model, saved); }
+        int model;
+        ModelClasses saved;
+    } baseData(MODEL_GOLDMAN);
     DocBytes doc;
     doc.model = MODEL_GOLDMAN;
     doc.annotations = OneAddIn();
