@@ -15,6 +15,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ int Flag(int v) {
 }
 
 } // namespace
+
+VOLTARIS_FORM_TEMPLATE(CHideShowGoldmanDlg, [] {
+    return FormInstance::Of(std::make_unique<CHideShowGoldmanDlg>(nullptr));
+})
 
 bool GoldmanPasswordPasses(CVoltarisDoc& doc) {
     return CheckConfigurationPassword(doc);
