@@ -8,6 +8,7 @@ hold a model's own block; the others frame the model-data base block.
 corpus/dib/: .bmp files and stored picture records.
 corpus/legacy_patch/: old patch parameter files (.ptc); ok_* are read,
 bad_* are refused with a message and change nothing.
+corpus/rtf/: notes in rich text, whole and damaged.
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
@@ -196,6 +197,32 @@ def dibs():
     write('dib', 'record_empty.rec', record(b''))
 
 
+def rtfs():
+    head = (b'{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}'
+            b'{\\f1\\froman\\fcharset2 Symbol;}}{\\colortbl ;\\red255\\green0\\blue0;}'
+            b'\\viewkind4\\uc1\\pard ')
+    runs = (b'\\f0\\fs20 plain \\b bold\\b0  \\i it\\i0  \\ul u\\ulnone  \\cf1 red\\cf0 '
+            b'\\up6 up\\up0  \\dn5\\xvtwup-48 dn\\dn0  \\fs15\\xvtwfs146 small\\fs20 '
+            b'{\\f1 abg\\\'b0} caf\\\'e9 \\u945?\\uc0\\u946 \\par\n')
+    paras = (b'\\pard\\qc centre\\par\\pard\\qr right\\par\\pard{\\pntext\\f1\\\'b7\\tab}'
+             b'{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\\'b7}}\\fi-200\\li200 bullet\\par\n')
+    png = ('89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de'
+           '0000000c4944415408d763f8ffff3f0005fe02fea7d6a4c30000000049454e44ae426082').encode()
+    pict = b'{\\pict\\pngblip\\picw1\\pich1\\picwgoal300\\pichgoal300 ' + png + b'}'
+    obj = (b'{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw300\\objh300{\\*\\objdata 0105}'
+           b'{\\result' + pict + b'}}')
+    whole = head + runs + paras + b'a' + pict + b'b' + obj + b'c\\par\n}\n'
+    write('rtf', 'ok_formats.rtf', whole)
+    write('rtf', 'ok_empty_notes.rtf', head + b'\\f0\\fs20 \\par\n}\n')
+    write('rtf', 'ok_skipped_groups.rtf', head + b'{\\*\\generator x;}{\\stylesheet{\\s0 N;}}'
+          b'{\\field{\\*\\fldinst HYPERLINK y}{\\fldrslt link}}\\bin2 {}\\par}')
+    write('rtf', 'bad_truncated.rtf', whole[:len(whole) // 2])
+    write('rtf', 'bad_unclosed_picture.rtf', head + b'x{\\pict\\pngblip 8950')
+    write('rtf', 'bad_binary_past_end.rtf', head + b'y\\bin99999999 ')
+    write('rtf', 'ok_deep_nesting.rtf', head + b'{' * 2000 + b'deep' + b'}' * 2000 + b'}')
+
+
 documents()
 dibs()
 legacy_patch()
+rtfs()

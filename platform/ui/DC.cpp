@@ -11,6 +11,8 @@ const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+} // namespace
+
 // The symbol character set: Latin letters stand for Greek ones.
 QChar SymbolChar(unsigned char c) {
     static const char16_t lower[26] = {0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
@@ -26,6 +28,23 @@ QChar SymbolChar(unsigned char c) {
     if (c == 0xB0) return QChar(0x00B0);
     return QChar(c);
 }
+
+int SymbolByte(QChar ch) {
+    const char16_t u = ch.unicode();
+    if (u < 0x100) return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ? -1 : int(u);
+    for (int c = 'A'; c <= 'z'; ++c)
+        if ((c <= 'Z' || c >= 'a') && SymbolChar((unsigned char)c) == ch) return c;
+    return -1;
+}
+
+int AnsiByte(QChar ch) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return int(u);
+    const char16_t* hit = std::find(std::begin(kCp1252High), std::end(kCp1252High), u);
+    return hit != std::end(kCp1252High) ? 0x80 + int(hit - kCp1252High) : -1;
+}
+
+namespace {
 
 Qt::PenStyle QtPenStyle(int style) {
     switch (style) {

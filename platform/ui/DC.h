@@ -121,3 +121,9 @@ private:
 // Windows-1252 bytes of the stored texts to and from Qt strings.
 QString FromAnsi(const std::string& s);
 std::string ToAnsi(const QString& s);
+// Windows-1252 byte of a character, -1 when it has none.
+int AnsiByte(QChar ch);
+// The symbol character set: the character a byte shows, and back (-1 when
+// no byte shows it).
+QChar SymbolChar(unsigned char c);
+int SymbolByte(QChar ch);
