@@ -9,6 +9,9 @@ corpus/dib/: .bmp files and stored picture records.
 corpus/legacy_patch/: old patch parameter files (.ptc); ok_* are read,
 bad_* are refused with a message and change nothing.
 corpus/rtf/: notes in rich text, whole and damaged.
+corpus/channel/: channel records (.chn files); ok_* load, bad_* are refused,
+old_* are old-generation records (read while an old nerve-cell file is read).
+corpus/formula/: formula texts; ok_* compile, bad_* do not.
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
@@ -97,6 +100,7 @@ def record(file_bytes):
 
 
 def write(folder, name, data):
+    os.makedirs(os.path.join(HERE, 'corpus', folder), exist_ok=True)
     with open(os.path.join(HERE, 'corpus', folder, name), 'wb') as f:
         f.write(data)
 
@@ -222,7 +226,50 @@ def rtfs():
     write('rtf', 'ok_deep_nesting.rtf', head + b'{' * 2000 + b'deep' + b'}' * 2000 + b'}')
 
 
+NA_FORMULAS = ['0.2*(x--40)/(1-exp((-40-x)/1))', '0.06*(-49-x)/(1-exp((x--49)/20))',
+               '0.08*(-40-x)/(1-exp((x--40)/1))', '0.4/(1+exp((-36-x)/2))', '1', '1', '1', '1']
+
+
+def channel(kind=1, tag='Neuron Model Channel', formulas=NA_FORMULAS, legacy=False, marker=1234):
+    out = string('Voltaris for Windows: Neuron channel description file version 2.0a' if legacy else tag)
+    out += string('Fast Na channel') + string('Na') + word(1) + word(0) + double(45.0) + double(120.0)
+    out += word(0) + double(150.0) + double(-44.0) + double(10.0) + double(0.3) + word(3)
+    out += double(-68.0) + double(-6.5) + double(25.0) + word(1) + dword(0x80)
+    out += word(1) * 3 if legacy else dword(1) * 6
+    out += word(kind) + word(0) + word(0) + word(1) + word(0) + word(0)
+    for t, a, b, c in [(3, -0.1, 45, -10), (2, 4, 70, -18), (2, 0.07, 70, -20), (1, 1, 40, -10)]:
+        out += word(t) + double(a) + double(b) + double(c)
+    for f in formulas:
+        out += string(f)
+    if not legacy:
+        out += dword(marker)
+    return out
+
+
+def channels():
+    for k in range(4):
+        write('channel', 'ok_kind%d.chn' % k, channel(kind=k))
+    write('channel', 'ok_user_formulas.chn',
+          channel(kind=2, formulas=NA_FORMULAS[:4] + ['1/(1+exp((-40-x)/5))', '2', 'x', '']))
+    write('channel', 'old_default.rec', channel(legacy=True))
+    write('channel', 'bad_tag.chn', channel(tag='Neuron Synapse'))
+    write('channel', 'bad_kind.chn', channel(kind=4))
+    write('channel', 'bad_marker.chn', channel(marker=0))
+    write('channel', 'bad_truncated.chn', channel()[:100])
+    write('channel', 'bad_empty.chn', b'')
+
+
+def formulas():
+    for i, t in enumerate(NA_FORMULAS[:4] + ['-x^2', '2^3^2', 'exp x', 'log 100 + ln x', 'EXP(V)']):
+        write('formula', 'ok_%d.txt' % i, t.encode())
+    for i, t in enumerate(['2+*3', 'x x', '(x', 'x)+(x', '', 'sin(x)', '1e-3', '(*2)', 'exp*2',
+                           '(2)(3)', '2 exp 1']):
+        write('formula', 'bad_%d.txt' % i, t.encode())
+
+
 documents()
 dibs()
 legacy_patch()
 rtfs()
+channels()
+formulas()

@@ -1,0 +1,89 @@
+// Replays the channel and formula fuzzers' corpora: ok_* seeds are read or
+// compiled, bad_* are refused, old_* are old-generation channel records,
+// and any other file (an input the fuzzer once crashed on) need only be
+// handled cleanly. Regenerate the seeds with python3 fuzz/make_corpus.py.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/SerializeHelpers.h"
+#include "channels/Channel.h"
+#include "channels/Formula.h"
+#include "platform/archive/Archive.h"
+#include "tests/channels/ChannelTestSeam.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> Seeds(const char* folder) {
+    std::vector<fs::path> files;
+    for (const auto& e :
+         fs::directory_iterator(fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / folder))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
+
+bool Starts(const fs::path& p, const char* prefix) {
+    return p.filename().string().rfind(prefix, 0) == 0;
+}
+
+TEST(FuzzCorpus, ChannelRecords) {
+    CapturedChannelUi ui;
+    const auto files = Seeds("channel");
+    ASSERT_GE(files.size(), 8u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        CChannel ch;
+        CArchive ar(CArchive::load, ReadAll(file));
+        if (Starts(file, "old_")) {
+            LegacyModuleScope legacy(5);
+            EXPECT_TRUE(ch.ReadLegacy(ar));
+            continue;
+        }
+        bool read = false;
+        try {
+            ch.Serialize(ar);
+            read = true;
+        } catch (const CArchiveException&) {
+        }
+        if (Starts(file, "ok_")) {
+            EXPECT_TRUE(read);
+        } else if (Starts(file, "bad_")) {
+            EXPECT_FALSE(read);
+        }
+        if (read) ch.SetSteadyState(-65.0);
+    }
+}
+
+TEST(FuzzCorpus, FormulaTexts) {
+    CapturedChannelUi ui;
+    const auto files = Seeds("formula");
+    ASSERT_GE(files.size(), 10u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const std::vector<uint8_t> bytes = ReadAll(file);
+        CFormula f(std::string(bytes.begin(), bytes.end()));
+        const bool ok = f.Compile();
+        if (Starts(file, "ok_")) {
+            EXPECT_TRUE(ok);
+        } else if (Starts(file, "bad_")) {
+            EXPECT_FALSE(ok);
+        }
+        if (ok) f.Evaluate(-65.0);
+    }
+}
+
+} // namespace
