@@ -12,6 +12,7 @@
 #include "models/patch/PatchData.h"
 #include "models/goldman/GoldmanData.h"
 #include "models/goldman/ResultsGoldman.h"
+#include "models/patch/ResultsPatch.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -97,6 +98,7 @@ void CEmptySynapseView::OnActivateView(bool active) {
 }
 
 void RegisterModels() {
+    RegisterPatchResources();
     for (int m = 0; m < kModelCount; ++m) {
         ModelClasses c;
         c.createData = [] { return std::make_unique<CVoltarisData>(); };
@@ -104,7 +106,12 @@ void RegisterModels() {
         if (m == MODEL_PATCH) c.createData = [] { return std::make_unique<CPatchData>(); };
         if (m == MODEL_CABLE) c.createData = [] { return std::make_unique<CCableData>(); };
         if (m == MODEL_GOLDMAN) c.createData = [] { return std::make_unique<CGoldmanData>(); };
-        c.createResults = [m]() -> CView* { if (m == MODEL_HH) return new CResultsHH; if (m == MODEL_GOLDMAN) return new CResultsGoldman; return new CEmptyResultsView(m); };
+        c.createResults = [m]() -> CView* {
+            if (m == MODEL_HH) return new CResultsHH;
+            if (m == MODEL_GOLDMAN) return new CResultsGoldman;
+            if (m == MODEL_PATCH) return new CResultsPatch;
+            return new CEmptyResultsView(m);
+        };
         c.createSetup = [m]() -> CView* { if (m == MODEL_HH) return new CSetupHH; return new CEmptySetupView(m); };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };
         RegisterModelClasses(m, std::move(c));
