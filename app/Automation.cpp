@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/VoltarisApp.h"
+#include "platform/ui/Dialogs.h"
 
 bool DocumentAutomation::CallerAllowed() {
     if (!calledFromDBus()) return true;
@@ -38,7 +39,9 @@ void DocumentAutomation::SetupShow() {
 
 ushort DocumentAutomation::FileLoad(const QString& path) {
     if (!CallerAllowed()) return 0;
-    // Faults of the load are shown to the user; the caller always gets 0.
+    // Faults of the load are shown to the user once the caller has its
+    // answer, which is always 0: a script is not held up behind a message.
+    DeferredMessages later;
     if (CVoltarisApp* app = VoltarisApp()) app->OpenDocumentFile(path.toStdString());
     return 0;
 }

@@ -17,3 +17,13 @@ void SerializeTagString(CArchive& ar, const std::string& strTag) {
         (void)ar.ReadString();
     }
 }
+
+std::string ReadableVersion(const std::string& stored) {
+    std::string shown;
+    for (const char c : stored) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u > 0x7E || shown.size() == 60) break;
+        shown += c;
+    }
+    return shown;
+}

@@ -27,6 +27,7 @@
 #include "app/VoltarisDoc.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
+#include "platform/ui/Printer.h"
 
 namespace {
 CVoltarisApp* g_app = nullptr;
@@ -98,8 +99,7 @@ CVoltarisApp::CVoltarisApp() {
     g_app = this;
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_FILE_PRINT_SETUP, [] {
-        static QPrinter printer;
-        QPageSetupDialog dlg(&printer, QApplication::activeWindow());
+        QPageSetupDialog dlg(ApplicationPrinter(), QApplication::activeWindow());
         dlg.exec();
     });
     const std::pair<UINT, int> panes[] = {{ID_VIEW_HTML, 0}, {ID_VIEW_NOTES, 1}, {ID_VIEW_SETUP, 2},

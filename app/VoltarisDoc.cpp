@@ -243,10 +243,10 @@ void CVoltarisDoc::Store(CArchive& ar) {
 bool CVoltarisDoc::ReadFrame(CArchive& ar, Loaded& out) {
     const std::string version = ar.ReadString();
     if (Lower(version) != Lower(m_strVersion) && Lower(version) != Lower(m_strAcceptedVersion)) {
-        Dialogs::MessageBox(
-            QString("Parameter file not recognized - version reports: %1.")
-                .arg(QString::fromLatin1(version.data(), int(version.size()))),
-            MB_OK | MB_ICONEXCLAMATION);
+        const std::string shown = ReadableVersion(version);
+        Dialogs::MessageBox(QString("Parameter file not recognized - version reports: %1.")
+                                .arg(QString::fromLatin1(shown.data(), int(shown.size()))),
+                            MB_OK | MB_ICONEXCLAMATION);
         if (version.compare(0, 5, "HTML>") == 0)
             Dialogs::MessageBox("This may be an HTML file. Try File: Open HTML menu.",
                                 MB_OK | MB_ICONEXCLAMATION);

@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #include "app/Annotation.h"
 #include "app/AnnotationDlg.h"
 #include "app/CommandIds.h"
@@ -20,10 +22,11 @@
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "framework/PrintOptionsDlg.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Printer.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -282,12 +285,12 @@ int CVoltarisBaseView::LinesPerPage(int pageHeightTwips, int lineHeightTwips) {
 
 void CVoltarisBaseView::OnFilePrint() {
     if (PrintsPicture() && m_capture.isNull()) CaptureViewBitmap();
-    QPrinter printer(QPrinter::HighResolution);
-    if (!Dialogs::PrintDialog(&printer)) {
+    QPrinter* printer = ApplicationPrinter();
+    if (!Dialogs::PrintDialog(printer)) {
         m_capture = QImage();
         return;
     }
-    PrintTo(&printer);
+    PrintTo(printer);
 }
 
 bool CVoltarisBaseView::PrintTo(QPrinter* printer) {
@@ -301,23 +304,38 @@ bool CVoltarisBaseView::PrintTo(QPrinter* printer) {
     return true;
 }
 
+QRect CVoltarisBaseView::PictureRect(const QRect& page, QSize picture, int height, int left,
+                                     int top) {
+    if (picture.width() <= 0 || picture.height() <= 0 || page.isEmpty()) return QRect();
+    const int horzRes = page.width(), vertRes = page.height();
+    // The picture keeps its aspect ratio at the chosen height.
+    const int x = std::clamp(left, 0, 100) * horzRes / 100;
+    const int y = std::clamp(top, 0, 100) * vertRes / 100;
+    double h = double(vertRes) * std::clamp(height, 0, 100) / 100;
+    double w = h * picture.width() / picture.height();
+    // A picture that would run off the page shrinks until it fits, its
+    // corner kept: nothing is cut off, whatever the view's shape.
+    const double scale =
+        std::min({1.0, w > 0 ? (horzRes - x) / w : 1.0, h > 0 ? (vertRes - y) / h : 1.0});
+    w *= scale;
+    h *= scale;
+    return QRect(page.left() + x, page.top() + y, int(w), int(h));
+}
+
 void CVoltarisBaseView::PrintPicture(QPrinter* printer) {
     QPainter p(printer);
     if (!p.isActive() || m_capture.isNull() || m_capture.height() <= 0) return;
+    // Thin traces stay sharp: no lossy compression of the picture.
+    p.setRenderHint(QPainter::LosslessImageRendering);
     CVoltarisDoc* d = Doc();
-    const int height = d ? d->m_nPictureHeight : 40;
-    const int top = d ? d->m_nTopMargin : 10;
-    const int left = d ? d->m_nLeftMargin : 10;
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const int horzRes = page.width(), vertRes = page.height();
-    // The picture keeps its aspect ratio at the chosen height.
-    const int x = left * horzRes / 100;
-    const int y = top * vertRes / 100;
-    const int h = int(double(vertRes) * height / 100);
-    const int w = int(double(m_capture.width()) * vertRes * height / 100 / m_capture.height());
+    // The painter's origin is the printable area's corner.
+    const QRect paint = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QRect page(0, 0, paint.width(), paint.height());
+    const QRect target = PictureRect(page, m_capture.size(), d ? d->m_nPictureHeight : 40,
+                                     d ? d->m_nLeftMargin : 10, d ? d->m_nTopMargin : 10);
     QImage img = m_capture;
     if (d && !d->m_nColourCapture && m_bResultsView) img = img.convertToFormat(QImage::Format_Mono);
-    p.drawImage(QRect(x, y, w, h), img);
+    p.drawImage(target, img);
 }
 
 void CVoltarisBaseView::PrintText(QPrinter* printer) {

@@ -74,6 +74,10 @@ public:
     bool PrintsPicture() const;
     // The lines of the text print, and how they fall on pages.
     static int LinesPerPage(int pageHeightTwips, int lineHeightTwips);
+    // Where the picture prints on the printable area `page`: the percentages
+    // of the print options, the picture's aspect kept, shrunk to the page
+    // where it would run off it.
+    static QRect PictureRect(const QRect& page, QSize picture, int height, int left, int top);
 
     static constexpr COLORREF kBackground = 0x00808000; // RGB(0,128,128)
     static constexpr COLORREF kEditGreen = 0x0000FF00;

@@ -22,6 +22,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
+#include "platform/ui/Printer.h"
 
 namespace {
 constexpr int kIdHeight = 1002, kIdTop = 1003, kIdLeft = 1004;
@@ -268,7 +269,7 @@ double CPrintOptionsDlg::PaperRatio(int nPaperCode, const QPrinter& printer) {
 }
 
 CPrintOptionsDlg::CPrintOptionsDlg(QWidget* pParent)
-    : CDialog(289, pParent), m_printer(std::make_unique<QPrinter>()) {
+    : CDialog(289, pParent), m_printer(ApplicationPrinter()) {
     setWindowTitle("Print options");
     setMouseTracking(true);
 
@@ -375,8 +376,33 @@ bool CPrintOptionsDlg::OnInitDialog() {
                     : 1.0;
     ReadPrinterSettings();
     ComputePage();
+    // The settings come from the document and were made for some page; on
+    // this one they may not fit (a wide view at 40 % on A4): take the largest
+    // height that does, so that Print works as it comes.
+    if (!FitsPrintable(ImageFromPercentages(m_nPictureHeight, m_nLeftMargin, m_nTopMargin))) {
+        FitToPage(m_nPictureHeight, m_nLeftMargin, m_nTopMargin);
+        m_nAcceptedHeight = m_nPictureHeight;
+        m_nAcceptedLeft = m_nLeftMargin;
+        m_nAcceptedTop = m_nTopMargin;
+        ShowPercentages();
+    }
     m_tracker.rect = ImageFromPercentages(m_nPictureHeight, m_nLeftMargin, m_nTopMargin);
     return true;
+}
+
+void CPrintOptionsDlg::FitToPage(int height, int left, int top) {
+    // The corner moves in just as far as the margin needs, then the height
+    // shrinks until the picture fits across and down.
+    int l = std::clamp(left, 0, 100), t = std::clamp(top, 0, 100), h = std::clamp(height, 0, 100);
+    while (l < 100 && ImageFromPercentages(h, l, t).left < m_rcPrintable.left)
+        ++l;
+    while (t < 100 && ImageFromPercentages(h, l, t).top < m_rcPrintable.top)
+        ++t;
+    while (h > 0 && !FitsPrintable(ImageFromPercentages(h, l, t)))
+        --h;
+    m_nPictureHeight = h;
+    m_nLeftMargin = l;
+    m_nTopMargin = t;
 }
 
 void CPrintOptionsDlg::DoDataExchange(CDataExchange* pDX) {
@@ -550,17 +576,19 @@ void CPrintOptionsDlg::OnPrinterSetup() {
     // A value typed just before is checked now, not behind the setup dialog.
     if (m_bCheckPending) ReadAndCheck();
     const PrinterSetupHook hook = SetupHook();
-    const bool accepted = hook ? hook(m_printer.get(), this) : [this] {
-        QPageSetupDialog dlg(m_printer.get(), this);
+    const bool accepted = hook ? hook(m_printer, this) : [this] {
+        QPageSetupDialog dlg(m_printer, this);
         return dlg.exec() == QDialog::Accepted;
     }();
     if (!accepted) return;
     ReadPrinterSettings();
     ComputePage();
     if (!FitsPrintable(ImageFromPercentages(m_nPictureHeight, m_nLeftMargin, m_nTopMargin))) {
-        m_nPictureHeight = m_nAcceptedHeight = 40;
-        m_nLeftMargin = m_nAcceptedLeft = 10;
-        m_nTopMargin = m_nAcceptedTop = 10;
+        // The defaults 40/10/10, made to fit this page where they do not.
+        FitToPage(40, 10, 10);
+        m_nAcceptedHeight = m_nPictureHeight;
+        m_nAcceptedLeft = m_nLeftMargin;
+        m_nAcceptedTop = m_nTopMargin;
         ShowPercentages();
         Dialogs::MessageBox(kOffPage, MB_OK | MB_ICONEXCLAMATION);
     }

@@ -41,9 +41,9 @@ public:
     QRect ImageRect() const { return ToQRect(m_tracker.rect); }
     int Margin() const { return m_nMargin; }
 
-    // The printer whose settings the page shows: the default printer as a
-    // default-constructed QPrinter gives it, until Printer setup changes it.
-    QPrinter* Printer() const { return m_printer.get(); }
+    // The printer whose settings the page shows: the application's printer,
+    // which Printer setup changes and File > Print prints on.
+    QPrinter* Printer() const { return m_printer; }
 
     // Printer setup: shows the page-setup dialog on the printer and returns
     // whether it was accepted. A test installs a hook that changes the
@@ -89,6 +89,8 @@ private:
     int PageScale() const; // S: the page height the percentages of height refer to
     CRect ImageFromPercentages(int height, int left, int top) const;
     bool FitsPrintable(const CRect& r) const;
+    // Sets the members to the placement nearest to this one that fits.
+    void FitToPage(int height, int left, int top);
     bool TrackerShown() const;
     // Reads the controls and checks the placement; restores the accepted
     // values (with the message) when the placement leaves the printable area.
@@ -99,7 +101,7 @@ private:
     void OnPrint();
     void OnPrintAsText(bool asText);
 
-    std::unique_ptr<QPrinter> m_printer;
+    QPrinter* m_printer; // the application's
     Tracker m_tracker;
     CRect m_rcPrintable;
     double m_dAspect = 1.0;

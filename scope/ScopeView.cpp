@@ -22,6 +22,7 @@
 #include "framework/Dib.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/MdiFrame.h"
 #include "scope/AxisScaleCtrl.h"
@@ -366,12 +367,29 @@ void CScopeView::OpenResultsFiles() {
     m_pResults.reset();
     CVoltarisDoc* doc = Doc();
     if (!doc) return;
-    if (m_bSaveBinary) {
-        if (auto f = doc->OpenOutputFile("Sigmora Files (*.flt)|*.flt||", "flt", true))
-            m_pResults = std::make_unique<CResultsFile>(std::move(f), CResultsFile::binary);
-    } else if (m_bSaveText) {
-        if (auto f = doc->OpenOutputFile("Text Files (*.txt)|*.txt||", "txt", false))
+    // A cancelled dialog (or a file that cannot be made) switches the option
+    // off, so the next run writes nothing until the user asks again.
+    if (m_bSaveText) {
+        if (auto f =
+                doc->OpenOutputFile("Data Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt", false))
             m_pResults = std::make_unique<CResultsFile>(std::move(f), CResultsFile::text);
+        else
+            m_bSaveText = FALSE;
+    }
+    if (m_bSaveBinary) {
+        int shown = 0;
+        if (CScopeData* data = ScopeData())
+            for (int t = 0; t < m_nTraces; ++t)
+                if (data->IsTraceShown(t)) ++shown;
+        if (shown > 16) {
+            Dialogs::MessageBox("Warning: Sigmora can only handle 16 traces. Save cancelled.",
+                                MB_OK | MB_ICONEXCLAMATION);
+            m_bSaveBinary = FALSE;
+        } else if (auto f = doc->OpenOutputFile("Data Files (*.flt)|*.flt||", "flt", true)) {
+            m_pResults = std::make_unique<CResultsFile>(std::move(f), CResultsFile::binary);
+        } else {
+            m_bSaveBinary = FALSE;
+        }
     }
 }
 

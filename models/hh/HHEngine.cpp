@@ -89,6 +89,7 @@ void CHHEngine::Begin(const CHHData& d, bool bChannelDialogVisible) {
 
     m_nStep = 0;
     m_dTime = 0.0;
+    m_dNextTime = 0.0;
     m_values[HH_TRACE_STIM] = 0.0;
     m_values[HH_TRACE_NA_PATCH] = 0.0;
     m_values[HH_TRACE_K_PATCH] = 0.0;
@@ -215,8 +216,9 @@ void CHHEngine::UpdatePatches(bool bInit) {
 }
 
 bool CHHEngine::Step() {
-    // The time from the step count, so that it does not drift over long sweeps.
-    const double t = double(m_nStep) * m_dDt;
+    // The time advances by adding the step, so the protocol's edges fall on
+    // the rows the lessons were written against.
+    const double t = m_dNextTime;
     if (t > m_dDuration) return false;
 
     if (m_u != m_uPrev) {
@@ -245,6 +247,7 @@ bool CHHEngine::Step() {
     if (m_bNaPatchShown || m_bKPatchShown || m_bDialogVisible) UpdatePatches(false);
 
     m_dTime = t;
+    m_dNextTime = t + m_dDt;
     ++m_nStep;
     return true;
 }

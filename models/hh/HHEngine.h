@@ -133,7 +133,8 @@ private:
     // The exponential gate step x = A x + B for the rates now used.
     double m_An = 0.0, m_Bn = 0.0, m_Am = 0.0, m_Bm = 0.0, m_Ah = 0.0, m_Bh = 0.0;
     int64_t m_nStep = 0;
-    double m_dTime = 0.0;
+    double m_dTime = 0.0;     // of the latest row
+    double m_dNextTime = 0.0; // of the next step
     double m_values[kTraceCount] = {};
     CHHPatches m_patches;
 

@@ -306,7 +306,8 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
         const std::string banner = ar.ReadString();
         const auto* found = std::find(std::begin(kBanners), std::end(kBanners), banner);
         if (found == std::end(kBanners)) {
-            Dialogs::MessageBox(QString("Parameter file not recognized - version reports: %1.").arg(FromAnsi(banner)),
+            Dialogs::MessageBox(QString("Parameter file not recognized - version reports: %1.")
+                                    .arg(FromAnsi(ReadableVersion(banner))),
                                 MB_OK | MB_ICONSTOP);
             return;
         }

@@ -1,9 +1,10 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -11,9 +12,40 @@
 
 #include "platform/ui/Fonts.h"
 #include <QStringList>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 DialogSeam* g_seam = nullptr;
+
+struct PendingMessage {
+    QString text;
+    UINT type;
+    QString caption;
+};
+int g_nDeferring = 0;
+std::vector<PendingMessage>& Pending() {
+    static std::vector<PendingMessage> pending;
+    return pending;
+}
+} // namespace
+
+DeferredMessages::DeferredMessages() {
+    ++g_nDeferring;
+}
+
+DeferredMessages::~DeferredMessages() {
+    if (--g_nDeferring > 0 || Pending().empty()) return;
+    std::vector<PendingMessage> messages;
+    messages.swap(Pending());
+    // Shown from the event loop, once the caller has had its answer.
+    QTimer::singleShot(0, qApp, [messages] {
+        for (const PendingMessage& m : messages)
+            Dialogs::MessageBox(m.text, m.type, m.caption);
+    });
 }
 
 namespace Dialogs {
@@ -24,6 +56,11 @@ DialogSeam* SetSeam(DialogSeam* seam) {
 }
 
 int MessageBox(const QString& text, UINT type, const QString& caption) {
+    // A note with only OK needs no answer now; a question is asked at once.
+    if (g_nDeferring > 0 && (type & 0x0F) == MB_OK) {
+        Pending().push_back({text, type, caption});
+        return IDOK;
+    }
     const QString title = caption.isEmpty() ? QStringLiteral("Voltaris") : caption;
     if (g_seam && g_seam->messageBox) return g_seam->messageBox(text, title, type);
     QMessageBox box(QApplication::activeWindow());
@@ -80,17 +117,56 @@ bool PrintDialog(QPrinter* printer) {
     return dlg.exec() == QDialog::Accepted;
 }
 
+QFont FontDialogStart(const LogFont& lf) {
+    QFont f = FontFromLogFont(lf);
+    // The dialog works in points and picks its style entry by name: give it
+    // the size in points and the family's own style of this weight and slant,
+    // so that OK without a change gives the annotation's font back.
+    const int px = f.pixelSize() > 0 ? f.pixelSize() : 11;
+    f.setPointSizeF(px * 72.0 / 96.0);
+    const QString family = f.family();
+    const bool bold = lf.weight >= 700;
+    const bool italic = lf.italic != 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style) == italic &&
+            (QFontDatabase::weight(family, style) >= QFont::Bold) == bold) {
+            f.setStyleName(style);
+            break;
+        }
+    }
+    return f;
+}
+
+LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old) {
+    QFont f = chosen;
+    if (f.pixelSize() <= 0 && f.pointSizeF() > 0)
+        f.setPixelSize(std::max(1, int(std::lround(f.pointSizeF() * 96.0 / 72.0))));
+    LogFont lf = LogFontFromFont(f);
+    const QString style = chosen.styleName().toLower();
+    lf.italic = chosen.italic() || style.contains("italic") || style.contains("oblique") ? 1 : 0;
+    lf.weight =
+        chosen.bold() || chosen.weight() >= QFont::Bold || style.contains("bold") ? 700 : 400;
+    // The face the text was stored with stays while its stand-in is kept.
+    if (MappedFamily(std::string(old.Face())) == chosen.family())
+        lf.SetFace(std::string(old.Face()).c_str());
+    lf.charSet = old.charSet;
+    lf.pitchAndFamily = old.pitchAndFamily;
+    lf.width = old.width;
+    lf.escapement = old.escapement;
+    lf.orientation = old.orientation;
+    lf.outPrecision = old.outPrecision;
+    lf.clipPrecision = old.clipPrecision;
+    lf.quality = old.quality;
+    return lf;
+}
+
 bool FontDialog(LogFont* font, COLORREF* colour) {
     if (g_seam && g_seam->fontDialog) return g_seam->fontDialog(font, colour);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, FontFromLogFont(*font), QApplication::activeWindow());
-    if (!ok) return false;
+    QFontDialog dlg(FontDialogStart(*font), QApplication::activeWindow());
+    if (dlg.exec() != QDialog::Accepted) return false;
     const QColor c = QColorDialog::getColor(QColor(GetRValue(*colour), GetGValue(*colour), GetBValue(*colour)),
                                             QApplication::activeWindow(), "Colour");
-    const LogFont old = *font;
-    *font = LogFontFromFont(chosen);
-    font->charSet = old.charSet;
-    font->pitchAndFamily = old.pitchAndFamily;
+    *font = LogFontFromChosen(dlg.selectedFont(), *font);
     if (c.isValid()) *colour = RGB(c.red(), c.green(), c.blue());
     return true;
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 
+class QFont;
 class QPrinter;
 
 struct FileDialogRequest {
@@ -31,6 +32,18 @@ struct DialogSeam {
     std::function<bool(LogFont* font, COLORREF* colour)> fontDialog;
 };
 
+// While one lives, message boxes that only say OK are kept back and shown
+// from the event loop after the last one ends: a caller that must answer at
+// once (an automation call) is not held up behind them. Questions are asked
+// at once.
+class DeferredMessages {
+public:
+    DeferredMessages();
+    ~DeferredMessages();
+    DeferredMessages(const DeferredMessages&) = delete;
+    DeferredMessages& operator=(const DeferredMessages&) = delete;
+};
+
 namespace Dialogs {
 // Installs a seam (null restores the real dialogs). Returns the previous one.
 DialogSeam* SetSeam(DialogSeam* seam);
@@ -39,6 +52,10 @@ int MessageBox(const QString& text, UINT type = MB_OK | MB_ICONEXCLAMATION,
 std::optional<QString> FileDialog(const FileDialogRequest& request);
 bool PrintDialog(QPrinter* printer);
 bool FontDialog(LogFont* font, COLORREF* colour);
+// The font the font dialog opens on for a stored font (its face, size,
+// weight and slant), and the stored font that a font chosen there gives.
+QFont FontDialogStart(const LogFont& font);
+LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old);
 // "Voltaris Files (*.vtx)|*.vtx||" -> "Voltaris Files (*.vtx)" for Qt.
 QString QtFilter(const QString& storedFilter);
 } // namespace Dialogs

@@ -75,5 +75,50 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
     QDBusConnection::disconnectFromBus(kClientName);
 }
 
+// A load that fails answers the caller first; the message comes after, in
+// the event loop, so a script is not held up behind a box nobody clicks.
+TEST_F(AppTest, AutomationFileLoadAnswersBeforeItsMessage) {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
+    const std::string path = Path("broken.vtx");
+    WriteFile(path, Cat({{6}, ToBytes("junk"), {0x00, 0x01}}));
+    Start();
+    QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
+    ASSERT_TRUE(client.isConnected());
+
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, "/Document", "org.voltaris.Document", "FileLoad");
+    call.setArguments({QString::fromStdString(path)});
+    QDBusPendingCall pending = client.asyncCall(call, 10000);
+    // The box "waits for the user": it turns the event loop, as a modal box
+    // does, and notes whether the caller already had its answer.
+    std::vector<bool> answeredFirst;
+    DialogSeam seam;
+    seam.messageBox = [&](const QString& text, const QString&, UINT) {
+        dialogs.messages.push_back(text);
+        QElapsedTimer clock;
+        clock.start();
+        while (!pending.isFinished() && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        answeredFirst.push_back(pending.isFinished());
+        return IDOK;
+    };
+    DialogSeam* previous = Dialogs::SetSeam(&seam);
+    QElapsedTimer clock;
+    clock.start();
+    while ((!pending.isFinished() || answeredFirst.empty()) && clock.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Dialogs::SetSeam(previous);
+
+    const QDBusMessage reply = pending.reply();
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(0).toUInt(), 0u);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Parameter file not recognized - version reports: junk.");
+    EXPECT_EQ(answeredFirst, std::vector<bool>{true});
+    QDBusConnection::disconnectFromBus(kClientName);
+}
+
 } // namespace
 } // namespace apptest

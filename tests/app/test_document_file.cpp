@@ -373,13 +373,23 @@ TEST_F(FaultyFileTest, UnrecognisedVersionsAreReported) {
         Bytes bytes;
         std::vector<QString> messages;
     } cases[] = {
-        {"an older version", old.Build(),
+        {"an older version",
+         old.Build(),
          {"Parameter file not recognized - version reports: Voltaris v 3.0."}},
-        // The '<' reads as the length of the version string.
-        {"an HTML file", ToBytes(html),
-         {"Parameter file not recognized - version reports: " +
-              QString::fromStdString(html.substr(1, size_t('<'))) + ".",
+        // The '<' reads as the length of the version string; the line end
+        // after "HTML>" ends what is shown of it.
+        {"an HTML file",
+         ToBytes(html),
+         {"Parameter file not recognized - version reports: HTML>.",
           "This may be an HTML file. Try File: Open HTML menu."}},
+        // Raw bytes: the text before the first unprintable one.
+        {"a binary file",
+         Cat({{12}, ToBytes("GIF89a"), {0x01, 0x00, 0xFF, 0x80, 0x00, 0x1B}}),
+         {"Parameter file not recognized - version reports: GIF89a."}},
+        // A long printable line is cut at 60 characters.
+        {"a long line",
+         Cat({{100}, ToBytes(std::string(100, 'v'))}),
+         {"Parameter file not recognized - version reports: " + QString(60, 'v') + "."}},
     };
     OpenBefore();
     const Snapshot was = Take();

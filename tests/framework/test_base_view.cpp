@@ -1,9 +1,12 @@
 // The base form view driven as a user would: annotations placed, dragged and
 // edited with the mouse, printing to PDF in both modes, and old-file dispatch.
-#include <QFileInfo>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -13,6 +16,7 @@
 #include "app/SerializeHelpers.h"
 #include "framework/BaseView.h"
 #include "platform/ui/MouseLoop.h"
+#include "platform/ui/Printer.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -182,6 +186,95 @@ TEST_F(BaseViewTest, PrintsPictureAndTextToPdf) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_NE(f.readAll().indexOf("/Count 1"), -1); // the picture is one page
     }
+}
+
+// Print from Print options with the settings as they come, on A4 and letter
+// in both orientations: no refusal, and the picture lies inside the
+// printable area of the page, stored without lossy compression.
+TEST_F(BaseViewTest, ResultsPrintsWithUntouchedDefaultsOnEveryPage) {
+    const bool render = QProcess::execute("pdftoppm", {"-v"}) == 0;
+    auto* results = qobject_cast<CVoltarisBaseView*>(Doc()->ResultsFrame()->GetActiveView());
+    ASSERT_NE(results, nullptr);
+    App()->ActivatePane(3);
+    QString target;
+    DialogSeam seam;
+    std::vector<QString> messages;
+    seam.printDialog = [&target](QPrinter* p) {
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(target);
+        return true;
+    };
+    seam.messageBox = [&](const QString& text, const QString&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    };
+    DialogSeam* old = Dialogs::SetSeam(&seam);
+    for (const auto paper : {QPageSize::A4, QPageSize::Letter}) {
+        for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            const std::string name =
+                QPageSize(paper).name().toStdString() + (orientation ? " landscape" : " portrait");
+            SCOPED_TRACE(name);
+            QPrinter* printer = ApplicationPrinter();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setPageSize(QPageSize(paper));
+            printer->setPageOrientation(orientation);
+            target = Dir() + QString("/print-%1-%2.pdf").arg(int(paper)).arg(int(orientation));
+            messages.clear();
+            {
+                ScopedModalHook hook([](CDialog& d) {
+                    QTest::mouseClick(d.GetControl(4), Qt::LeftButton); // Print
+                    d.OnCancel();
+                    return IDCANCEL;
+                });
+                results->OnPrintOptions();
+            }
+            EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray pdf = f.readAll();
+            EXPECT_NE(pdf.indexOf("/Subtype /Image"), -1);
+            EXPECT_EQ(pdf.indexOf("/DCTDecode"), -1);
+            if (!render) continue;
+            // The page at 20 pixels per inch: where its dark pixels lie.
+            const int dpi = 20;
+            ASSERT_EQ(QProcess::execute("pdftoppm",
+                                        {"-r", QString::number(dpi), "-gray", target, target}),
+                      0);
+            const QImage page(target + "-1.pgm");
+            ASSERT_FALSE(page.isNull());
+            QRect ink;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 240) ink |= QRect(x, y, 1, 1);
+            const QRectF paint = printer->pageLayout().paintRect(QPageLayout::Point);
+            const QRect printable((paint.topLeft() * dpi / 72).toPoint(),
+                                  (paint.bottomRight() * dpi / 72).toPoint());
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_TRUE(printable.adjusted(-1, -1, 1, 1).contains(ink))
+                << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        }
+    }
+    Dialogs::SetSeam(old);
+}
+
+// The picture's place on a page: as the percentages say while it fits,
+// shrunk with its aspect kept where it would run off.
+TEST(BaseViewPicture, StaysOnThePageWhateverTheViewsShape) {
+    const QRect page(0, 0, 4000, 6000);
+    const struct {
+        QSize picture;
+        int height, left, top;
+        QRect expected;
+    } cases[] = {
+        {{300, 200}, 40, 10, 10, {400, 600, 3600, 2400}},  // runs off: 3600 wide fits exactly
+        {{200, 300}, 40, 10, 10, {400, 600, 1600, 2400}},  // fits as given
+        {{1000, 100}, 40, 10, 10, {400, 600, 3600, 360}},  // very wide: held to the width
+        {{100, 1000}, 100, 10, 10, {400, 600, 540, 5400}}, // very tall: held to the height
+        {{100, 100}, 40, 0, 0, {0, 0, 2400, 2400}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CVoltarisBaseView::PictureRect(page, c.picture, c.height, c.left, c.top),
+                  c.expected);
+    EXPECT_TRUE(CVoltarisBaseView::PictureRect(page, QSize(0, 10), 40, 10, 10).isNull());
 }
 
 TEST(BaseViewLines, LinesPerPageIsAtLeastOne) {

@@ -161,30 +161,34 @@ TEST_F(PrintOptions, MiniaturePageFollowsThePrintersPaper) {
          {30, 30, 129, 100},
          10,
          {42, 40, 60, 40}},
-        // 150 x 0.7071 = 106; margin 10.
+        // 150 x 0.7071 = 106; margin 10. 40 % would end at 130, past the
+        // printable 126: the largest height that fits is 38 % (57 pixels,
+        // 85 wide, ending at 125).
         {"A4 portrait",
          QPageSize(QPageSize::A4),
          QPageLayout::Portrait,
          9,
          {30, 30, 106, 150},
          10,
-         {40, 45, 90, 60}},
+         {40, 45, 85, 57}},
         // Code 46 (15 x 11 in) has no ratio in the table: 150 x 1080 / 792 = 204; margin 20.
+        // A top of 10 % (45) lies above the printable 50: 14 % (51) is the first below it.
         {"15 x 11 in",
          QPageSize(QPageSize::Imperial15x11),
          QPageLayout::Portrait,
          46,
          {30, 30, 204, 150},
          20,
-         {50, 45, 90, 60}},
-        // No code at all: 300 x 600 points, 150 / 2 = 75; margin 7.
+         {50, 51, 90, 60}},
+        // No code at all: 300 x 600 points, 150 / 2 = 75; margin 7. The
+        // printable right is 98: 27 % (40 pixels, 60 wide) ends at 97.
         {"custom",
          QPageSize(QSize(300, 600), "tall", QPageSize::ExactMatch),
          QPageLayout::Portrait,
          0,
          {30, 30, 75, 150},
          7,
-         {37, 45, 90, 60}},
+         {37, 45, 60, 40}},
     };
     for (const auto& c : cases) {
         CPrintOptionsDlg dlg;

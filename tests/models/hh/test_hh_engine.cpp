@@ -151,7 +151,13 @@ TEST(HHEngine, VoltageClampGuardAtTheZeroOverZeroPotentials) {
                                                             e.Value(HH_TRACE_I_K) +
                                                             e.Value(HH_TRACE_I_LEAK));
         }
-        EXPECT_EQ(steps, 51);
+        // A step for every sum of 0.04 ms steps up to 2 ms: the fiftieth sum
+        // lies just above 2 in binary.
+        int sums = 0;
+        for (double t = 0.0; t <= 2.0; t += 0.04)
+            ++sums;
+        EXPECT_EQ(steps, sums);
+        EXPECT_EQ(steps, 50);
         // The rates at the guarded point, by the classic formulas.
         const double u = c.guardedU;
         EXPECT_NEAR(e.Rates().an, 0.01 * (u + 10) / (std::exp((u + 10) / 10) - 1), 1e-12);
@@ -184,6 +190,41 @@ TEST(HHEngine, StimulusPulseEdges) {
         // The membrane is driven by the stimulus: total = ionic - stimulus.
         EXPECT_NEAR(r.v[HH_TRACE_I_TOTAL],
                     r.v[HH_TRACE_I_NA] + r.v[HH_TRACE_I_K] + r.v[HH_TRACE_I_LEAK] - c.stim, 1e-9);
+    }
+}
+
+// The time advances by adding the step, not as step count x step: with
+// steps that binary cannot hold exactly the two put pulse edges on
+// different rows (at 0.01 ms the second pulse would start a row early).
+TEST(HHEngine, PulseEdgesFallWhereAddingTheStepPutsThem) {
+    for (const bool scorpion : {false, true}) {
+        CHHData d;
+        d.m_dTimeStep = 0.01;
+        d.m_bScorpion = scorpion;
+        const double dt = scorpion ? 0.0025 : 0.01;
+        // Row k (k >= 1) of the run is at the sum of k - 1 steps.
+        std::vector<double> times{0.0, 0.0};
+        while (times.back() + dt <= d.m_dDuration)
+            times.push_back(times.back() + dt);
+        const auto rows = RunRows(d);
+        ASSERT_EQ(rows.size(), times.size()) << scorpion;
+        for (size_t k = 1; k < rows.size(); ++k)
+            ASSERT_EQ(rows[k].t, times[k]) << k;
+        // The first row at or after each edge: the pulse is on from there (or off).
+        bool anyMoved = false;
+        for (const double edge : {d.m_dStimDelay1, d.m_dStimDelay1 + d.m_dStimDur1, d.m_dStimDelay2,
+                                  d.m_dStimDelay2 + d.m_dStimDur2}) {
+            size_t added = 1, multiplied = 1;
+            while (times[added] < edge)
+                ++added;
+            while (double(multiplied - 1) * dt < edge)
+                ++multiplied;
+            anyMoved |= added != multiplied;
+            const bool onAfter = rows[added].v[HH_TRACE_STIM] != 0.0;
+            EXPECT_NE(rows[added - 1].v[HH_TRACE_STIM] != 0.0, onAfter)
+                << scorpion << " edge " << edge;
+        }
+        EXPECT_TRUE(anyMoved) << scorpion; // the case tells the two ways of timing apart
     }
 }
 

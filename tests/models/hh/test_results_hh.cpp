@@ -162,6 +162,31 @@ TEST_F(HHResultsTest, BinaryFileUnderScorpionToxinGivesTheStepItsRowsAreTakenAt)
     EXPECT_EQ(b.size(), header + size_t(count) * 60);
 }
 
+// The save dialog offers the file kinds of each option; cancelling it runs
+// without a file and switches the option off, so the next run asks nothing.
+TEST_F(HHResultsTest, CancelledResultsFileDialogSwitchesTheOptionOff) {
+    const struct {
+        BOOL CScopeView::*option;
+        const char* filter;
+        const char* ext;
+    } cases[] = {
+        {&CScopeView::m_bSaveText, "Data Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt"},
+        {&CScopeView::m_bSaveBinary, "Data Files (*.flt)|*.flt||", "flt"}};
+    for (const auto& c : cases) {
+        dialogs.fileRequests.clear();
+        View()->*c.option = TRUE;
+        RunToEnd(); // no file queued: the dialog is cancelled
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u) << c.ext;
+        EXPECT_EQ(dialogs.fileRequests[0].filter.toStdString(), c.filter);
+        EXPECT_EQ(dialogs.fileRequests[0].defaultExt.toStdString(), c.ext);
+        EXPECT_TRUE(dialogs.fileRequests[0].save);
+        EXPECT_FALSE(View()->*c.option) << c.ext;
+        EXPECT_EQ(g_nRunState, RUN_ENDED); // the run went on without a file
+        RunToEnd();
+        EXPECT_EQ(dialogs.fileRequests.size(), 1u) << c.ext;
+    }
+}
+
 TEST_F(HHResultsTest, DurationEditRefusesOutOfRangeAndSetsTheMidLabel) {
     auto* e = Control<QLineEdit>(IDC_DURATION);
     Type(e, "0.05");
