@@ -1,6 +1,7 @@
 #include "models/EmptyViews.h"
 
 #include "app/ModelRegistry.h"
+#include "channels/LookupTableDlg.h"
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
@@ -99,6 +100,7 @@ void CEmptySynapseView::OnActivateView(bool active) {
 
 void RegisterModels() {
     RegisterPatchResources();
+    ConnectChannelUi();
     for (int m = 0; m < kModelCount; ++m) {
         ModelClasses c;
         c.createData = [] { return std::make_unique<CVoltarisData>(); };
