@@ -14,6 +14,7 @@
 #include "models/goldman/GoldmanData.h"
 #include "models/goldman/ResultsGoldman.h"
 #include "models/patch/ResultsPatch.h"
+#include "models/patch/SetupPatch.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -114,7 +115,11 @@ void RegisterModels() {
             if (m == MODEL_PATCH) return new CResultsPatch;
             return new CEmptyResultsView(m);
         };
-        c.createSetup = [m]() -> CView* { if (m == MODEL_HH) return new CSetupHH; return new CEmptySetupView(m); };
+        c.createSetup = [m]() -> CView* {
+            if (m == MODEL_HH) return new CSetupHH;
+            if (m == MODEL_PATCH) return new CSetupPatch;
+            return new CEmptySetupView(m);
+        };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };
         RegisterModelClasses(m, std::move(c));
     }

@@ -280,3 +280,38 @@ void CStateDisplay::Update(int nState, BOOL bOpen) {
     ++m_x;
     Touch();
 }
+
+// ---- the scheme panels' state pictures ----
+
+QImage PatchStatePicture(UINT id) {
+    if (id < 181 || id > 188) return QImage();
+    QImage img(CChannelCartoon::kLogicalWidth, CChannelCartoon::kLogicalHeight,
+               QImage::Format_RGB32);
+    img.fill(Qt::white);
+    CDC dc(&img);
+    LogicalDC g(dc, CChannelCartoon::kLogicalWidth, CChannelCartoon::kLogicalHeight, img.width(),
+                img.height());
+    // The shared parts drawn as the cartoons draw them, 1:1.
+    struct Parts : CChannelCartoon {
+        using CChannelCartoon::Arrow;
+        using CChannelCartoon::Gate;
+        using CChannelCartoon::Membranes;
+        using CChannelCartoon::Subunit;
+    };
+    Parts::Membranes(g);
+    Parts::Subunit(g, false);
+    const bool agonist = id >= 183 && id <= 185;
+    if (agonist) {
+        dc.SelectPen({PS_SOLID, 1, kBlue});
+        dc.SelectBrush({false, kWhite});
+        g.Polygon(id == 185 ? kEmptyPocket : kBoundPocket);
+    } else {
+        Parts::Subunit(g, true);
+    }
+    const bool open = id == 182 || id == 183 || id == 186 || id == 187;
+    Parts::Gate(g, open);
+    if (open && id != 186) Parts::Arrow(g);
+    if (agonist) DrawLigand(g, kAgonist, id == 185 ? 2 : 16, id == 185 ? 2 : 25);
+    if (id >= 186) DrawLigand(g, kAntagonist, id == 186 ? 27 : 2, id == 186 ? 19 : 2);
+    return img;
+}

@@ -132,3 +132,9 @@ private:
     int m_x = 0;
     BOOL m_bPrevOpen = 0;
 };
+
+// The eight state pictures of the scheme panels (72 x 60 pixels, drawn in
+// the sixteen standard colours): 181 shut, 182 open; 183 agonist bound and
+// open, 184 bound and shut, 185 free and shut; 186 antagonist plugged in
+// the pore, 187 free and open, 188 free and shut. Null for any other id.
+QImage PatchStatePicture(UINT nBitmapId);

@@ -1,0 +1,125 @@
+// The patch Setup view in a whole application: the scheme radios and their
+// group, the four panels with their fields stored when they lose the focus,
+// the shown flags, the General panel's open/shut radios, the view disabled
+// during a run, and the panels following a loaded document.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "models/patch/SetupPatch.h"
+#include "tests/models/patch/PatchAppFixture.h"
+
+namespace apptest {
+namespace {
+
+class PatchSetupTest : public PatchAppTest {
+protected:
+    CSetupPatch* Setup() const {
+        return dynamic_cast<CSetupPatch*>(Doc()->SetupFrame()->GetActiveView());
+    }
+    QLineEdit* Field(int scheme, int id) const {
+        return qobject_cast<QLineEdit*>(FindControl(Setup()->Panel(scheme), id));
+    }
+    void Type(QLineEdit* e, const QString& text) {
+        e->setText(text);
+        emit e->editingFinished();
+    }
+};
+
+TEST_F(PatchSetupTest, NewDocumentShowsTheSimplePanelAndDefaults) {
+    ASSERT_NE(Setup(), nullptr);
+    EXPECT_FALSE(Setup()->Panel(PATCH_SIMPLE)->isHidden());
+    for (int s : {PATCH_AGONIST, PATCH_ANTAGONIST, PATCH_GENERAL})
+        EXPECT_TRUE(Setup()->Panel(s)->isHidden());
+    EXPECT_EQ(Field(PATCH_SIMPLE, IDC_PATCH_ALPHA)->text(), "1000");
+    EXPECT_EQ(Field(PATCH_SIMPLE, IDC_PATCH_BETA)->text(), "250");
+    EXPECT_TRUE(
+        qobject_cast<QRadioButton*>(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST))->isChecked());
+    for (int i = 0; i < 5; ++i) {
+        auto* open = qobject_cast<QRadioButton*>(
+            FindControl(Setup()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 2 * i));
+        auto* shut = qobject_cast<QRadioButton*>(
+            FindControl(Setup()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 2 * i + 1));
+        EXPECT_EQ(open->isChecked(), i == 4) << i;
+        EXPECT_EQ(shut->isChecked(), i != 4) << i;
+    }
+}
+
+TEST_F(PatchSetupTest, SchemeRadioSwitchesPanelAndCartoonWithoutMarkingModified) {
+    Doc()->SetModifiedFlag(false);
+    QTest::mouseClick(qobject_cast<QRadioButton*>(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST + 1)),
+                      Qt::LeftButton);
+    EXPECT_EQ(Data()->m_nScheme, PATCH_AGONIST);
+    EXPECT_FALSE(Setup()->Panel(PATCH_AGONIST)->isHidden());
+    EXPECT_TRUE(Setup()->Panel(PATCH_SIMPLE)->isHidden());
+    EXPECT_FALSE(View()->Cartoon(PATCH_AGONIST)->isHidden());
+    EXPECT_TRUE(View()->Cartoon(PATCH_SIMPLE)->isHidden());
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(PatchSetupTest, FieldsAreCheckedAndStoredWhenLeft) {
+    Doc()->SetModifiedFlag(false);
+    QLineEdit* alpha = Field(PATCH_SIMPLE, IDC_PATCH_ALPHA);
+    Type(alpha, "1000");
+    EXPECT_FALSE(Doc()->IsModified());
+    Type(alpha, "100000");
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(), "Please enter a number between 0 and 99999.");
+    EXPECT_EQ(Data()->m_dSimpleAlpha, 1000.0);
+    EXPECT_FALSE(Doc()->IsModified());
+    Type(alpha, "1500");
+    EXPECT_EQ(Data()->m_dSimpleAlpha, 1500.0);
+    EXPECT_TRUE(Doc()->IsModified());
+    // A General rate goes to its row and column: field 1416 is from state 2 to 5.
+    Type(Field(PATCH_GENERAL, IDC_PATCH_RATE_FIRST + 7), "12");
+    EXPECT_EQ(Data()->m_dGeneralRate[1][3], 12.0);
+}
+
+TEST_F(PatchSetupTest, OpenShutRadiosStoreTheFlags) {
+    Doc()->SetModifiedFlag(false);
+    CPatchPanel* general = Setup()->Panel(PATCH_GENERAL);
+    general->show();
+    QTest::mouseClick(qobject_cast<QRadioButton*>(FindControl(general, IDC_PATCH_OPEN_FIRST)),
+                      Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QRadioButton*>(FindControl(general, IDC_PATCH_OPEN_FIRST + 9)),
+                      Qt::LeftButton);
+    EXPECT_EQ(Data()->m_nOpen[0], 1);
+    EXPECT_EQ(Data()->m_nOpen[4], 0);
+    EXPECT_EQ(Data()->m_nOpen[2], 0);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(PatchSetupTest, ShownFlagsAndAllowChangeModel) {
+    Data()->m_nScheme = PATCH_AGONIST;
+    Data()->m_bShown[PATCH_SHOW_AGONIST_CONC] = 0;
+    Data()->m_bAllowChangeModel = 0;
+    Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+    EXPECT_TRUE(Field(PATCH_AGONIST, IDC_PATCH_AGONIST_CONC)->isHidden());
+    for (int id : {IDC_PATCH_KPLUS, IDC_PATCH_KMINUS, IDC_PATCH_BETA, IDC_PATCH_ALPHA})
+        EXPECT_FALSE(Field(PATCH_AGONIST, id)->isHidden()) << id;
+    EXPECT_TRUE(Setup()->ModelGroup()->isHidden());
+    EXPECT_TRUE(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST)->isHidden());
+    EXPECT_FALSE(Setup()->Panel(PATCH_AGONIST)->isHidden());
+}
+
+TEST_F(PatchSetupTest, DisabledDuringARun) {
+    RunToEnd(PATCH_FASTEST);
+    EXPECT_TRUE(Setup()->isEnabled());
+    Click(IDC_PATCH_FAST);
+    Click(IDC_PATCH_START);
+    EXPECT_FALSE(Setup()->isEnabled());
+    Click(IDC_PATCH_END);
+    EXPECT_TRUE(Setup()->isEnabled());
+}
+
+TEST_F(PatchSetupTest, PanelsFollowALoadedDocument) {
+    Data()->m_dSimpleBeta = 300;
+    SaveAs(Path("p.vtx"));
+    ASSERT_TRUE(App()->OpenDocumentFile(Path("p.vtx")));
+    EXPECT_EQ(Field(PATCH_SIMPLE, IDC_PATCH_BETA)->text(), "300");
+    Type(Field(PATCH_SIMPLE, IDC_PATCH_BETA), "350");
+    EXPECT_EQ(Data()->m_dSimpleBeta, 350.0);
+}
+
+} // namespace
+} // namespace apptest
