@@ -24,6 +24,8 @@
 #include "app/NotesView.h"
 #include "app/RunState.h"
 #include "app/RunView.h"
+#include "app/ShellRegistration.h"
+#include "app/StartupDialogs.h"
 #include "app/VoltarisDoc.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
@@ -81,14 +83,17 @@ void CVoltarisCommandLineInfo::ParseParam(const std::string& param, bool bFlag, 
         if (f == "embedding") m_bRunEmbedded = true;
         if (f == "automation") m_bRunAutomated = true;
     } else if (!bFlag && m_strFileName.empty()) {
-        m_strFileName = param; // accepted, not opened
+        m_strFileName = param; // the shell's open: loaded once the window shows
     }
 }
 
 void CVoltarisCommandLineInfo::Parse(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        const bool flag = a.startsWith('/') || a.startsWith('-');
+        // "/4" and "-4" are switches; "/home/me/a.vtx" is a document (an
+        // absolute path on this system), as is an existing file in the root.
+        const bool slashSwitch = a.startsWith('/') && a.indexOf('/', 1) < 0 && !QFileInfo(a).isFile();
+        const bool flag = slashSwitch || a.startsWith('-');
         ParseParam((flag ? a.mid(1) : a).toStdString(), flag, i == args.size() - 1);
     }
 }
@@ -98,6 +103,7 @@ void CVoltarisCommandLineInfo::Parse(const QStringList& args) {
 CVoltarisApp::CVoltarisApp() {
     g_app = this;
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_FILE_PRINT_SETUP, [] {
         QPageSetupDialog dlg(ApplicationPrinter(), QApplication::activeWindow());
         dlg.exec();
@@ -185,12 +191,17 @@ bool CVoltarisApp::StartAutomation(const CVoltarisCommandLineInfo& cmd) {
         return true;
     }
     // Another instance owns the name: one server serves every client, so an
-    // instance started for automation hands over to it and ends.
-    if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected() && bus.interface() &&
-            bus.interface()->isServiceRegistered(kAutomationService))
-            return false;
+    // instance started for automation hands over to it and ends; one started
+    // on a document (a file manager's open) hands the document over.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool served = bus.isConnected() && bus.interface() &&
+                        bus.interface()->isServiceRegistered(kAutomationService);
+    if (served && (cmd.m_bRunEmbedded || cmd.m_bRunAutomated)) return false;
+    if (served && !cmd.m_strFileName.empty()) {
+        QDBusInterface first(kAutomationService, kAutomationPath, kAutomationInterface, bus);
+        const QString path = QFileInfo(QString::fromStdString(cmd.m_strFileName)).absoluteFilePath();
+        const QDBusMessage reply = first.call("FileLoad", path);
+        if (reply.type() == QDBusMessage::ReplyMessage) return false;
     }
     return true; // a plain second start runs on its own, without the bus name
 }
@@ -218,6 +229,8 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     if (!m_pMainFrame->OnCreate()) return false;
     m_pMainFrame->SetAppTarget(this);
     m_pMainFrame->SetRecentFilesProvider([this] { return m_recent.Files(); });
+    // The shell's file type: a desktop entry and a MIME type for documents.
+    RegisterShellFileTypes(XdgDataHome(), QCoreApplication::applicationFilePath());
 
     // 7. The one document, through the notes template.
     m_pNotesView = nullptr;
@@ -258,14 +271,20 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     // 11. The start model.
     m_bParamGiven = cmd.m_bParamGiven ? 1 : 0;
     if (cmd.m_nStartModel >= 0) m_nStartModel = cmd.m_nStartModel;
+    if (m_bParamGiven)
+        OnAppAbout();
+    else
+        ChooseStartModel();
     m_pDoc->SetModel(m_nStartModel);
 
     m_pIdle = std::make_unique<IdleDriver>([this](long n) { return OnIdle(n) != FALSE; });
 
     // 12. Started for embedding or automation: the window stays hidden.
     if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) return true;
-    // 13. Show the main window.
+    // 13. Show the main window; a document named on the command line (the
+    //     shell's open) is loaded into it.
     m_pMainFrame->show();
+    if (!cmd.m_strFileName.empty()) OpenDocumentFile(cmd.m_strFileName);
     return true;
 }
 
@@ -390,6 +409,18 @@ void CVoltarisApp::OnRestoreLayout() {
     if (FrameWnd* f = m_pDoc->SetupFrame()) f->MoveWindow(m_rcSetup);
 }
 
+void CVoltarisApp::ChooseStartModel() {
+    CModelChooserDlg dlg;
+    dlg.DoModal();
+    // Whatever ended the dialog, the choice stands (0 unless a model was picked).
+    m_nStartModel = dlg.m_nModel;
+}
+
+void CVoltarisApp::OnAppAbout() {
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
+
 void CVoltarisApp::OnFileOpen() {
     FileDialogRequest req;
     req.save = false;
@@ -406,6 +437,10 @@ void CVoltarisApp::HtmlStartPage() {
 
 void CVoltarisApp::HtmlNavigate(const std::string& address) {
     if (m_pHtmlView) m_pHtmlView->Navigate(address);
+}
+
+void CVoltarisApp::HtmlNavigateForLoad(const std::string& address) {
+    if (m_pHtmlView) m_pHtmlView->Navigate(address, CHTMLView::Origin::Load);
 }
 
 std::string CVoltarisApp::HtmlAddress() const {

@@ -53,6 +53,9 @@ public:
     void RunResults();
     void ClearResults();
 
+    // The start-up chooser, its choice kept as the start model; the About box.
+    void ChooseStartModel();
+    void OnAppAbout();
     void OnFileOpen();
     void OnViewNotes();
     void OnViewResults();
@@ -76,6 +79,8 @@ public:
     // The HTML pane, as far as the document needs it.
     void HtmlStartPage();
     void HtmlNavigate(const std::string& address);
+    // A loaded document's link: it may show a page but never opens a document.
+    void HtmlNavigateForLoad(const std::string& address);
     std::string HtmlAddress() const;
 
     CMainFrame* MainFrame() const { return m_pMainFrame; }

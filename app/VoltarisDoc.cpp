@@ -1,6 +1,7 @@
 #include "app/VoltarisDoc.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 #include <algorithm>
@@ -9,7 +10,9 @@
 
 #include "app/AppServices.h"
 #include "app/CommandIds.h"
+#include "app/LinkHtmlDlg.h"
 #include "app/Password.h"
+#include "app/TutorialDlg.h"
 #include "app/NumericalHelpers.h"
 #include "app/RunState.h"
 #include "app/RunView.h"
@@ -72,6 +75,8 @@ CVoltarisDoc::CVoltarisDoc() : m_notesRtf(EmptyNotesRtf()) {
                                            {ID_MODEL_NETWORK, MODEL_NETWORK}, {ID_MODEL_NEURON, MODEL_NEURON}};
     for (auto [id, model] : models) OnCommand(id, [this, model = model] { OnModelCommand(model); });
     OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    OnCommand(ID_FILE_LINK_HTML, [this] { OnLinkHtml(); });
+    OnCommand(ID_RUN_TUTORIAL, [this] { OnRunTutorial(); });
     OnCommand(ID_FILE_OPEN_LEGACY, [this] { OnOpenLegacyFile(); });
     OnCommand(ID_VIEW_SET_PASSWORD, [this] { SetOrChangePassword(*this); });
     OnCommand(ID_FILE_CHECK_BEFORE_CLOSE, [this] { m_bCheckBeforeClose = !m_bCheckBeforeClose; });
@@ -81,6 +86,8 @@ CVoltarisDoc::CVoltarisDoc() : m_notesRtf(EmptyNotesRtf()) {
 CVoltarisDoc::~CVoltarisDoc() {
     delete m_pData;
     m_pData = nullptr;
+    delete m_pTutorialDlg;
+    m_pTutorialDlg = nullptr;
     if (!m_strTempFile.empty()) std::remove(m_strTempFile.c_str());
 }
 
@@ -168,6 +175,51 @@ void CVoltarisDoc::OnModelCommand(int nModel) {
     if (IsModified() && !SaveModified()) return;
     NewDocument();
     SetModel(nModel);
+}
+
+void CVoltarisDoc::OnLinkHtml() {
+    CVoltarisApp* app = VoltarisApp();
+    std::string current = app ? app->HtmlAddress() : m_strHtmlLink;
+    if (StartsWith(current, "res://")) current.clear();
+    m_strHtmlLink = current;
+    CLinkHtmlDlg dlg;
+    dlg.m_strLink = Q(m_strHtmlLink);
+    if (dlg.DoModal() != IDOK) return;
+    const QString text = dlg.m_strLink.trimmed();
+    if (text.isEmpty()) {
+        m_strHtmlLink.clear();
+        if (app) app->HtmlStartPage();
+        return;
+    }
+    // Any scheme followed by "://" is an address; anything else a file name.
+    static const QRegularExpression kAddress("^[A-Za-z][A-Za-z0-9+.-]*://");
+    if (kAddress.match(text).hasMatch()) {
+        m_strHtmlLink = text.toStdString();
+    } else {
+        const QFileInfo file(text);
+        if (!file.isFile()) {
+            Dialogs::MessageBox("Unable to find specified file", MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        m_strHtmlLink = QUrl::fromLocalFile(file.absoluteFilePath()).toString().toStdString();
+    }
+    if (app) app->HtmlNavigate(m_strHtmlLink);
+}
+
+CTutorialDlg* CVoltarisDoc::TutorialDlg() {
+    if (!m_pTutorialDlg) {
+        m_pTutorialDlg = new CTutorialDlg;
+        m_pTutorialDlg->m_pDoc = this;
+    }
+    return m_pTutorialDlg;
+}
+
+void CVoltarisDoc::OnRunTutorial() {
+    CTutorialDlg* dlg = TutorialDlg();
+    if (dlg->IsLoaded() || dlg->LoadTutorial()) {
+        dlg->show();
+        dlg->raise();
+    }
 }
 
 bool CVoltarisDoc::SaveModified() {
@@ -320,7 +372,7 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
             m_strHtmlLink = QUrl::fromLocalFile(Q(GetDocumentFolder() + in.linkText)).toString().toStdString();
         else
             m_strHtmlLink = in.linkText;
-        if (app) app->HtmlNavigate(m_strHtmlLink);
+        if (app) app->HtmlNavigateForLoad(m_strHtmlLink);
     }
     m_notesRtf = std::move(in.notes);
     if (app) app->ActivatePane(int(std::min<uint32_t>(in.pane, 0x7FFFFFFF)));

@@ -11,6 +11,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/core/Document.h"
 
+class CTutorialDlg;
 class CVoltarisData;
 class FrameWnd;
 
@@ -82,6 +83,12 @@ public:
     bool DoFileSave();
     // A new, empty document: notes emptied, paths cleared.
     void NewDocument();
+    // File > Link/clear HTML.
+    void OnLinkHtml();
+    // File > Run tutorial: the navigator of the tutorial loaded, else a new one read.
+    void OnRunTutorial();
+    // The tutorial navigator, made hidden on first use and owned by the document.
+    CTutorialDlg* TutorialDlg();
 
     // The document path's folder with its final separator (empty if none).
     std::string GetDocumentFolder() const;
@@ -138,6 +145,7 @@ private:
     void ReplaceModel(int nModel, std::unique_ptr<CVoltarisData> data);
 
     std::vector<uint8_t> m_notesRtf;
+    CTutorialDlg* m_pTutorialDlg = nullptr;
 };
 
 // The model data of `nModel`, made fresh with its defaults (null outside 0 to 5).

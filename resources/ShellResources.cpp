@@ -17,6 +17,9 @@ MenuItem FileMenu(bool modelPane) {
              {modelPane ? "&Save\tCtrl+S" : "Save", 57604, {}},
              {"Open legacy file", 32923, {}},
              M::Separator(),
+             {"Link/clear HTML", 32891, {}},
+             {"Run tutorial", 32883, {}},
+             M::Separator(),
              {"&Check before close", 32834, {}},
              M::Separator(),
              {"P&rint Setup...", 57606, {}},
@@ -107,6 +110,30 @@ MenuItem WindowMenu() {
 
 MenuItem HelpMenu() { return {"&Help", 0, {{"&About voltaris...", 57664, {}}}}; }
 
+// The HTML pane's View and Go menus.
+MenuItem HtmlViewMenu() {
+    return {"&View",
+            0,
+            {{"&Toolbar", 32930, {}},
+             {"&Status Bar", 59393, {}},
+             M::Separator(),
+             {"Sto&p\tEsc", 32778, {}},
+             {"&Refresh\tF5", 32890, {}},
+             {"Fo&nts",
+              0,
+              {{"Largest", 32782, {}},
+               {"Large", 32915, {}},
+               {"Medium", 32916, {}},
+               {"Small", 32917, {}},
+               {"Smallest", 32918, {}}}}}};
+}
+
+MenuItem GoMenu() {
+    return {"&Go",
+            0,
+            {{"&Back\tAlt+Left", 32919, {}}, {"&Forward\tAlt+Right", 32920, {}}, {"&Start page", 32921, {}}}};
+}
+
 MenuResource PaneMenu(bool modelPane) {
     if (!modelPane) return {FileMenu(false), EditMenu(), ViewMenu(false), ModelMenu(), WindowMenu(), HelpMenu()};
     return {FileMenu(true), EditMenu(), ViewMenu(true), OptionsMenu(), ModelMenu(), WindowMenu(), HelpMenu()};
@@ -130,7 +157,8 @@ QIcon LetterIcon(const QString& letters, QColor colour) {
 
 void RegisterShellResources() {
     Resources::RegisterMenu(129, PaneMenu(false));
-    Resources::RegisterMenu(214, PaneMenu(false));
+    Resources::RegisterMenu(214, {FileMenu(false), EditMenu(), HtmlViewMenu(), GoMenu(), ModelMenu(), WindowMenu(),
+                                  HelpMenu()});
     for (UINT id : {112u, 116u, 118u, 167u, 168u, 215u, 216u, 218u, 232u})
         Resources::RegisterMenu(id, PaneMenu(true));
     // The sweep models' Results panes.
@@ -160,6 +188,9 @@ void RegisterShellResources() {
         {32888, "Show the HTML view"},
         {32901, "Show the synapse view\nSynapse"},
         {32883, "Run a tutorial\nTutorial"},
+        {32891, "Link an HTML page or file to the document, or clear the link"},
+        {110, "Voltaris"},
+        {161, "Click me!"},
         {32930, "Show or hide the toolbar\nToggle ToolBar"},
         {32816, "Select various print options (colour, dimension, text/graphics)\nPrint options"},
         {59393, "Show or hide the status bar\nToggle StatusBar"},

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-x11 xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils clang
+  libcurl4-openssl-dev
 )
 missing=()
 for p in "${packages[@]}"; do

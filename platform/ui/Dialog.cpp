@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 CDialog::ModalHook& Hook() {
@@ -50,10 +51,11 @@ int CDialog::DoModal() {
     m_nEndResult = IDCANCEL;
     OnInitDialog();
     if (m_bEnded) return m_nEndResult;
-    if (Hook()) {
+    DialogSeam* seam = Dialogs::CurrentSeam();
+    if (Hook() || (seam && seam->modalDialog)) {
         // Shown, so that the hook works on visible widgets as a user would;
         // a copy, so that the hook may replace itself.
-        const ModalHook hook = Hook();
+        const ModalHook hook = Hook() ? Hook() : ModalHook(seam->modalDialog);
         show();
         const int answer = hook(*this);
         if (!m_bEnded) hide();

@@ -55,6 +55,8 @@ DialogSeam* SetSeam(DialogSeam* seam) {
     return old;
 }
 
+DialogSeam* CurrentSeam() { return g_seam; }
+
 int MessageBox(const QString& text, UINT type, const QString& caption) {
     // A note with only OK needs no answer now; a question is asked at once.
     if (g_nDeferring > 0 && (type & 0x0F) == MB_OK) {

@@ -9,6 +9,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 
+class CDialog;
 class QFont;
 class QPrinter;
 
@@ -30,6 +31,9 @@ struct DialogSeam {
     std::function<bool(QPrinter* printer)> printDialog;
     // Font dialog with colour: returns false to cancel, else fills both.
     std::function<bool(LogFont* font, COLORREF* colour)> fontDialog;
+    // A modal dialog that no modal hook plays: gets the dialog, shown, and
+    // returns its answer, as for a message box.
+    std::function<int(CDialog& dialog)> modalDialog;
 };
 
 // While one lives, message boxes that only say OK are kept back and shown
@@ -47,6 +51,8 @@ public:
 namespace Dialogs {
 // Installs a seam (null restores the real dialogs). Returns the previous one.
 DialogSeam* SetSeam(DialogSeam* seam);
+// The installed seam, or null.
+DialogSeam* CurrentSeam();
 int MessageBox(const QString& text, UINT type = MB_OK | MB_ICONEXCLAMATION,
                const QString& caption = QString());
 std::optional<QString> FileDialog(const FileDialogRequest& request);

@@ -33,7 +33,7 @@ void FrameWnd::SetView(CView* view) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(view);
-    setWidget(scroll);
+    setWidget(WrapView(scroll));
 }
 
 void FrameWnd::MoveWindow(const QRect& r) {

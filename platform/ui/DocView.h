@@ -52,6 +52,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // What the frame shows around its view's scroll area; the scroll area
+    // itself unless a frame adds bars of its own.
+    virtual QWidget* WrapView(QWidget* scrollArea) { return scrollArea; }
 
 private:
     UINT m_nIDResource = 0;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "models/EmptyViews.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/MdiFrame.h"
@@ -154,6 +156,13 @@ public:
             files.pop_front();
             return f;
         };
+        m_seam.modalDialog = [this](CDialog& d) {
+            modalTemplates.push_back(d.TemplateID());
+            if (modalAnswers.empty()) return IDCANCEL; // as Escape would
+            auto answer = std::move(modalAnswers.front());
+            modalAnswers.pop_front();
+            return answer(d);
+        };
         m_previous = Dialogs::SetSeam(&m_seam);
     }
     ~DialogRecorder() { Dialogs::SetSeam(m_previous); }
@@ -164,6 +173,7 @@ public:
         messages.clear();
         types.clear();
         fileRequests.clear();
+        modalTemplates.clear();
     }
 
     std::vector<QString> messages;
@@ -171,6 +181,10 @@ public:
     std::deque<int> answers;
     std::deque<std::optional<QString>> files;
     std::vector<FileDialogRequest> fileRequests;
+    // Modal dialogs (the start-up chooser, the About box, ...) by template id,
+    // each answered by the next function queued, else cancelled.
+    std::vector<UINT> modalTemplates;
+    std::deque<std::function<int(CDialog&)>> modalAnswers;
 
 private:
     DialogSeam m_seam;
@@ -184,6 +198,9 @@ protected:
     static void SetUpTestSuite() {
         static const bool registered = (RegisterShellResources(), RegisterModels(), true);
         (void)registered;
+        // The shell registration writes into a scratch data folder, never the real home's.
+        static QTemporaryDir xdgData;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdgData.path()));
     }
 
     void SetUp() override {

@@ -40,12 +40,7 @@ TEST_F(AppTest, StartsCentredWithTheFourPanesAtTheirPlaces) {
 }
 
 TEST_F(AppTest, CommandLineChoosesTheStartModel) {
-    // A document named on the command line is accepted but not opened.
-    DocBytes cable;
-    cable.model = MODEL_CABLE;
-    const std::string doc = Path("named.vtx");
-    WriteFile(doc, cable.Build());
-
+    // Any parameter shows the About box (267) in place of the chooser (295).
     const std::vector<QString> hhFrames = {"HTML View", "Notes", "Results", "Setup"};
     const struct {
         QStringList args;
@@ -54,15 +49,15 @@ TEST_F(AppTest, CommandLineChoosesTheStartModel) {
         bool visible;
         UINT toolbar;
         std::vector<QString> frames;
+        UINT dialog;
     } cases[] = {
-        {{}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames},
-        {{"/4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames},
-        {{"-4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames},
-        {{"/9"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames},
-        {{QString::fromStdString(doc)}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames},
+        {{}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames, 295},
+        {{"/4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames, 267},
+        {{"-4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames, 267},
+        {{"/9"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames, 267},
         {{"/6"}, MODEL_NEURON, "Voltaris Nerve-cell/Synapse model - default", true, 240,
-         {"HTML View", "Notes", "Results", "Setup", "Synaptic input"}},
-        {{"/Automation"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", false, 110, hhFrames},
+         {"HTML View", "Notes", "Results", "Setup", "Synaptic input"}, 267},
+        {{"/Automation"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", false, 110, hhFrames, 267},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -76,8 +71,23 @@ TEST_F(AppTest, CommandLineChoosesTheStartModel) {
         EXPECT_EQ(FrameTitles(), c.frames);
         EXPECT_TRUE(Doc()->GetPathName().empty());
         EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(dialogs.modalTemplates, std::vector<UINT>{c.dialog});
         Stop();
     }
+}
+
+TEST_F(AppTest, DocumentOnTheCommandLineIsLoadedOnceTheWindowShows) {
+    // What a file manager does with a document.
+    DocBytes cable;
+    cable.model = MODEL_CABLE;
+    const std::string doc = Path("named.vtx");
+    WriteFile(doc, cable.Build());
+    Start({QString::fromStdString(doc)});
+    EXPECT_EQ(dialogs.modalTemplates, std::vector<UINT>{267});
+    EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+    EXPECT_EQ(Doc()->GetPathName(), doc);
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Cable model - named.vtx");
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(AppTest, PaneFramesCannotBeClosed) {

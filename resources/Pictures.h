@@ -1,0 +1,19 @@
+#pragma once
+// Our own pictures and animations of the shell, drawn in code: the start-up
+// chooser's and the About box's picture buttons, their picture and looping
+// animation, the web frame's loading animation and the program's icons.
+
+#include <QImage>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace Pictures {
+// Picture buttons (three frames side by side: normal, pressed, hover):
+// 271 the About box's, 285 to 291 the chooser's. 272 is the dialogs'
+// picture; 110 the program icon, 213 the tutorial navigator's icon.
+// A null image for any other id.
+QImage Bitmap(UINT id);
+// 283 the dialogs' animation, 131 the web frame's; empty for any other id.
+std::vector<QImage> Animation(UINT id);
+} // namespace Pictures
