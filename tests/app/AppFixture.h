@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -44,12 +44,15 @@ namespace apptest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void FlushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+inline void FlushDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // ---- document files, byte by byte ----
 
 inline void Put32(Bytes& b, uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) b.push_back(uint8_t(v >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        b.push_back(uint8_t(v >> shift));
 }
 
 // Fixture strings stay below 255 bytes: a one-byte length, then the bytes.
@@ -59,22 +62,25 @@ inline void PutShortString(Bytes& b, const std::string& s) {
     b.insert(b.end(), s.begin(), s.end());
 }
 
-inline Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline Bytes ToBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
 // The annotation list of one CAddIn at (10, 20) in stored units.
 inline Bytes OneAddIn() {
-    return Cat({{0x01, 0x00,               // one element
-                 0xFF, 0xFF, 0x01, 0x00,   // new class, schema 1
-                 0x06, 0x00},              // name length
+    return Cat({{0x01, 0x00,             // one element
+                 0xFF, 0xFF, 0x01, 0x00, // new class, schema 1
+                 0x06, 0x00},            // name length
                 ToBytes("CAddIn"),
-                {0x00, 0x00, 0x20, 0x41,   // x 10.0f
-                 0x00, 0x00, 0xA0, 0x41,   // y 20.0f
+                {0x00, 0x00, 0x20, 0x41,    // x 10.0f
+                 0x00, 0x00, 0xA0, 0x41,    // y 20.0f
                  0xD2, 0x04, 0x00, 0x00}}); // the add-in's marker
 }
 
@@ -100,7 +106,8 @@ struct DocBytes {
     Bytes Build() const {
         Bytes b;
         PutShortString(b, version);
-        for (uint32_t v : {format, model, pane, readOnly, marker1, linkKind}) Put32(b, v);
+        for (uint32_t v : {format, model, pane, readOnly, marker1, linkKind})
+            Put32(b, v);
         if (linkKind != 0) PutShortString(b, link);
         Put32(b, marker2);
         Put32(b, annotationsAllowed);
@@ -267,7 +274,8 @@ protected:
 
     std::vector<QString> FrameTitles() const {
         std::vector<QString> t;
-        for (FrameWnd* f : Main()->Frames()) t.push_back(f->windowTitle());
+        for (FrameWnd* f : Main()->Frames())
+            t.push_back(f->windowTitle());
         std::sort(t.begin(), t.end());
         return t;
     }

@@ -55,9 +55,20 @@ TEST_F(AppTest, CommandLineChoosesTheStartModel) {
         {{"/4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames, 267},
         {{"-4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames, 267},
         {{"/9"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames, 267},
-        {{"/6"}, MODEL_NEURON, "Voltaris Nerve-cell/Synapse model - default", true, 240,
-         {"HTML View", "Notes", "Results", "Setup", "Synaptic input"}, 267},
-        {{"/Automation"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", false, 110, hhFrames, 267},
+        {{"/6"},
+         MODEL_NEURON,
+         "Voltaris Nerve-cell/Synapse model - default",
+         true,
+         240,
+         {"HTML View", "Notes", "Results", "Setup", "Synaptic input"},
+         267},
+        {{"/Automation"},
+         MODEL_HH,
+         "Voltaris Hodgkin-Huxley model - default",
+         false,
+         110,
+         hhFrames,
+         267},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -92,7 +103,8 @@ TEST_F(AppTest, DocumentOnTheCommandLineIsLoadedOnceTheWindowShows) {
 
 TEST_F(AppTest, PaneFramesCannotBeClosed) {
     Start();
-    for (FrameWnd* f : {Doc()->ResultsFrame(), Doc()->SetupFrame(), App()->m_pNotesFrame, App()->m_pHtmlFrame}) {
+    for (FrameWnd* f :
+         {Doc()->ResultsFrame(), Doc()->SetupFrame(), App()->m_pNotesFrame, App()->m_pHtmlFrame}) {
         ASSERT_NE(f, nullptr);
         SCOPED_TRACE(f->windowTitle().toStdString());
         EXPECT_FALSE(f->close());
