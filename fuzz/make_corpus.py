@@ -12,6 +12,9 @@ corpus/rtf/: notes in rich text, whole and damaged.
 corpus/channel/: channel records (.chn files); ok_* load, bad_* are refused,
 old_* are old-generation records (read while an old nerve-cell file is read).
 corpus/formula/: formula texts; ok_* compile, bad_* do not.
+corpus/tutorial/: tutorial files; the fuzz target and the replay take a
+page to exist unless its path holds "missing". ok_* have pages, bad_* are
+refused.
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
@@ -267,9 +270,20 @@ def formulas():
         write('formula', 'bad_%d.txt' % i, t.encode())
 
 
+def tutorials():
+    write('tutorial', 'ok_course.tut',
+          b'Voltaris\r\nMembranes\r\nintro.vtx\r\n<<Cables\r\nsub\\cable.vtx\r\n<<Empty\r\n'
+          b'<<Ions\r\n/abs/goldman.vtx\r\nmissing.vtx\r\n<<Last\r\n')
+    write('tutorial', 'ok_start_chapter.tut', b'VOLTARIS\nT\na.vtx\nA.VTX\nb.vtx.vtx\n\nb.vtx')
+    write('tutorial', 'bad_empty.tut', b'')
+    write('tutorial', 'bad_wrong_program.tut', b'Other\nT\na.vtx\n')
+    write('tutorial', 'bad_no_pages.tut', b'Voltaris\nOnly a title\n<<Chapter\nmissing.vtx\n')
+
+
 documents()
 dibs()
 legacy_patch()
 rtfs()
 channels()
 formulas()
+tutorials()

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/VoltarisData.h"
 #include "app/ModelRegistry.h"
+#include "app/TutorialFile.h"
+#include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "models/EmptyViews.h"
 #include "platform/ui/Dialogs.h"
@@ -84,6 +85,30 @@ TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
     }
     Dialogs::SetSeam(previous);
     RegisterModels();
+}
+
+TEST(FuzzCorpus, EveryTutorialReadsToAnOutcome) {
+    const fs::path folder = fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "tutorial";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    ASSERT_GE(files.size(), 5u) << folder;
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadAll(file);
+        // As the fuzz target takes it: a page exists unless its path says "missing".
+        const TutorialContents t = ParseTutorial(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "Voltaris",
+            "/fuzz", [](const std::string& p) { return p.find("missing") == std::string::npos; });
+        if (name.rfind("ok_", 0) == 0) {
+            EXPECT_EQ(t.outcome, TutorialContents::Ok);
+        } else if (name.rfind("bad_", 0) == 0) {
+            EXPECT_NE(t.outcome, TutorialContents::Ok);
+        }
+        for (const TutorialChapter& c : t.chapters)
+            EXPECT_LT(c.start, int(t.pages.size()));
+    }
 }
 
 } // namespace
