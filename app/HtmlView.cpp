@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AnimateCtrl.h"
@@ -109,7 +110,7 @@ CHTMLView::CHTMLView() : m_pBrowser(new QTextBrowser(this)) {
     setObjectName("htmlView");
     m_pBrowser->setOpenLinks(false);
     m_pBrowser->setOpenExternalLinks(false);
-    m_basePointSize = m_pBrowser->font().pointSizeF();
+    m_baseFont = m_pBrowser->font();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pBrowser);
@@ -382,8 +383,12 @@ void CHTMLView::Refresh() {
 void CHTMLView::SetZoom(int level) {
     if (level < 0 || level > 4) return;
     m_nZoom = level;
-    QFont f = m_pBrowser->font();
-    f.setPointSizeF(m_basePointSize * kZoomFactor[level]);
+    // The program's fonts are sized in pixels or in points: scale whichever.
+    QFont f = m_baseFont;
+    if (m_baseFont.pixelSize() > 0)
+        f.setPixelSize(std::max(1, qRound(m_baseFont.pixelSize() * kZoomFactor[level])));
+    else
+        f.setPointSizeF(m_baseFont.pointSizeF() * kZoomFactor[level]);
     m_pBrowser->setFont(f);
     m_pBrowser->document()->setDefaultFont(f);
 }

@@ -4,6 +4,7 @@
 // through the pane's before-navigation rule, which catches links to
 // documents. Remote pages and documents come through UrlFetch.
 
+#include <QFont>
 #include <QString>
 #include <QUrl>
 #include <string>
@@ -99,5 +100,5 @@ private:
     Origin m_pendingOrigin = Origin::User;
     bool m_bPendingDocument = false;
     int m_nZoom = 2;
-    qreal m_basePointSize = 0;
+    QFont m_baseFont;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormTemplates.h"
 
 CLinkHtmlDlg::CLinkHtmlDlg(QWidget* pParent) : CDialog(294, pParent) {
     setWindowTitle("Link/Clear HTML");
@@ -45,3 +46,6 @@ void CLinkHtmlDlg::OnFindFile() {
 void CLinkHtmlDlg::OnClear() {
     if (auto* edit = GetControlAs<QLineEdit>(1397)) edit->clear();
 }
+
+VOLTARIS_FORM_TEMPLATE(CLinkHtmlDlg,
+                       [] { return FormInstance::Of(std::make_unique<CLinkHtmlDlg>()); });

@@ -9,6 +9,7 @@
 #include "app/AnimateCtrl.h"
 #include "app/ShellControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormTemplates.h"
 #include "platform/ui/Resources.h"
 #include "resources/Pictures.h"
 
@@ -155,3 +156,7 @@ void CAboutDlg::keyPressEvent(QKeyEvent* e) {
     }
     CSplashDialog::keyPressEvent(e);
 }
+
+VOLTARIS_FORM_TEMPLATE(CModelChooserDlg,
+                       [] { return FormInstance::Of(std::make_unique<CModelChooserDlg>()); });
+VOLTARIS_FORM_TEMPLATE(CAboutDlg, [] { return FormInstance::Of(std::make_unique<CAboutDlg>()); });

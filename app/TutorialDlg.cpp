@@ -14,6 +14,7 @@
 #include "app/VoltarisDoc.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormTemplates.h"
 #include "platform/ui/Resources.h"
 #include "resources/Pictures.h"
 
@@ -214,3 +215,6 @@ bool CTutorialDlg::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_pPageEdit && e->type() == QEvent::FocusOut) OnPageEdited();
     return CDialog::eventFilter(watched, e);
 }
+
+VOLTARIS_FORM_TEMPLATE(CTutorialDlg,
+                       [] { return FormInstance::Of(std::make_unique<CTutorialDlg>()); });

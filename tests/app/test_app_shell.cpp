@@ -89,15 +89,17 @@ TEST_F(AppTest, CommandLineChoosesTheStartModel) {
 
 TEST_F(AppTest, DocumentOnTheCommandLineIsLoadedOnceTheWindowShows) {
     // What a file manager does with a document.
-    DocBytes cable;
-    cable.model = MODEL_CABLE;
     const std::string doc = Path("named.vtx");
-    WriteFile(doc, cable.Build());
+    Start();
+    Menu(ID_MODEL_PATCH);
+    SaveAs(doc);
+    Stop();
+    dialogs.Clear();
     Start({QString::fromStdString(doc)});
     EXPECT_EQ(dialogs.modalTemplates, std::vector<UINT>{267});
-    EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+    EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
     EXPECT_EQ(Doc()->GetPathName(), doc);
-    EXPECT_EQ(Main()->windowTitle(), "Voltaris Cable model - named.vtx");
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Membrane patch model - named.vtx");
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -4,6 +4,7 @@
 // File > Link/clear HTML.
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QTimer>
@@ -198,29 +199,29 @@ TEST_F(HtmlPaneTest, LinkToALocalDocumentLoadsItAndThePageStays) {
     const std::string page = QUrl::fromLocalFile(Dir() + "/page.html").toString().toStdString();
     WriteFile(Path("page.html"),
               ToBytes("<html><head><title>Lesson page</title></head><body>"
-                      "<p><a href=\"lesson.vtx\">Cable lesson</a></p>"
+                      "<p><a href=\"lesson.vtx\">Patch lesson</a></p>"
                       "<p><a href=\"upper.VTX\">Upper case</a></p></body></html>"));
     WriteFile(Path("upper.VTX"), ToBytes("Not taken for a document"));
     // The lesson links back to its page, so loading it keeps the page.
-    Menu(ID_MODEL_CABLE);
+    Menu(ID_MODEL_PATCH);
     App()->HtmlNavigate(page);
     SaveAs(Path("lesson.vtx"));
     Menu(ID_MODEL_HH);
     EXPECT_EQ(App()->HtmlAddress(), CHTMLView::kStartPage);
 
     TypeAddress(page);
-    EXPECT_TRUE(Shown().contains("Cable lesson"));
+    EXPECT_TRUE(Shown().contains("Patch lesson"));
     EXPECT_EQ(App()->HtmlAddress(), page);
     EXPECT_EQ(Doc()->GetTitle(), "Lesson page") << "the page's title becomes the document's";
     QComboBox* box = qobject_cast<CWebFrame*>(App()->m_pHtmlFrame)->AddressBox();
     EXPECT_EQ(box->itemText(box->count() - 1).toStdString(), page)
         << "typed addresses join the list";
 
-    ClickLink("Cable lesson");
-    EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+    ClickLink("Patch lesson");
+    EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
     EXPECT_EQ(Doc()->GetPathName(), Path("lesson.vtx"));
     EXPECT_EQ(App()->HtmlAddress(), page);
-    EXPECT_TRUE(Shown().contains("Cable lesson"));
+    EXPECT_TRUE(Shown().contains("Patch lesson"));
 
     // Another letter case is no document: the pane shows the file.
     Menu(ID_MODEL_HH);
@@ -236,7 +237,7 @@ TEST_F(HtmlPaneTest, RemoteDocumentsComeAsUntitledCopiesThatGoAtTheNextLoadAndAt
     LocalServer server;
     Start();
     for (const auto& [command, name] :
-         {std::pair{ID_MODEL_CABLE, "cable.vtx"}, std::pair{ID_MODEL_GOLDMAN, "goldman.vtx"}}) {
+         {std::pair{ID_MODEL_PATCH, "patch.vtx"}, std::pair{ID_MODEL_GOLDMAN, "goldman.vtx"}}) {
         const Bytes b = SavedDocument(command, name);
         server.replies[QString("/") + name] = {
             200, QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())),
@@ -244,7 +245,7 @@ TEST_F(HtmlPaneTest, RemoteDocumentsComeAsUntitledCopiesThatGoAtTheNextLoadAndAt
     }
     server.replies["/index.html"] = {
         200, "<html><head><title>Remote lessons</title></head><body>"
-             "<a href=\"cable.vtx\">First</a> <a href=\"/goldman.vtx\">Second</a></body></html>"};
+             "<a href=\"patch.vtx\">First</a> <a href=\"/goldman.vtx\">Second</a></body></html>"};
     server.Run();
     Menu(ID_MODEL_HH);
     const std::vector<std::string> recent = App()->RecentFiles().Files();
@@ -256,10 +257,10 @@ TEST_F(HtmlPaneTest, RemoteDocumentsComeAsUntitledCopiesThatGoAtTheNextLoadAndAt
 
     ClickLink("First");
     WaitForPane();
-    EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+    EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
     EXPECT_TRUE(Doc()->GetPathName().empty()) << "Save asks where to put it";
     EXPECT_EQ(Doc()->GetTitle(), "Untitled");
-    EXPECT_EQ(Main()->windowTitle(), "Voltaris Cable model - Untitled");
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Membrane patch model - Untitled");
     EXPECT_EQ(App()->RecentFiles().Files(), recent);
     ASSERT_EQ(Copies().size(), 1);
     const std::string first = Doc()->m_strTempFile;
@@ -343,10 +344,22 @@ TEST_F(HtmlPaneTest, StopCancelsAFetchWhileTheWindowGoesOn) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A saved document (link kind 0) given another stored link.
+Bytes WithLink(Bytes doc, uint32_t kind, const std::string& link) {
+    const size_t kindAt = 1 + doc[0] + 5 * 4;
+    Bytes stored;
+    Put32(stored, kind);
+    PutShortString(stored, link);
+    doc.erase(doc.begin() + long(kindAt), doc.begin() + long(kindAt) + 4);
+    doc.insert(doc.begin() + long(kindAt), stored.begin(), stored.end());
+    return doc;
+}
+
 TEST_F(HtmlPaneTest, StoredLinkToADocumentOpensNothingOnLoad) {
     LocalServer server;
     server.Run();
     Start();
+    const Bytes plain = SavedDocument(ID_MODEL_PATCH, "plain.vtx");
     const struct {
         const char* name;
         uint32_t kind;
@@ -357,17 +370,13 @@ TEST_F(HtmlPaneTest, StoredLinkToADocumentOpensNothingOnLoad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DocBytes d;
-        d.model = MODEL_CABLE;
-        d.linkKind = c.kind;
-        d.link = c.link;
-        WriteFile(Path("self.vtx"), d.Build());
+        Menu(ID_MODEL_HH);
+        WriteFile(Path("self.vtx"), WithLink(plain, c.kind, c.link));
         ASSERT_TRUE(App()->OpenDocumentFile(Path("self.vtx")));
         EXPECT_EQ(App()->HtmlAddress(), CHTMLView::kStartPage);
         EXPECT_FALSE(Pane()->IsBusy());
-        EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+        EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
         EXPECT_EQ(Doc()->GetPathName(), Path("self.vtx"));
-        Menu(ID_MODEL_HH);
     }
     EXPECT_EQ(server.Requests(), 0u);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -375,7 +384,7 @@ TEST_F(HtmlPaneTest, StoredLinkToADocumentOpensNothingOnLoad) {
 
 TEST_F(HtmlPaneTest, ModifiedDocumentIsOfferedForSavingBeforeALinkReplacesIt) {
     Start();
-    SavedDocument(ID_MODEL_CABLE, "lesson.vtx");
+    SavedDocument(ID_MODEL_PATCH, "lesson.vtx");
     Menu(ID_MODEL_HH);
     Menu(ID_FILE_CHECK_BEFORE_CLOSE);
     Doc()->SetModifiedFlag(true);
@@ -388,7 +397,7 @@ TEST_F(HtmlPaneTest, ModifiedDocumentIsOfferedForSavingBeforeALinkReplacesIt) {
 
     dialogs.answers = {IDNO};
     Pane()->Navigate(QUrl::fromLocalFile(Dir() + "/lesson.vtx").toString().toStdString());
-    EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+    EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
 }
 
 TEST_F(HtmlPaneTest, LinkClearHtmlTakesAddressesAndFiles) {
@@ -478,17 +487,18 @@ TEST_F(HtmlPaneTest, BackForwardStartPageAndTextSize) {
     Menu(ID_GO_BACK);
     EXPECT_TRUE(Shown().contains("Page B"));
 
-    const qreal medium = Browser()->font().pointSizeF();
+    const auto height = [this] { return QFontInfo(Browser()->font()).pixelSize(); };
+    const int medium = height();
     Menu(ID_VIEW_FONTS_LARGEST);
     EXPECT_EQ(Pane()->Zoom(), 4);
-    EXPECT_GT(Browser()->font().pointSizeF(), medium);
+    EXPECT_GT(height(), medium);
     QAction* largest = Main()->FindMenuAction(ID_VIEW_FONTS_LARGEST);
     OpenMenuOf(largest);
     EXPECT_TRUE(largest->isChecked());
     Menu(ID_VIEW_FONTS_SMALLEST);
-    EXPECT_LT(Browser()->font().pointSizeF(), medium);
+    EXPECT_LT(height(), medium);
     Menu(ID_VIEW_FONTS_MEDIUM);
-    EXPECT_EQ(Browser()->font().pointSizeF(), medium);
+    EXPECT_EQ(height(), medium);
 }
 
 } // namespace

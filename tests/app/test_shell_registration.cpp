@@ -79,11 +79,11 @@ TEST_F(AppTest, StartRegistersInTheUsersDataFolder) {
 TEST_F(AppTest, SecondStartOnADocumentHandsItToTheFirst) {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus: run under dbus-run-session";
-    DocBytes cable;
-    cable.model = MODEL_CABLE;
     const std::string doc = Path("handed.vtx");
-    WriteFile(doc, cable.Build());
     Start();
+    Menu(ID_MODEL_PATCH);
+    SaveAs(doc);
+    Menu(ID_MODEL_HH);
 
     // The program itself, as a file manager starts it; this process answers
     // its call from the event loop while waiting.
@@ -97,7 +97,7 @@ TEST_F(AppTest, SecondStartOnADocumentHandsItToTheFirst) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start ends once it handed over";
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+    EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
     EXPECT_EQ(Doc()->GetPathName(), doc);
 }
 

@@ -104,7 +104,7 @@ protected:
         ASSERT_TRUE(QDir(Dir()).mkpath("lessons/sub"));
         Start();
         const std::pair<const char*, UINT> docs[] = {{"lessons/hh.vtx", ID_MODEL_HH},
-                                                     {"lessons/sub/cable.vtx", ID_MODEL_CABLE},
+                                                     {"lessons/sub/patch.vtx", ID_MODEL_PATCH},
                                                      {"lessons/goldman.vtx", ID_MODEL_GOLDMAN}};
         for (const auto& [name, command] : docs) {
             Menu(command);
@@ -133,7 +133,7 @@ protected:
     }
 
     static constexpr const char* kCourse =
-        "Voltaris\r\nMembranes\r\nhh.vtx\r\n<<Cables\r\nsub\\cable.vtx\r\n"
+        "Voltaris\r\nMembranes\r\nhh.vtx\r\n<<Channels\r\nsub\\patch.vtx\r\n"
         "<<Ions\r\ngoldman.vtx\r\n";
 };
 
@@ -166,8 +166,8 @@ TEST_F(TutorialTest, StepsThroughThePagesAsOpeningThemWould) {
         {"first page", [] {}, MODEL_HH, "lessons/hh.vtx", "1", 0, {false, false, true}},
         {"Next",
          [&] { QTest::mouseClick(Button(1006), Qt::LeftButton); },
-         MODEL_CABLE,
-         "lessons/sub/cable.vtx",
+         MODEL_PATCH,
+         "lessons/sub/patch.vtx",
          "2",
          1,
          {true, true, true}},
@@ -180,8 +180,8 @@ TEST_F(TutorialTest, StepsThroughThePagesAsOpeningThemWould) {
          {true, true, false}},
         {"Prev",
          [&] { QTest::mouseClick(Button(1005), Qt::LeftButton); },
-         MODEL_CABLE,
-         "lessons/sub/cable.vtx",
+         MODEL_PATCH,
+         "lessons/sub/patch.vtx",
          "2",
          1,
          {true, true, true}},
@@ -204,8 +204,8 @@ TEST_F(TutorialTest, StepsThroughThePagesAsOpeningThemWould) {
              PageBox()->setText("2");
              Nav()->OnPageEdited(); // the box losing the focus
          },
-         MODEL_CABLE,
-         "lessons/sub/cable.vtx",
+         MODEL_PATCH,
+         "lessons/sub/patch.vtx",
          "2",
          1,
          {true, true, true}},
@@ -227,7 +227,7 @@ TEST_F(TutorialTest, StepsThroughThePagesAsOpeningThemWould) {
     PageBox()->setText("4");
     Nav()->OnPageEdited();
     EXPECT_EQ(dialogs.messages, std::vector<QString>{"Please enter an integer between 1 and 3."});
-    EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+    EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
 
     // Close forgets the tutorial: the next Run tutorial asks for a file again.
     QTest::mouseClick(Button(1003), Qt::LeftButton);
