@@ -15,6 +15,7 @@
 #include "models/goldman/ResultsGoldman.h"
 #include "models/patch/ResultsPatch.h"
 #include "models/patch/SetupPatch.h"
+#include "models/goldman/SetupGoldman.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -118,6 +119,7 @@ void RegisterModels() {
         c.createSetup = [m]() -> CView* {
             if (m == MODEL_HH) return new CSetupHH;
             if (m == MODEL_PATCH) return new CSetupPatch;
+            if (m == MODEL_GOLDMAN) return new CSetupGoldman;
             return new CEmptySetupView(m);
         };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };

@@ -134,6 +134,21 @@ MenuItem GoMenu() {
             {{"&Back\tAlt+Left", 32919, {}}, {"&Forward\tAlt+Right", 32920, {}}, {"&Start page", 32921, {}}}};
 }
 
+// The Goldman panes have no run, so no Options menu; the Results pane
+// offers only the password and the Hide/Show dialog of the View commands.
+MenuResource GoldmanMenu(bool setup) {
+    MenuItem view{"&View", 0, {{"&Toolbar", 32930, {}}, {"&Status Bar", 59393, {}}, M::Separator()}};
+    if (setup) {
+        view = ViewMenu(true);
+    } else {
+        view.items.push_back({"&Hide/Show parameters...", 32842, {}});
+        view.items.push_back({"Set/change &password", 32808, {}});
+        view.items.push_back(M::Separator());
+        view.items.push_back({"Print options...", 32816, {}});
+    }
+    return {FileMenu(true), EditMenu(), view, ModelMenu(), WindowMenu(), HelpMenu()};
+}
+
 MenuResource PaneMenu(bool modelPane) {
     if (!modelPane) return {FileMenu(false), EditMenu(), ViewMenu(false), ModelMenu(), WindowMenu(), HelpMenu()};
     return {FileMenu(true), EditMenu(), ViewMenu(true), OptionsMenu(), ModelMenu(), WindowMenu(), HelpMenu()};
@@ -159,8 +174,10 @@ void RegisterShellResources() {
     Resources::RegisterMenu(129, PaneMenu(false));
     Resources::RegisterMenu(214, {FileMenu(false), EditMenu(), HtmlViewMenu(), GoMenu(), ModelMenu(), WindowMenu(),
                                   HelpMenu()});
-    for (UINT id : {112u, 116u, 118u, 167u, 168u, 215u, 216u, 218u, 232u})
+    for (UINT id : {112u, 116u, 118u, 167u, 168u, 218u, 232u})
         Resources::RegisterMenu(id, PaneMenu(true));
+    Resources::RegisterMenu(215, GoldmanMenu(false));
+    Resources::RegisterMenu(216, GoldmanMenu(true));
     // The sweep models' Results panes.
     for (UINT id : {114u, 166u, 169u, 217u})
         Resources::RegisterMenu(id, {FileMenu(true), EditMenu(), ResultsViewMenu(), ResultsOptionsMenu(), ModelMenu(),

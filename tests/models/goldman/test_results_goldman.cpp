@@ -67,6 +67,10 @@ TEST_F(ResultsGoldmanTest, ANewModelShowsVmAgainstExternalPotassium) {
     EXPECT_TRUE(Graph()->m_pXMinEdit->isReadOnly());
     EXPECT_FALSE(Graph()->m_pYMinEdit->isReadOnly());
     EXPECT_EQ(Graph()->m_pXMaxEdit->text(), "1000.00");
+    // No run and nothing to configure: the menu has the common commands only.
+    EXPECT_EQ(Main()->FindMenuAction(ID_OPTIONS_SPEED), nullptr);
+    EXPECT_EQ(Main()->FindMenuAction(ID_VIEW_CONFIGURE), nullptr);
+    EXPECT_NE(Main()->FindMenuAction(ID_VIEW_HIDESHOW), nullptr);
     // The graph fills the view beside the controls.
     EXPECT_EQ(Graph()->geometry().right() + 1, View()->width() - 10);
     EXPECT_EQ(Graph()->geometry().bottom() + 1, View()->height() - 10);

@@ -1,0 +1,645 @@
+#include "models/goldman/SetupGoldman.h"
+
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "app/VoltarisApp.h"
+#include "app/VoltarisDoc.h"
+#include "framework/ConfigDialogs.h"
+#include "framework/SmallControls.h"
+#include "models/goldman/GoldmanData.h"
+#include "models/goldman/SpinButton.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MdiFrame.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+// Dialog units to pixels: two pixels per unit both ways.
+constexpr int Px(int du) {
+    return 2 * du;
+}
+// The form's layout, lifted by a few units so that the scale fits the pane.
+constexpr int kLift = 6;
+QRect DU(int x, int y, int w, int h) {
+    return QRect(Px(x), Px(y - kLift), Px(w), Px(h));
+}
+QRect ToQ(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+CRect ToC(const QRect& r) {
+    return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+enum class Kind { Concentration, Permeability, Temperature };
+
+// One integer field of the form: its spin, the view's copy, the model
+// member, its range (the spin's too).
+struct Field {
+    int id;
+    int spin;
+    int CSetupGoldman::*view;
+    double CGoldmanData::*data;
+    Kind kind;
+    int lo, hi;
+};
+
+const Field kFields[] = {
+    {IDC_GS_PCL, IDC_GS_SPIN_PCL, &CSetupGoldman::m_nPCl, &CGoldmanData::m_dPCl, Kind::Permeability,
+     0, 1000},
+    {IDC_GS_PK, IDC_GS_SPIN_PK, &CSetupGoldman::m_nPK, &CGoldmanData::m_dPK, Kind::Permeability, 1,
+     1000},
+    {IDC_GS_PNA, IDC_GS_SPIN_PNA, &CSetupGoldman::m_nPNa, &CGoldmanData::m_dPNa, Kind::Permeability,
+     0, 1000},
+    {IDC_GS_TEMPERATURE, IDC_GS_SPIN_TEMPERATURE, &CSetupGoldman::m_nTemperature,
+     &CGoldmanData::m_dTemperature, Kind::Temperature, 0, 35},
+    // Internal chloride keeps the range of its spin: 0 or below would be
+    // the logarithm of nothing.
+    {IDC_GS_CL_IN, IDC_GS_SPIN_CL_IN, &CSetupGoldman::m_nClIn, &CGoldmanData::m_dClIn,
+     Kind::Concentration, 1, 1000},
+    {IDC_GS_CL_OUT, IDC_GS_SPIN_CL_OUT, &CSetupGoldman::m_nClOut, &CGoldmanData::m_dClOut,
+     Kind::Concentration, 1, 1000},
+    {IDC_GS_K_IN, IDC_GS_SPIN_K_IN, &CSetupGoldman::m_nKIn, &CGoldmanData::m_dKIn,
+     Kind::Concentration, 1, 1000},
+    {IDC_GS_K_OUT, IDC_GS_SPIN_K_OUT, &CSetupGoldman::m_nKOut, &CGoldmanData::m_dKOut,
+     Kind::Concentration, 1, 1000},
+    {IDC_GS_NA_IN, IDC_GS_SPIN_NA_IN, &CSetupGoldman::m_nNaIn, &CGoldmanData::m_dNaIn,
+     Kind::Concentration, 1, 1000},
+    {IDC_GS_NA_OUT, IDC_GS_SPIN_NA_OUT, &CSetupGoldman::m_nNaOut, &CGoldmanData::m_dNaOut,
+     Kind::Concentration, 1, 1000},
+};
+
+const Field* FindField(int id) {
+    for (const Field& f : kFields)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+// What the form shows of a model value: a permeability as the nearest whole
+// percentage (so that a stored percentage comes back as itself), the others
+// as their whole part.
+int Shown(const Field& f, double v) {
+    if (!std::isfinite(v)) return 0;
+    const double shown = f.kind == Kind::Permeability ? std::round(v * 100.0) : std::trunc(v);
+    return int(std::clamp(shown, -1e9, 1e9));
+}
+
+void SetColours(QWidget* w, COLORREF text, COLORREF back) {
+    if (!w) return;
+    QPalette pal = w->palette();
+    const QColor t = ToQColor(text), b = ToQColor(back);
+    pal.setColor(QPalette::Text, t);
+    pal.setColor(QPalette::WindowText, t);
+    pal.setColor(QPalette::ButtonText, t);
+    pal.setColor(QPalette::Base, b);
+    pal.setColor(QPalette::Window, b);
+    w->setPalette(pal);
+    if (!qobject_cast<QLineEdit*>(w)) w->setAutoFillBackground(true);
+}
+
+QImage ThermometerPicture(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(w / 2.0 - 3, 1, 6, h - w / 2.0), 3, 3);
+    p.setBrush(Qt::red);
+    p.drawEllipse(QRectF(1, h - w + 1, w - 2, w - 2));
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(w / 2.0 - 1.5, h * 0.4, 3, h * 0.6 - w / 2.0));
+    return img;
+}
+
+} // namespace
+
+CSetupGoldman::CSetupGoldman() {
+    setObjectName("setupView");
+    CreateForm();
+    // The view configures itself: the ions taking part and the temperature group.
+    OnCommand(ID_VIEW_CONFIGURE, [this] { OnConfigureView(); });
+}
+
+CSetupGoldman::~CSetupGoldman() {
+    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
+}
+
+CGoldmanData* CSetupGoldman::GoldmanData() const {
+    return dynamic_cast<CGoldmanData*>(Data());
+}
+
+QWidget* CSetupGoldman::Ctrl(int nID) const {
+    return FindControl(this, nID);
+}
+
+CSpinButton* CSetupGoldman::Spin(int nID) const {
+    return dynamic_cast<CSpinButton*>(Wnd::FromWidget(Ctrl(nID)));
+}
+
+void CSetupGoldman::CreateForm() {
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+    setMinimumSize(Px(300), Px(216 - kLift));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    // The frames that give the diagram's geometry; taken and removed at
+    // the initial update.
+    const std::pair<int, QRect> frames[] = {
+        {IDC_GS_BATH, DU(6, 24, 186, 122)},        {IDC_GS_CELL, DU(72, 40, 64, 72)},
+        {IDC_GS_CONC_BLOCK, DU(12, 32, 128, 86)},  {IDC_GS_TEMP_BLOCK, DU(146, 32, 42, 54)},
+        {IDC_GS_PERM_BLOCK, DU(196, 24, 100, 68)}, {IDC_GS_ELECTRODE, DU(120, 94, 6, 6)},
+        {IDC_GS_LEAD1, DU(122, 100, 2, 52)},       {IDC_GS_LEAD2, DU(30, 151, 94, 2)},
+        {IDC_GS_SCALE, DU(44, 158, 210, 48)},      {IDC_GS_CONC_HEADING, DU(15, 34, 4, 4)},
+        {IDC_GS_TEMP_HEADING, DU(149, 34, 4, 4)},  {IDC_GS_PERM_HEADING, DU(199, 26, 4, 4)},
+    };
+    for (const auto& [id, r] : frames) {
+        auto* frame = SetControlID(new QFrame(this), id);
+        frame->setGeometry(r);
+    }
+    auto* area = SetControlID(new QFrame(this), IDC_GS_SCALE_AREA);
+    area->setFrameStyle(QFrame::Box | QFrame::Plain);
+    area->setGeometry(DU(2, 154, 296, 66));
+    area->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto label = [this](int id, const QString& text, QRect r) {
+        auto* l = SetControlID(new QLabel(text, this), id);
+        l->setGeometry(r);
+        return l;
+    };
+    auto edit = [this](int id, QRect r) {
+        auto* e = SetControlID(new QLineEdit(this), id);
+        e->setGeometry(r);
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+        return e;
+    };
+    auto spin = [this](int id, QLineEdit* buddy, QRect r) {
+        auto* s = SetControlID(new CSpinButton(this), id);
+        s->setGeometry(r);
+        s->SetBuddy(buddy);
+        const int buddyId = ControlID(buddy);
+        s->SetOnStep([this, buddyId] { StoreField(buddyId); });
+        return s;
+    };
+
+    // Concentrations: one row per ion, outside then inside the cell.
+    const struct {
+        int label, out, outSpin, in, inSpin;
+        const char* text;
+        int y;
+    } rows[] = {
+        {IDC_GS_K_LABEL, IDC_GS_K_OUT, IDC_GS_SPIN_K_OUT, IDC_GS_K_IN, IDC_GS_SPIN_K_IN, "[K]", 50},
+        {IDC_GS_NA_LABEL, IDC_GS_NA_OUT, IDC_GS_SPIN_NA_OUT, IDC_GS_NA_IN, IDC_GS_SPIN_NA_IN,
+         "[Na]", 66},
+        {IDC_GS_CL_LABEL, IDC_GS_CL_OUT, IDC_GS_SPIN_CL_OUT, IDC_GS_CL_IN, IDC_GS_SPIN_CL_IN,
+         "[Cl]", 82}};
+    for (const auto& r : rows) {
+        label(r.label, r.text, DU(15, r.y + 1, 15, 9));
+        spin(r.outSpin, edit(r.out, DU(31, r.y, 26, 11)), DU(57, r.y, 8, 11));
+        spin(r.inSpin, edit(r.in, DU(84, r.y, 26, 11)), DU(110, r.y, 8, 11));
+    }
+
+    // Temperature.
+    auto* thermo = label(IDC_GS_THERMOMETER, QString(), DU(149, 46, 8, 28));
+    thermo->setPixmap(QPixmap::fromImage(ThermometerPicture(Px(8), Px(28))));
+    label(IDC_GS_TEMP_LABEL, "Temp", DU(159, 48, 26, 9));
+    spin(IDC_GS_SPIN_TEMPERATURE, edit(IDC_GS_TEMPERATURE, DU(159, 60, 20, 11)),
+         DU(179, 60, 8, 11));
+
+    // Permeabilities.
+    label(IDC_GS_PERM_NOTE, "%age of normal P(K)", DU(199, 38, 94, 9));
+    const struct {
+        int label, id, spinId;
+        const char* text;
+        int y;
+    } perms[] = {{IDC_GS_PK_LABEL, IDC_GS_PK, IDC_GS_SPIN_PK, "K", 50},
+                 {IDC_GS_PNA_LABEL, IDC_GS_PNA, IDC_GS_SPIN_PNA, "Na", 64},
+                 {IDC_GS_PCL_LABEL, IDC_GS_PCL, IDC_GS_SPIN_PCL, "Cl", 78}};
+    for (const auto& p : perms) {
+        label(p.label, p.text, DU(201, p.y + 1, 14, 9));
+        spin(p.spinId, edit(p.id, DU(217, p.y, 28, 11)), DU(245, p.y, 8, 11));
+    }
+
+    // Chloride distribution and the Graph button.
+    auto* group = SetControlID(new QGroupBox("Chloride distribution", this), IDC_GS_CL_GROUP);
+    group->setGeometry(DU(196, 98, 100, 28));
+    auto* regulated = SetControlID(new QRadioButton("Regulated", this), IDC_GS_REGULATED);
+    regulated->setGeometry(DU(200, 110, 46, 10));
+    auto* passive = SetControlID(new QRadioButton("Passive", this), IDC_GS_PASSIVE);
+    passive->setGeometry(DU(248, 110, 44, 10));
+    connect(regulated, &QRadioButton::clicked, this, [this] { OnChlorideRadio(0); });
+    connect(passive, &QRadioButton::clicked, this, [this] { OnChlorideRadio(1); });
+    auto* graph = SetControlID(new QPushButton("Graph", this), IDC_GS_GRAPH);
+    graph->setGeometry(DU(196, 132, 44, 14));
+    connect(graph, &QPushButton::clicked, this, [this] { OnGraph(); });
+
+    // The potentials, moved along the scale as they change.
+    for (int id : {IDC_GS_E_CL, IDC_GS_E_K, IDC_GS_E_NA, IDC_GS_VM}) {
+        auto* e = SetControlID(new QLineEdit(this), id);
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setGeometry(DU(0, 0, 24, 11));
+        e->setFocusPolicy(Qt::ClickFocus);
+    }
+    label(IDC_GS_SCALE_BOTTOM, "-100 mV", DU(4, 178, 38, 9))
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label(IDC_GS_SCALE_TOP, "+100 mV", DU(257, 178, 38, 9));
+    ApplyColours();
+}
+
+void CSetupGoldman::ApplyColours() {
+    for (int id : {IDC_GS_K_OUT, IDC_GS_NA_OUT, IDC_GS_CL_OUT, IDC_GS_TEMPERATURE})
+        SetColours(Ctrl(id), kRed, kCyan);
+    for (int id : {IDC_GS_K_IN, IDC_GS_NA_IN, IDC_GS_CL_IN})
+        SetColours(Ctrl(id), kRed, kGreen);
+    for (int id : {IDC_GS_PK, IDC_GS_PNA, IDC_GS_PCL})
+        SetColours(Ctrl(id), kRed, kWhite);
+    for (int id : {IDC_GS_E_CL, IDC_GS_E_K, IDC_GS_E_NA, IDC_GS_VM})
+        SetColours(Ctrl(id), kBlack, kWhite);
+    for (int id : {IDC_GS_K_LABEL, IDC_GS_NA_LABEL, IDC_GS_CL_LABEL, IDC_GS_TEMP_LABEL})
+        SetColours(Ctrl(id), kBlack, kCyan);
+    for (int id :
+         {IDC_GS_PK_LABEL, IDC_GS_PNA_LABEL, IDC_GS_PCL_LABEL, IDC_GS_PERM_NOTE, IDC_GS_CL_GROUP,
+          IDC_GS_REGULATED, IDC_GS_PASSIVE, IDC_GS_SCALE_TOP, IDC_GS_SCALE_BOTTOM})
+        SetColours(Ctrl(id), kBlack, kWhite);
+}
+
+void CSetupGoldman::OnInitialUpdate() {
+    if (CGoldmanData* d = GoldmanData()) d->Calculate();
+    CVoltarisBaseView::OnInitialUpdate();
+    auto take = [this](int id, CRect* r) {
+        if (QWidget* w = Ctrl(id)) {
+            *r = ToC(w->geometry());
+            delete w;
+        }
+    };
+    auto takePoint = [this](int id, CPoint* p) {
+        if (QWidget* w = Ctrl(id)) {
+            *p = CPoint(w->x(), w->y());
+            delete w;
+        }
+    };
+    take(IDC_GS_BATH, &m_rcBath);
+    take(IDC_GS_CELL, &m_rcCell);
+    take(IDC_GS_CONC_BLOCK, &m_rcConcBlock);
+    take(IDC_GS_TEMP_BLOCK, &m_rcTempBlock);
+    take(IDC_GS_ELECTRODE, &m_rcElectrode);
+    take(IDC_GS_PERM_BLOCK, &m_rcPermBlock);
+    take(IDC_GS_LEAD1, &m_rcLead1);
+    take(IDC_GS_LEAD2, &m_rcLead2);
+    take(IDC_GS_SCALE, &m_rcScale);
+    takePoint(IDC_GS_CONC_HEADING, &m_ptConcHeading);
+    takePoint(IDC_GS_TEMP_HEADING, &m_ptTempHeading);
+    takePoint(IDC_GS_PERM_HEADING, &m_ptPermHeading);
+    if (QWidget* area = Ctrl(IDC_GS_SCALE_AREA)) m_rcScaleArea = ToC(area->geometry());
+    for (const Field& f : kFields)
+        if (CSpinButton* s = Spin(f.spin)) s->SetRange(f.lo, f.hi);
+    m_bInitialised = true;
+    OnUpdate(nullptr, HINT_REFRESH, nullptr);
+    if (FrameWnd* frame = GetParentFrame()) frame->setWindowTitle("Setup");
+}
+
+bool CSetupGoldman::IsEditControl(int nID) const {
+    return nID >= IDC_GS_K_IN && nID <= IDC_GS_VM;
+}
+
+// ---- exchange and storing ----
+
+void CSetupGoldman::UpdateData(bool bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+}
+
+void CSetupGoldman::DoDataExchange(CDataExchange* pDX) {
+    DDX_Radio(pDX, IDC_GS_REGULATED, m_nClMode);
+    DDX_TextDecimals(pDX, IDC_GS_E_CL, m_dECl, 2);
+    DDX_TextDecimals(pDX, IDC_GS_E_K, m_dEK, 2);
+    DDX_TextDecimals(pDX, IDC_GS_E_NA, m_dENa, 2);
+    DDX_TextDecimals(pDX, IDC_GS_VM, m_dVm, 2);
+    for (const Field& f : kFields) {
+        DDX_Text(pDX, f.id, this->*f.view);
+        DDV_MinMaxInt(pDX, this->*f.view, f.lo, f.hi);
+    }
+}
+
+bool CSetupGoldman::StoreField(int nID) {
+    const Field* f = FindField(nID);
+    CGoldmanData* d = GoldmanData();
+    if (!f || !d) return true;
+    // What the form shows, left unchanged, keeps the model's exact value (a
+    // computed internal chloride, even below 1 mM; a permeability of 0.285).
+    if (auto* e = qobject_cast<QLineEdit*>(Ctrl(nID));
+        e && e->text().trimmed() == QString::number(this->*f->view)) {
+        m_pRefused = nullptr;
+        return true;
+    }
+    m_bStoring = true;
+    CDataExchange dx(this, true);
+    int v = this->*f->view;
+    DDX_Text(&dx, nID, v);
+    DDV_MinMaxInt(&dx, v, f->lo, f->hi);
+    m_bStoring = false;
+    if (dx.Failed()) {
+        m_pRefused = dx.LastControl();
+        return false;
+    }
+    m_pRefused = nullptr;
+    if (v == this->*f->view) return true;
+    this->*f->view = v;
+    d->*f->data = f->kind == Kind::Permeability ? v / 100.0 : double(v);
+    if (CVoltarisDoc* doc = Doc()) doc->SetModifiedFlag();
+    d->Calculate();
+    return true;
+}
+
+bool CSetupGoldman::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusOut && !m_bStoring) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // Leaving the window (or opening a menu) is not leaving the field.
+        if (edit && !edit->isReadOnly() && edit->isVisible() &&
+            why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            StoreField(ControlID(edit));
+    }
+    return CVoltarisBaseView::eventFilter(watched, e);
+}
+
+void CSetupGoldman::OnChlorideRadio(int nMode) {
+    CGoldmanData* d = GoldmanData();
+    if (!d) return;
+    // A field refused on the way to this click stops it.
+    if (m_pRefused) {
+        CDataExchange dx(this, false);
+        int mode = d->m_nClMode;
+        DDX_Radio(&dx, IDC_GS_REGULATED, mode);
+        if (m_pRefused) m_pRefused->setFocus();
+        return;
+    }
+    if (d->m_nClMode == nMode) return;
+    d->m_nClMode = nMode;
+    if (CVoltarisDoc* doc = Doc()) doc->SetModifiedFlag();
+    d->Calculate();
+}
+
+void CSetupGoldman::OnConfigureView() {
+    CGoldmanData* d = GoldmanData();
+    if (!d) return;
+    CGoldmanConfigDlg dlg(this);
+    dlg.m_nIons = d->m_bIncludeCl && d->m_bIncludeNa ? 0 : d->m_bIncludeNa ? 1 : 2;
+    dlg.m_bShowTemperature = d->m_bShowTemperatureGroup ? 1 : 0;
+    if (dlg.DoModal() != IDOK) return;
+    d->m_bIncludeCl = dlg.m_nIons == 0 ? 1 : 0;
+    d->m_bIncludeNa = dlg.m_nIons == 0 || dlg.m_nIons == 1 ? 1 : 0;
+    d->m_bShowTemperatureGroup = dlg.m_bShowTemperature ? 1 : 0;
+    if (CVoltarisDoc* doc = Doc()) doc->SetModifiedFlag();
+    ApplyIonConfiguration();
+    d->Calculate();
+    update();
+}
+
+void CSetupGoldman::OnGraph() {
+    if (CVoltarisApp* app = VoltarisApp()) app->OnViewResults();
+}
+
+// ---- hints ----
+
+void CSetupGoldman::OnUpdate(ViewBase* sender, long hint, void* pHint) {
+    (void)sender, (void)hint, (void)pHint;
+    CGoldmanData* d = GoldmanData();
+    if (!d) return;
+    m_nClMode = d->m_nClMode;
+    m_dECl = d->m_dECl, m_dEK = d->m_dEK, m_dENa = d->m_dENa, m_dVm = d->m_dVm;
+    for (const Field& f : kFields)
+        this->*f.view = Shown(f, d->*f.data);
+
+    const double e[] = {m_dENa, m_dEK, m_dECl};
+    const auto any = [&e](auto pred) { return std::any_of(std::begin(e), std::end(e), pred); };
+    m_dScaleTop = any([](double v) { return v >= 200; })   ? 300
+                  : any([](double v) { return v >= 100; }) ? 200
+                                                           : 100;
+    m_dScaleBottom = any([](double v) { return v <= -200; })   ? -300
+                     : any([](double v) { return v <= -100; }) ? -200
+                                                               : -100;
+    if (auto* top = qobject_cast<QLabel*>(Ctrl(IDC_GS_SCALE_TOP)))
+        top->setText(QString("+%1 mV").arg(int(m_dScaleTop)));
+    if (auto* bottom = qobject_cast<QLabel*>(Ctrl(IDC_GS_SCALE_BOTTOM)))
+        bottom->setText(QString("%1 mV").arg(int(m_dScaleBottom)));
+    CRect area = m_rcScaleArea;
+    area.DeflateRect(1, 1, 1, 1);
+    update(ToQ(area));
+    ApplyIonConfiguration();
+    PlaceDisplays();
+    m_pRefused = nullptr;
+    UpdateData(false);
+    update();
+}
+
+int CSetupGoldman::ScaleX(double e) const {
+    const CRect& s = m_rcScale;
+    const double t = std::trunc(s.Width() * (e - m_dScaleBottom) / (m_dScaleTop - m_dScaleBottom));
+    return s.left + int(std::isfinite(t) ? std::clamp(t, -1e6, 1e6) : 0.0);
+}
+
+void CSetupGoldman::PlaceDisplays() {
+    if (!m_bInitialised) return;
+    const int mid = (m_rcScale.top + m_rcScale.bottom) / 2;
+    const int below = mid + m_rcScale.Height() / 7, above = mid - m_rcScale.Height() / 4;
+    // Left to right; a display that would cover the one before it drops a row.
+    std::vector<std::pair<int, QWidget*>> shown;
+    for (auto [id, e] : {std::pair{IDC_GS_E_NA, m_dENa}, std::pair{IDC_GS_E_K, m_dEK},
+                         std::pair{IDC_GS_E_CL, m_dECl}})
+        if (QWidget* w = Ctrl(id); w && !w->isHidden()) shown.emplace_back(ScaleX(e), w);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QRect previous;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        QWidget* w = shown[i].second;
+        QRect r(shown[i].first, below, w->width(), w->height());
+        if (i > 0 && r.left() <= previous.right() && previous.top() == below)
+            r.moveTop(below + w->height() + 1);
+        w->move(r.topLeft());
+        w->raise();
+        previous = r;
+    }
+    if (QWidget* vm = Ctrl(IDC_GS_VM)) vm->move(ScaleX(m_dVm) + 3, above - vm->height());
+}
+
+void CSetupGoldman::ShowCtrl(int nID, bool bShow) {
+    if (QWidget* w = Ctrl(nID)) w->setVisible(bShow);
+}
+
+void CSetupGoldman::ApplyIonConfiguration() {
+    CGoldmanData* d = GoldmanData();
+    if (!d) return;
+    const bool cl = d->m_bIncludeCl, na = d->m_bIncludeNa, temp = d->m_bShowTemperatureGroup;
+    const BOOL* show = d->m_bShow;
+    for (int id : {IDC_GS_CL_LABEL, IDC_GS_CL_OUT, IDC_GS_CL_IN, IDC_GS_PCL_LABEL, IDC_GS_PCL,
+                   IDC_GS_E_CL, IDC_GS_SPIN_PCL, IDC_GS_SPIN_CL_IN, IDC_GS_SPIN_CL_OUT,
+                   IDC_GS_CL_GROUP, IDC_GS_REGULATED, IDC_GS_PASSIVE})
+        ShowCtrl(id, cl);
+    for (int id : {IDC_GS_NA_LABEL, IDC_GS_NA_OUT, IDC_GS_NA_IN, IDC_GS_PNA_LABEL, IDC_GS_PNA,
+                   IDC_GS_E_NA, IDC_GS_SPIN_PNA, IDC_GS_SPIN_NA_IN, IDC_GS_SPIN_NA_OUT})
+        ShowCtrl(id, na);
+    for (int id :
+         {IDC_GS_TEMP_LABEL, IDC_GS_THERMOMETER, IDC_GS_TEMPERATURE, IDC_GS_SPIN_TEMPERATURE})
+        ShowCtrl(id, temp);
+    const auto pair = [this](int edit, int spin, bool shown) {
+        ShowCtrl(edit, shown);
+        ShowCtrl(spin, shown);
+    };
+    ShowCtrl(IDC_GS_E_K, show[GOLDMAN_SHOW_E_K]);
+    pair(IDC_GS_K_IN, IDC_GS_SPIN_K_IN, show[GOLDMAN_SHOW_K_IN]);
+    pair(IDC_GS_K_OUT, IDC_GS_SPIN_K_OUT, show[GOLDMAN_SHOW_K_OUT]);
+    pair(IDC_GS_PK, IDC_GS_SPIN_PK, show[GOLDMAN_SHOW_P_K]);
+    if (cl) {
+        pair(IDC_GS_CL_IN, IDC_GS_SPIN_CL_IN, show[GOLDMAN_SHOW_CL_IN]);
+        pair(IDC_GS_CL_OUT, IDC_GS_SPIN_CL_OUT, show[GOLDMAN_SHOW_CL_OUT]);
+        pair(IDC_GS_PCL, IDC_GS_SPIN_PCL, show[GOLDMAN_SHOW_P_CL]);
+        ShowCtrl(IDC_GS_E_CL, show[GOLDMAN_SHOW_E_CL]);
+    }
+    if (na) {
+        ShowCtrl(IDC_GS_E_NA, show[GOLDMAN_SHOW_E_NA]);
+        pair(IDC_GS_NA_IN, IDC_GS_SPIN_NA_IN, show[GOLDMAN_SHOW_NA_IN]);
+        pair(IDC_GS_NA_OUT, IDC_GS_SPIN_NA_OUT, show[GOLDMAN_SHOW_NA_OUT]);
+        pair(IDC_GS_PNA, IDC_GS_SPIN_PNA, show[GOLDMAN_SHOW_P_NA]);
+    }
+    ShowCtrl(IDC_GS_VM, show[GOLDMAN_SHOW_VM]);
+    if (temp && !show[GOLDMAN_SHOW_TEMPERATURE])
+        pair(IDC_GS_TEMPERATURE, IDC_GS_SPIN_TEMPERATURE, false);
+}
+
+// ---- the diagram ----
+
+void CSetupGoldman::OnDraw(CDC* pDC) {
+    CGoldmanData* d = GoldmanData();
+    if (!d || !m_bInitialised) {
+        CVoltarisBaseView::OnDraw(pDC);
+        return;
+    }
+    const LogPen oldPen = pDC->SelectPen(LogPen{PS_SOLID, 3, kBlack});
+    const LogBrush oldBrush = pDC->SelectBrush(LogBrush{false, kCyan});
+
+    // 1. The bath with its walls, the cell, the blocks, the electrode.
+    pDC->FillSolidRect(ToQ(m_rcBath), kCyan);
+    const int rise = m_rcBath.Height() / 6;
+    pDC->Polyline({QPoint(m_rcBath.left, m_rcBath.top - rise),
+                   QPoint(m_rcBath.left, m_rcBath.bottom), QPoint(m_rcBath.right, m_rcBath.bottom),
+                   QPoint(m_rcBath.right, m_rcBath.top - rise)});
+    pDC->SelectPen(LogPen{PS_SOLID, 1, kBlack});
+    pDC->SelectBrush(LogBrush{false, kGreen});
+    pDC->Ellipse(m_rcCell.left, m_rcCell.top, m_rcCell.right, m_rcCell.bottom);
+    pDC->SelectBrush(LogBrush{true, 0});
+    auto box = [pDC](const CRect& r) { pDC->Rectangle(r.left, r.top, r.right, r.bottom); };
+    box(m_rcConcBlock);
+    box(m_rcPermBlock);
+    if (d->m_bShowTemperatureGroup) box(m_rcTempBlock);
+    pDC->SelectBrush(LogBrush{false, kWhite});
+    pDC->Ellipse(m_rcElectrode.left, m_rcElectrode.top, m_rcElectrode.right, m_rcElectrode.bottom);
+    pDC->SelectPen(LogPen{PS_SOLID, 2, kBlack});
+    const int leadX = (m_rcLead1.left + m_rcLead1.right) / 2,
+              leadY = (m_rcLead2.top + m_rcLead2.bottom) / 2;
+    pDC->Polyline({QPoint((m_rcElectrode.left + m_rcElectrode.right) / 2, m_rcElectrode.bottom),
+                   QPoint(leadX, leadY), QPoint(m_rcLead2.left, leadY),
+                   QPoint(m_rcLead2.left, m_rcScale.top)});
+
+    QFont heading = font();
+    heading.setBold(true);
+    QFont bold = heading;
+    if (CVoltarisApp* app = VoltarisApp()) heading = app->m_fontHeading, bold = app->m_fontBold;
+    const QFont oldFont = pDC->SelectFont(heading);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(kBlack);
+    pDC->SetTextAlign(TA_LEFT | TA_TOP);
+    pDC->TextOut(m_ptConcHeading.x, m_ptConcHeading.y, "Ion Concs   (mM)");
+    if (d->m_bShowTemperatureGroup) pDC->TextOut(m_ptTempHeading.x, m_ptTempHeading.y, "Temp (C)");
+    pDC->TextOut(m_ptPermHeading.x, m_ptPermHeading.y, "Relative permeability");
+
+    // 2. The scale: a bar with end ticks and a tick at 0 mV.
+    const CRect& s = m_rcScale;
+    const int mid = (s.top + s.bottom) / 2;
+    const int down = s.Height() / 7, up = s.Height() / 4;
+    pDC->SelectPen(LogPen{PS_SOLID, 1, kBlack});
+    pDC->Polyline({QPoint(s.left, mid + down), QPoint(s.left, mid), QPoint(s.right, mid),
+                   QPoint(s.right, mid + down)});
+    const int zero = ScaleX(0.0);
+    pDC->MoveTo(zero, mid);
+    pDC->LineTo(zero, mid - up);
+
+    // 3. The equilibrium potentials below the bar.
+    pDC->SelectFont(bold);
+    pDC->SetTextAlign(TA_RIGHT | TA_BOTTOM);
+    const BOOL* show = d->m_bShow;
+    const struct {
+        bool shown;
+        double e;
+        const char* label;
+    } marks[] = {{d->m_bIncludeNa && show[GOLDMAN_SHOW_E_NA], m_dENa, "Na Eq "},
+                 {bool(show[GOLDMAN_SHOW_E_K]), m_dEK, "K Eq "},
+                 {d->m_bIncludeCl && show[GOLDMAN_SHOW_E_CL], m_dECl, "Cl Eq "}};
+    for (const auto& m : marks) {
+        if (!m.shown) continue;
+        const int x = ScaleX(m.e);
+        pDC->MoveTo(x, mid);
+        pDC->LineTo(x, mid + down);
+        pDC->TextOut(x, mid + down, m.label);
+    }
+
+    // 4. The membrane potential above it.
+    if (show[GOLDMAN_SHOW_VM]) {
+        const int x = ScaleX(m_dVm);
+        pDC->SelectPen(LogPen{PS_SOLID, 1, kBlue});
+        pDC->MoveTo(x, mid);
+        pDC->LineTo(x, mid - up);
+        pDC->SetTextColor(kBlue);
+        pDC->TextOut(x, mid - up, "Mem Pot ");
+    }
+    pDC->SelectFont(oldFont);
+    pDC->SelectPen(oldPen);
+    pDC->SelectBrush(oldBrush);
+
+    // 5. The annotations.
+    CVoltarisBaseView::OnDraw(pDC);
+}
+
+void CSetupGoldman::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    const std::pair<const char*, UINT> entries[] = {{"&Configure view...", ID_VIEW_CONFIGURE},
+                                                    {"&Add annotation", ID_ANNOTATION_ADD},
+                                                    {"&Del annotation", ID_ANNOTATION_DEL},
+                                                    {"De&l all annotations", ID_ANNOTATION_DELALL}};
+    for (auto [text, id] : entries) {
+        QAction* a = menu.addAction(text);
+        CmdUI ui(id);
+        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
+        a->setEnabled(ui.m_enabled);
+        connect(a, &QAction::triggered, this, [id = id] {
+            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteCommand(id);
+        });
+    }
+    menu.exec(e->globalPos());
+}

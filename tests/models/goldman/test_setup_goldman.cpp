@@ -1,0 +1,294 @@
+// The Goldman Setup form driven as a user would: typing into fields and
+// tabbing away, the spin buttons, the chloride radios, the potential scale,
+// the ion configuration, the Hide/Show dialog, Graph and saving.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "app/Annotation.h"
+#include "framework/BaseView.h"
+#include "models/goldman/GoldmanData.h"
+#include "models/goldman/GoldmanDialogs.h"
+#include "models/goldman/GraphWnd.h"
+#include "models/goldman/ResultsGoldman.h"
+#include "models/goldman/SetupGoldman.h"
+#include "models/goldman/SpinButton.h"
+#include "platform/ui/Dialog.h"
+#include "tests/app/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+class SetupGoldmanTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Start();
+        Doc()->m_bCheckBeforeClose = 0;
+        Main()->show();
+        Main()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+        Menu(ID_MODEL_GOLDMAN);
+        App()->ActivatePane(2);
+        ASSERT_NE(View(), nullptr);
+        Doc()->SetModifiedFlag(false);
+    }
+    CSetupGoldman* View() const {
+        return qobject_cast<CSetupGoldman*>(Doc()->SetupFrame()->GetActiveView());
+    }
+    CResultsGoldman* Results() const {
+        return qobject_cast<CResultsGoldman*>(Doc()->ResultsFrame()->GetActiveView());
+    }
+    CGoldmanData* Data() const { return dynamic_cast<CGoldmanData*>(Doc()->m_pData); }
+    template <class T = QWidget> T* Ctrl(int id) const {
+        return qobject_cast<T*>(FindControl(View(), id));
+    }
+    QString Text(int id) const { return Ctrl<QLineEdit>(id)->text(); }
+    QString Label(int id) const { return Ctrl<QLabel>(id)->text(); }
+
+    void TypeAndTab(int id, const QString& text) {
+        QLineEdit* e = Ctrl<QLineEdit>(id);
+        ASSERT_NE(e, nullptr);
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    void Click(int id) {
+        QWidget* w = Ctrl(id);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+    }
+    void ClickSpinUp(int id) {
+        CSpinButton* s = View()->Spin(id);
+        ASSERT_NE(s, nullptr);
+        QTest::mouseClick(s->UpArrow(), Qt::LeftButton);
+    }
+};
+
+TEST_F(SetupGoldmanTest, ANewModelShowsItsPotentialsOnTheScale) {
+    EXPECT_EQ(Doc()->SetupFrame()->windowTitle(), "Setup");
+    EXPECT_EQ(Text(IDC_GS_E_NA), "54.95");
+    EXPECT_EQ(Text(IDC_GS_E_K), "-75.69");
+    EXPECT_EQ(Text(IDC_GS_E_CL), "-50.80");
+    EXPECT_EQ(Text(IDC_GS_VM), "-55.98");
+    EXPECT_EQ(Label(IDC_GS_SCALE_BOTTOM), "-100 mV");
+    EXPECT_EQ(Label(IDC_GS_SCALE_TOP), "+100 mV");
+    const struct {
+        int id;
+        const char* text;
+    } fields[] = {{IDC_GS_K_OUT, "20"},      {IDC_GS_K_IN, "400"},   {IDC_GS_NA_OUT, "440"},
+                  {IDC_GS_NA_IN, "50"},      {IDC_GS_CL_OUT, "560"}, {IDC_GS_CL_IN, "75"},
+                  {IDC_GS_PK, "100"},        {IDC_GS_PNA, "4"},      {IDC_GS_PCL, "45"},
+                  {IDC_GS_TEMPERATURE, "20"}};
+    for (const auto& f : fields)
+        EXPECT_EQ(Text(f.id), f.text) << f.id;
+    EXPECT_TRUE(Ctrl<QRadioButton>(IDC_GS_REGULATED)->isChecked());
+    // Each potential's display hangs below its tick on the scale, Vm's above.
+    const CRect s = View()->m_rcScale;
+    const int mid = (s.top + s.bottom) / 2;
+    EXPECT_EQ(Ctrl(IDC_GS_E_K)->pos(),
+              QPoint(s.left + int(s.Width() * (100 - 75.69) / 200), mid + s.Height() / 7));
+    EXPECT_LT(Ctrl(IDC_GS_VM)->geometry().bottom(), mid - s.Height() / 4);
+    EXPECT_EQ(Ctrl<QLineEdit>(IDC_GS_K_OUT)->palette().color(QPalette::Base), QColor(0, 255, 255));
+    EXPECT_EQ(Ctrl<QLineEdit>(IDC_GS_K_IN)->palette().color(QPalette::Base), QColor(0, 255, 0));
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(SetupGoldmanTest, AFieldIsCheckedStoredAndRecalculatedAsItLosesTheFocus) {
+    const struct {
+        int id;
+        const char* typed;
+        const char* message; // empty when accepted
+        double CGoldmanData::*member;
+        double stored;
+    } cases[] = {
+        {IDC_GS_K_OUT, "30", "", &CGoldmanData::m_dKOut, 30},
+        {IDC_GS_CL_IN, "0", "Please enter an integer between 1 and 1000.", &CGoldmanData::m_dClIn,
+         75},
+        {IDC_GS_CL_IN, "-5", "Please enter an integer between 1 and 1000.", &CGoldmanData::m_dClIn,
+         75},
+        {IDC_GS_TEMPERATURE, "36", "Please enter an integer between 0 and 35.",
+         &CGoldmanData::m_dTemperature, 20},
+        {IDC_GS_TEMPERATURE, "0", "", &CGoldmanData::m_dTemperature, 0},
+        {IDC_GS_PK, "0", "Please enter an integer between 1 and 1000.", &CGoldmanData::m_dPK, 1},
+        {IDC_GS_PNA, "29", "", &CGoldmanData::m_dPNa, 0.29},
+        {IDC_GS_NA_IN, "4.5", "Please enter an integer.", &CGoldmanData::m_dNaIn, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.Clear();
+        Doc()->SetModifiedFlag(false);
+        const double vm = Data()->m_dVm;
+        TypeAndTab(c.id, c.typed);
+        EXPECT_EQ(Data()->*c.member, c.stored);
+        if (*c.message) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0], c.message);
+            EXPECT_EQ(QApplication::focusWidget(), Ctrl(c.id));
+            EXPECT_FALSE(Doc()->IsModified());
+            Doc()->UpdateAllViews(nullptr, HINT_REFRESH); // the field shows the model again
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_TRUE(Doc()->IsModified());
+            // Recalculated at once: the potentials and the Results curve follow.
+            EXPECT_NE(Data()->m_dVm, vm);
+            EXPECT_EQ(Text(IDC_GS_VM), QString::number(Data()->m_dVm, 'f', 2));
+            const auto& curve = Results()->Graph()->SeriesAt(0);
+            EXPECT_EQ(curve.y[5], Data()->CalcVmWith(curve.x[5], GOLDMAN_K_OUT));
+        }
+    }
+}
+
+TEST_F(SetupGoldmanTest, EveryPercentageComesBackAsItself) {
+    for (int p = 0; p <= 1000; ++p) {
+        Ctrl<QLineEdit>(IDC_GS_PNA)->setText(QString::number(p));
+        ASSERT_TRUE(View()->StoreField(IDC_GS_PNA));
+        ASSERT_EQ(Data()->m_dPNa, p / 100.0);
+        ASSERT_EQ(Text(IDC_GS_PNA), QString::number(p)) << p;
+    }
+    // Stored again unchanged, the value does not drift.
+    Data()->m_dPCl = 0.29;
+    Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+    EXPECT_EQ(Text(IDC_GS_PCL), "29");
+    TypeAndTab(IDC_GS_PCL, "29");
+    EXPECT_EQ(Data()->m_dPCl, 0.29);
+}
+
+TEST_F(SetupGoldmanTest, SpinningExternalPotassiumMovesTheMembranePotential) {
+    ClickSpinUp(IDC_GS_SPIN_K_OUT);
+    EXPECT_EQ(Text(IDC_GS_K_OUT), "21");
+    EXPECT_EQ(Data()->m_dKOut, 21.0);
+    const double rtf = (20 + 273.16) * 0.08618366500829187;
+    EXPECT_NEAR(Data()->m_dVm,
+                rtf * std::log((0.45 * 75 + 0.04 * 440 + 21) / (0.45 * 560 + 0.04 * 50 + 400)),
+                1e-12);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(Results()->Graph()->SeriesAt(0).y[0], Data()->CalcVmWith(0.1, GOLDMAN_K_OUT));
+    // The spin stops at its range.
+    View()->Spin(IDC_GS_SPIN_TEMPERATURE)->SetRange(0, 35);
+    Ctrl<QLineEdit>(IDC_GS_TEMPERATURE)->setText("35");
+    ClickSpinUp(IDC_GS_SPIN_TEMPERATURE);
+    EXPECT_EQ(Text(IDC_GS_TEMPERATURE), "35");
+    EXPECT_EQ(Data()->m_dTemperature, 35.0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SetupGoldmanTest, ScaleWidensWhenAnEquilibriumPotentialPassesItsEnds) {
+    TypeAndTab(IDC_GS_K_OUT, "1"); // E(K) = RT/F ln(1/400), about -151 mV
+    EXPECT_LT(Data()->m_dEK, -100.0);
+    EXPECT_EQ(Label(IDC_GS_SCALE_BOTTOM), "-200 mV");
+    EXPECT_EQ(Label(IDC_GS_SCALE_TOP), "+100 mV");
+    TypeAndTab(IDC_GS_NA_IN, "1"); // E(Na) = RT/F ln(440), about +154 mV
+    EXPECT_EQ(Label(IDC_GS_SCALE_TOP), "+200 mV");
+    EXPECT_EQ(View()->ScaleX(0.0), View()->m_rcScale.left + View()->m_rcScale.Width() / 2);
+}
+
+TEST_F(SetupGoldmanTest, PassiveChlorideJoinsTheMembranePotentialAndNeverBlocksAField) {
+    Click(IDC_GS_PASSIVE);
+    EXPECT_EQ(Data()->m_nClMode, GOLDMAN_CL_PASSIVE);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(Text(IDC_GS_CL_IN), "52");
+    EXPECT_NEAR(Data()->m_dClIn, 52.38, 0.005);
+    EXPECT_EQ(Text(IDC_GS_E_CL), "-59.87");
+    EXPECT_EQ(Ctrl(IDC_GS_E_CL)->x(), View()->ScaleX(Data()->m_dVm)); // the "Cl Eq " tick is at Vm
+
+    // A computed internal chloride below 1 mM is kept, and other fields still store.
+    TypeAndTab(IDC_GS_CL_OUT, "1");
+    EXPECT_LT(Data()->m_dClIn, 1.0);
+    EXPECT_EQ(Text(IDC_GS_CL_IN), "0");
+    dialogs.Clear();
+    TypeAndTab(IDC_GS_K_OUT, "25");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Data()->m_dKOut, 25.0);
+    Click(IDC_GS_REGULATED);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Data()->m_nClMode, GOLDMAN_CL_REGULATED);
+    EXPECT_GT(Data()->m_dClIn, 0.0);
+    EXPECT_LT(Data()->m_dClIn, 1.0);
+}
+
+TEST_F(SetupGoldmanTest, ARefusedFieldStopsTheRadioClick) {
+    Ctrl<QLineEdit>(IDC_GS_TEMPERATURE)->setFocus();
+    QApplication::processEvents();
+    Ctrl<QLineEdit>(IDC_GS_TEMPERATURE)->setText("99");
+    Click(IDC_GS_PASSIVE);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(Data()->m_nClMode, GOLDMAN_CL_REGULATED);
+    EXPECT_TRUE(Ctrl<QRadioButton>(IDC_GS_REGULATED)->isChecked());
+}
+
+TEST_F(SetupGoldmanTest, ConfigureViewChoosesTheIons) {
+    ScopedModalHook hook([](CDialog& dlg) {
+        qobject_cast<QRadioButton*>(dlg.GetControl(1006))->setChecked(true); // "K"
+        qobject_cast<QCheckBox*>(dlg.GetControl(1305))->setChecked(false);
+        dlg.OnOK();
+        return IDOK;
+    });
+    Menu(ID_VIEW_CONFIGURE);
+    EXPECT_FALSE(Data()->m_bIncludeNa);
+    EXPECT_FALSE(Data()->m_bIncludeCl);
+    EXPECT_FALSE(Data()->m_bShowTemperatureGroup);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(Data()->m_dVm, Data()->m_dEK);
+    EXPECT_EQ(Text(IDC_GS_VM), "-75.69");
+    for (int id : {IDC_GS_NA_OUT, IDC_GS_NA_IN, IDC_GS_PNA, IDC_GS_E_NA, IDC_GS_SPIN_NA_OUT,
+                   IDC_GS_CL_OUT, IDC_GS_CL_IN, IDC_GS_PCL, IDC_GS_E_CL, IDC_GS_CL_GROUP,
+                   IDC_GS_PASSIVE, IDC_GS_TEMPERATURE, IDC_GS_SPIN_TEMPERATURE, IDC_GS_THERMOMETER})
+        EXPECT_TRUE(Ctrl(id)->isHidden()) << id;
+    for (int id : {IDC_GS_K_OUT, IDC_GS_K_IN, IDC_GS_PK, IDC_GS_E_K, IDC_GS_VM})
+        EXPECT_FALSE(Ctrl(id)->isHidden()) << id;
+}
+
+TEST_F(SetupGoldmanTest, HideShowHidesTheUncheckedParameters) {
+    ScopedModalHook hook([](CDialog& dlg) {
+        qobject_cast<QCheckBox*>(dlg.GetControl(IDC_GHS_E_K))->setChecked(false);
+        qobject_cast<QCheckBox*>(dlg.GetControl(IDC_GHS_TEMPERATURE))->setChecked(false);
+        dlg.OnOK();
+        return IDOK;
+    });
+    Menu(ID_VIEW_HIDESHOW);
+    ASSERT_FALSE(dialogs.messages.empty()); // no password: the note first
+    EXPECT_FALSE(Data()->m_bShow[GOLDMAN_SHOW_E_K]);
+    EXPECT_TRUE(Ctrl(IDC_GS_E_K)->isHidden());
+    EXPECT_TRUE(Ctrl(IDC_GS_TEMPERATURE)->isHidden());
+    EXPECT_FALSE(Ctrl(IDC_GS_TEMP_LABEL)->isHidden()); // the group stays
+    EXPECT_FALSE(Ctrl(IDC_GS_K_OUT)->isHidden());
+}
+
+TEST_F(SetupGoldmanTest, GraphBringsTheResultsForward) {
+    Click(IDC_GS_GRAPH);
+    EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
+}
+
+TEST_F(SetupGoldmanTest, SavingKeepsEveryInputButNotTheAnnotations) {
+    TypeAndTab(IDC_GS_NA_OUT, "300");
+    Click(IDC_GS_PASSIVE);
+    LogFont font;
+    Data()->m_pAnnotations->Add(new CAnnotation(nullptr, "note", font, RGB(0, 0, 0)));
+    dialogs.Clear();
+    const std::string path = Path("saved.vtx");
+    SaveAs(path);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0],
+              "The annotations of the Goldman Setup view are not saved in the document.");
+    EXPECT_FALSE(Doc()->IsModified()); // the save went ahead
+    const double vm = Data()->m_dVm, clIn = Data()->m_dClIn;
+    Menu(ID_MODEL_HH);
+    ASSERT_TRUE(App()->OpenDocumentFile(path));
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(Data()->m_dNaOut, 300.0);
+    EXPECT_EQ(Data()->m_nClMode, GOLDMAN_CL_PASSIVE);
+    EXPECT_EQ(Data()->m_dVm, vm);
+    EXPECT_EQ(Data()->m_dClIn, clIn);
+    EXPECT_EQ(Data()->m_pAnnotations->GetSize(), 0);
+    EXPECT_EQ(Text(IDC_GS_NA_OUT), "300");
+}
+
+} // namespace
+} // namespace apptest
