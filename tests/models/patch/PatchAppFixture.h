@@ -15,6 +15,14 @@
 
 namespace apptest {
 
+// Clicks a button near its left edge: a radio button takes clicks only on
+// its indicator and label, not on the rest of its rectangle.
+inline void ClickButton(QWidget* w) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+}
+
 class PatchAppTest : public AppTest {
 protected:
     void SetUp() override {
@@ -34,7 +42,7 @@ protected:
         return qobject_cast<W*>(FindControl(View(), id));
     }
     QPushButton* Button(int id) const { return Control<QPushButton>(id); }
-    void Click(int id) { QTest::mouseClick(Control<QAbstractButton>(id), Qt::LeftButton); }
+    void Click(int id) { ClickButton(Control(id)); }
     QString Count() const { return View()->CountLabel()->text(); }
 
     // Idle passes until the run state leaves 1 or `passes` were made.

@@ -47,8 +47,7 @@ TEST_F(PatchSetupTest, NewDocumentShowsTheSimplePanelAndDefaults) {
 
 TEST_F(PatchSetupTest, SchemeRadioSwitchesPanelAndCartoonWithoutMarkingModified) {
     Doc()->SetModifiedFlag(false);
-    QTest::mouseClick(qobject_cast<QRadioButton*>(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST + 1)),
-                      Qt::LeftButton);
+    ClickButton(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST + 1));
     EXPECT_EQ(Data()->m_nScheme, PATCH_AGONIST);
     EXPECT_FALSE(Setup()->Panel(PATCH_AGONIST)->isHidden());
     EXPECT_TRUE(Setup()->Panel(PATCH_SIMPLE)->isHidden());
@@ -79,10 +78,8 @@ TEST_F(PatchSetupTest, OpenShutRadiosStoreTheFlags) {
     Doc()->SetModifiedFlag(false);
     CPatchPanel* general = Setup()->Panel(PATCH_GENERAL);
     general->show();
-    QTest::mouseClick(qobject_cast<QRadioButton*>(FindControl(general, IDC_PATCH_OPEN_FIRST)),
-                      Qt::LeftButton);
-    QTest::mouseClick(qobject_cast<QRadioButton*>(FindControl(general, IDC_PATCH_OPEN_FIRST + 9)),
-                      Qt::LeftButton);
+    ClickButton(FindControl(general, IDC_PATCH_OPEN_FIRST));
+    ClickButton(FindControl(general, IDC_PATCH_OPEN_FIRST + 9));
     EXPECT_EQ(Data()->m_nOpen[0], 1);
     EXPECT_EQ(Data()->m_nOpen[4], 0);
     EXPECT_EQ(Data()->m_nOpen[2], 0);
