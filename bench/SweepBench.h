@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/RunState.h"
+#include "bench/QuietStart.h"
 #include "models/EmptyViews.h"
 #include "platform/ui/Fonts.h"
 #include "resources/ShellResources.h"
@@ -32,6 +33,7 @@ inline void RunSweeps(benchmark::State& state, CScopeView* view, const std::func
 #define VOLTARIS_SWEEP_BENCH_MAIN()                                                                \
     int main(int argc, char** argv) {                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
+        QuietStart quiet;                                                                          \
         QApplication qapp(argc, argv);                                                             \
         UseDialogFont();                                                                           \
         RegisterShellResources();                                                                  \

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/MainFrame.h"
+#include "bench/QuietStart.h"
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
@@ -51,6 +52,7 @@ BENCHMARK(BM_PatchRunFastest)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QuietStart quiet;
     QApplication qapp(argc, argv);
     RegisterShellResources();
     RegisterModels();
