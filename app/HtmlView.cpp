@@ -1,12 +1,15 @@
 #include "app/HtmlView.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
@@ -152,6 +155,17 @@ void CHTMLView::OnInitialUpdate() {
 void CHTMLView::OnActivateView(bool active) {
     if (active)
         if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = 0;
+}
+
+void CHTMLView::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void CHTMLView::dropEvent(QDropEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    e->acceptProposedAction();
+    Navigate(urls.front().toString().toStdString());
 }
 
 CWebFrame* CHTMLView::WebFrame() const {

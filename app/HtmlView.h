@@ -76,6 +76,10 @@ public:
     // addresses, text without a scheme a web address.
     static QUrl ToUrl(const std::string& address);
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
 private:
     CWebFrame* WebFrame() const;
     void Load(const QUrl& url, Origin origin);
