@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
+#include "bench/QuietStart.h"
 #include "models/EmptyViews.h"
 #include "models/goldman/ResultsGoldman.h"
 #include "models/goldman/SetupGoldman.h"
@@ -48,6 +49,7 @@ BENCHMARK(BM_GoldmanSpinStep)->Unit(benchmark::kMillisecond)->Iterations(100)->R
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QuietStart quiet;
     QApplication qapp(argc, argv);
     UseDialogFont();
     RegisterShellResources();
