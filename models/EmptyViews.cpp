@@ -7,6 +7,8 @@
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "models/cable/CableData.h"
+#include "models/cable/ResultsCable.h"
+#include "models/cable/SetupCable.h"
 #include "models/hh/HHData.h"
 #include "models/hh/SetupHH.h"
 #include "models/hh/ResultsHH.h"
@@ -114,12 +116,14 @@ void RegisterModels() {
             if (m == MODEL_HH) return new CResultsHH;
             if (m == MODEL_GOLDMAN) return new CResultsGoldman;
             if (m == MODEL_PATCH) return new CResultsPatch;
+            if (m == MODEL_CABLE) return new CResultsCable;
             return new CEmptyResultsView(m);
         };
         c.createSetup = [m]() -> CView* {
             if (m == MODEL_HH) return new CSetupHH;
             if (m == MODEL_PATCH) return new CSetupPatch;
             if (m == MODEL_GOLDMAN) return new CSetupGoldman;
+            if (m == MODEL_CABLE) return new CSetupCable;
             return new CEmptySetupView(m);
         };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };

@@ -179,9 +179,15 @@ void RegisterShellResources() {
     Resources::RegisterMenu(215, GoldmanMenu(false));
     Resources::RegisterMenu(216, GoldmanMenu(true));
     // The sweep models' Results panes.
-    for (UINT id : {114u, 166u, 169u, 217u})
+    for (UINT id : {114u, 169u, 217u})
         Resources::RegisterMenu(id, {FileMenu(true), EditMenu(), ResultsViewMenu(), ResultsOptionsMenu(), ModelMenu(),
                                      WindowMenu(), HelpMenu()});
+    // The cable's also switches between its two displays.
+    MenuItem cableView = ResultsViewMenu();
+    cableView.items.insert(cableView.items.begin() + 7,
+                           {"Display mode", 0, {{"Voltage vs time", 32884, {}}, {"Voltage vs distance", 32885, {}}}});
+    Resources::RegisterMenu(166, {FileMenu(true), EditMenu(), cableView, ResultsOptionsMenu(), ModelMenu(),
+                                  WindowMenu(), HelpMenu()});
 
     const std::vector<UINT> common = {57601, 57604, 0, 57635, 57634, 57637, 0};
     std::vector<UINT> bar110 = common, bar240 = common;

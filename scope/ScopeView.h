@@ -97,6 +97,9 @@ public:
     // Repaints what the steps drew since the last flush, at most at the
     // display's pace; `force` flushes at once.
     void FlushTraces(bool force = false);
+    // What a step drew into the trace image other than through the plotters
+    // (plot coordinates), repainted with the next flush.
+    void MarkTraceDirty(const QRect& r) { m_pendingDirty |= r; }
     // The x pixel of a sweep time, held inside the plot.
     int TimeToPlotX(double tMs) const;
 

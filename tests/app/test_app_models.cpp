@@ -19,7 +19,7 @@ TEST_F(AppTest, ModelMenuSwitchesModelFramesTitleAndToolbar) {
     } steps[] = {
         {ID_MODEL_GOLDMAN, MODEL_GOLDMAN, "Voltaris Goldman model - default", {"Results", "Setup"}, 110},
         {ID_MODEL_PATCH, MODEL_PATCH, "Voltaris Membrane patch model - default", {"Results", "Setup"}, 110},
-        {ID_MODEL_CABLE, MODEL_CABLE, "Voltaris Cable model - default", {"Results", "Setup"}, 110},
+        {ID_MODEL_CABLE, MODEL_CABLE, "Voltaris Cable model - default", {"Results: Voltage v Time", "Setup"}, 110},
         {ID_MODEL_NETWORK, MODEL_NETWORK, "Voltaris Network model - default", {"Results", "Setup"}, 110},
         {ID_MODEL_NEURON, MODEL_NEURON, "Voltaris Nerve-cell/Synapse model - default",
          {"Results", "Synaptic input", "Setup"}, 240},

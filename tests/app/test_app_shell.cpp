@@ -42,6 +42,7 @@ TEST_F(AppTest, StartsCentredWithTheFourPanesAtTheirPlaces) {
 TEST_F(AppTest, CommandLineChoosesTheStartModel) {
     // Any parameter shows the About box (267) in place of the chooser (295).
     const std::vector<QString> hhFrames = {"HTML View", "Notes", "Results", "Setup"};
+    const std::vector<QString> cableFrames = {"HTML View", "Notes", "Results: Voltage v Time", "Setup"};
     const struct {
         QStringList args;
         int model;
@@ -52,8 +53,8 @@ TEST_F(AppTest, CommandLineChoosesTheStartModel) {
         UINT dialog;
     } cases[] = {
         {{}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames, 295},
-        {{"/4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames, 267},
-        {{"-4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, hhFrames, 267},
+        {{"/4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, cableFrames, 267},
+        {{"-4"}, MODEL_CABLE, "Voltaris Cable model - default", true, 110, cableFrames, 267},
         {{"/9"}, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", true, 110, hhFrames, 267},
         {{"/6"},
          MODEL_NEURON,
