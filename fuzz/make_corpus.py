@@ -6,6 +6,8 @@ bad_* are damaged ones that must be refused; anything else (files the
 fuzzer found) must only load or fail without a fault. Seeds named *_full_*
 hold a model's own block; the others frame the model-data base block.
 corpus/dib/: .bmp files and stored picture records.
+corpus/legacy_cable/: old cable parameter files (.cab); ok_* are read,
+bad_* are refused and change nothing.
 corpus/legacy_patch/: old patch parameter files (.ptc); ok_* are read,
 bad_* are refused with a message and change nothing.
 corpus/rtf/: notes in rich text, whole and damaged.
@@ -18,6 +20,7 @@ refused.
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
+import math
 import os
 import struct
 
@@ -129,6 +132,8 @@ def documents():
           document(model=4, pane=3, block=goldman_block(mode=1, ion=5, cl_in=52.38)))
     write('document', 'bad_full_goldman_ion.vtx', document(model=4, block=goldman_block(ion=6)))
     write('document', 'bad_full_goldman_cl_in.vtx', document(model=4, block=goldman_block(cl_in=0.0)))
+    write('document', 'ok_full_cable_default.vtx', document(model=2, pane=3, block=cable_block()))
+    write('document', 'bad_full_cable_diameter.vtx', document(model=2, block=cable_block(diameter=0.0)))
 
     write('document', 'bad_empty.vtx', b'')
     write('document', 'bad_version.vtx', document(version='Voltaris v 3.0'))
@@ -154,6 +159,84 @@ def patch_block():
     out += b''.join(dword(f) for f in (0, 0, 0, 0, 1))
     out += struct.pack('<dd', 4.0, 4.0) + dword(1) * 9 + dword(1) + dword(1234)
     return out + base_block()
+
+
+def rgb(r, g, b):
+    return r | (g << 8) | (b << 16)
+
+
+CABLE_COLOURS = [rgb(128, 128, 0), rgb(255, 0, 0), rgb(0, 0, 255), rgb(0, 255, 255), rgb(0, 255, 0),
+                 rgb(255, 0, 255)]
+PALETTE = [rgb(0, 0, 0), rgb(128, 0, 0), rgb(0, 128, 0), rgb(0, 0, 128), rgb(128, 128, 0), rgb(0, 128, 128),
+           rgb(128, 0, 128), rgb(128, 128, 128), rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255),
+           rgb(255, 255, 0), rgb(0, 255, 255), rgb(255, 0, 255)]
+
+
+def cable_derived(diameter=20.0, ri=0.1, cm=1.0, rm=10.0):
+    pi = 3.14159265359
+    r = diameter * 5e-5
+    ra = ri * 1000.0 / (pi * r * r)
+    rml = rm * 1000.0 / (2.0 * pi * r)
+    lam = math.sqrt(rml / ra)
+    return 0.5 * math.sqrt(rml * ra) * 1e-6, 10.0 * lam, cm * 1e-6 * (rm * 1000.0) * 1000.0
+
+
+def cable_block(diameter=20.0):
+    """A new cable model's block, its derived constants computed."""
+    rin, space, tau = cable_derived()
+    d = lambda *v: b''.join(struct.pack('<d', x) for x in v)
+    out = dword(1234) + d(diameter, 0.1, 1.0, 10.0, rin, space, tau, 5.0, 1.0, 1.0, 2.0, 12.0, 5.0, 5.0)
+    out += dword(500) + dword(1) + dword(0) + d(0.0, 1.0, 2.0, 3.0, 4.0)
+    out += dword(1) + dword(3) + d(5.0, 0.0) + dword(1) + dword(1) + d(2.0, 0.0)
+    out += b''.join(dword(1) + dword(c) for c in CABLE_COLOURS)
+    out += dword(1) * 11 + dword(1234)
+    empty_list = word(0) + dword(1234)
+    scope = (base_block() + dword(1234) + dword(1) + d(30.0, 0.0) + dword(0) + dword(0) + dword(1)
+             + b''.join(dword(c) for c in PALETTE) + empty_list * 3 + dword(1234))
+    return out + scope + dword(1234)
+
+
+def old_annotation(text, first):
+    out = word(0xFFFF) + (word(1) + word(len('CAnnotation')) + b'CAnnotation' if first else b'')
+    out += word(10) + word(20) + word(5) + word(6) + string(text) + dword(rgb(0, 0, 255))
+    out += word(40) + word(12) + word(0) + word(0) + word(0) + word(0) + word(400)
+    return out + bytes(8) + bytes(32)
+
+
+def cab(banner='Voltaris for Windows: Cable parameter file version 3.0a', extras=True, diameter=12.0,
+        steps=700, mode=1):
+    d = lambda *v: b''.join(struct.pack('<d', x) for x in v)
+    out = string(banner) + word(1) + word(1 if extras else 0) + word(0) + word(3)
+    out += d(diameter, 0.2, 2.0, 7.0) + d(2.0, -1.0, 1.0, 10.0, 4.0, 6.0) + d(8.0) + d(0.0, 0.5, 1.5, 2.5, 6.0)
+    out += d(40.0) + word(steps) + word(mode) + word(0)
+    out += word(1) + d(20.0, -5.0) + word(4) + word(0) + d(3.0, -1.0) + word(2)
+    out += b''.join(word(t % 2) + dword(rgb(t, 2 * t, 3 * t)) for t in range(6))
+    out += b''.join(dword(rgb(i, i, i)) for i in range(14))
+    out += word(0) + word(1) * 7 + word(0) + word(0) + word(1) + word(0) + word(1) + word(1)
+    out += dword(0) * 3 + word(0) + dword(55) + dword(5) + dword(6) + word(1)
+    if extras:
+        out += word(1) + old_annotation('Results note', True)
+        out += word(2) + old_annotation('Setup note', False) + old_annotation('Another', False)
+        out += word(2) + word(30) + word(60) + word(1) + word(45)
+        out += word(0) * 8 + struct.pack('<hhhh', -50, 10, 400, 300)
+        out += record(bmp(3, 2, 24, bytes([255] * 3 + [0] * 3 + [0, 255, 0]) + b'\0\0\0'
+                          + bytes([0, 0, 255] * 3) + b'\0\0\0'))
+    return out
+
+
+def legacy_cable():
+    os.makedirs(os.path.join(HERE, 'corpus', 'legacy_cable'), exist_ok=True)
+    good = cab()
+    write('legacy_cable', 'ok_extras.cab', good)
+    write('legacy_cable', 'ok_no_extras.cab', cab(extras=False))
+    write('legacy_cable', 'bad_banner.cab', cab('Voltaris for Windows: Cable parameter file version 2.0a'))
+    write('legacy_cable', 'bad_truncated.cab', good[:200])
+    write('legacy_cable', 'bad_truncated_picture.cab', good[:-6])
+    write('legacy_cable', 'bad_diameter.cab', cab(diameter=0.0))
+    write('legacy_cable', 'bad_steps.cab', cab(steps=0))
+    write('legacy_cable', 'bad_mode.cab', cab(mode=2))
+    write('legacy_cable', 'bad_annotation_count.cab', good[:good.index(b'Results note') - 30] + word(0xFFFF)
+          + dword(0x7FFFFFFF))
 
 
 def ptc(banner='Voltaris for Windows: PATCH parameter file version 3.0a', scheme=3, rate=750.0,
@@ -287,3 +370,4 @@ rtfs()
 channels()
 formulas()
 tutorials()
+legacy_cable()

@@ -555,15 +555,16 @@ void CResultsCable::ShowElapsed(double t) {
     m_pElapsedEdit->setText(QString::fromLatin1(buf));
 }
 
-void CResultsCable::DrawBar(QPoint* pBar, int newY, COLORREF colour) {
+void CResultsCable::DrawBar(QPoint* pBar, int newY, int zeroY, COLORREF colour) {
     if (newY == CAxisScaleCtrl::kNoRow) return;
     QImage& img = TraceImage();
     const int x = pBar->x(), y = pBar->y();
     if (newY == y) return;
     // From the bar's top to the new top, the last pixel left out: the bar
-    // grows in its colour and shrinks in white.
+    // grows in its colour and shrinks in white. Nothing is coloured below
+    // the zero line, so a potential under rest leaves no bar there.
     if (newY < y)
-        FillColumn(img, x, newY + 1, y + 1, Argb(colour));
+        FillColumn(img, x, newY + 1, std::min(y, zeroY) + 1, Argb(colour));
     else
         FillColumn(img, x, y, newY, kWhite);
     MarkTraceDirty(QRect(x, std::min(y, newY), 1, std::abs(newY - y) + 1));
@@ -592,13 +593,15 @@ BOOL CResultsCable::IdleStep() {
             const CAxisScaleCtrl* axis = AxisWindow(kCableAxisVoltage);
             for (int e = 0; e < kCableElectrodeCount; ++e) {
                 if (!d->m_bTraceShown[e + 1]) continue;
-                DrawBar(&m_bar[e], axis->ValueToRow(v[e + 1]), d->m_traceColour[e + 1]);
+                DrawBar(&m_bar[e], axis->ValueToRow(v[e + 1]), axis->ValueToRow(0.0),
+                        d->m_traceColour[e + 1]);
                 m_peak[e].setY(std::min(m_peak[e].y(), m_bar[e].y()));
             }
         }
-        if (d->IsTraceShown(0))
-            DrawBar(&m_stimBar, AxisWindow(kCableAxisStimulus)->ValueToRow(v[0]),
-                    d->m_traceColour[0]);
+        if (d->IsTraceShown(0)) {
+            const CAxisScaleCtrl* axis = AxisWindow(kCableAxisStimulus);
+            DrawBar(&m_stimBar, axis->ValueToRow(v[0]), axis->ValueToRow(0.0), d->m_traceColour[0]);
+        }
     }
     FlushTraces();
     if (m_pResults) {

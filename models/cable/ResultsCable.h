@@ -101,7 +101,7 @@ private:
     void ApplyColours();
     // Validates one edit into *pValue; false after the message.
     bool ExchangeDouble(int nID, double* pValue, CableRange range);
-    void DrawBar(QPoint* pBar, int newY, COLORREF colour);
+    void DrawBar(QPoint* pBar, int newY, int zeroY, COLORREF colour);
     void DrawPeakCrosses();
     void ShowElapsed(double t);
     void RefreshAxisRanges();
