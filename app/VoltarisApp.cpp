@@ -7,11 +7,14 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include "app/AppServices.h"
@@ -283,9 +286,37 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) return true;
     // 13. Show the main window; a document named on the command line (the
     //     shell's open) is loaded into it.
+    FitMainWindowToPanes();
     m_pMainFrame->show();
     if (!cmd.m_strFileName.empty()) OpenDocumentFile(cmd.m_strFileName);
     return true;
+}
+
+void CVoltarisApp::FitMainWindowToPanes() {
+    // The 555 half dialog units counted the caption and borders of the
+    // window as well; our frame's inside alone is that tall, which would
+    // leave a blank strip below the panes. The window ends where the
+    // tallest pane does, still centred. Measured from the bars' sizes, as
+    // the window is not laid out before it is first shown.
+    if (!m_pMainFrame) return;
+    const int height = m_pMainFrame->height();
+    int inside = height - m_pMainFrame->menuBar()->sizeHint().height();
+    if (!m_pMainFrame->MainToolBar()->isHidden())
+        inside -= m_pMainFrame->MainToolBar()->sizeHint().height();
+    if (!m_pMainFrame->statusBar()->isHidden())
+        inside -= m_pMainFrame->statusBar()->sizeHint().height();
+    inside -= 2 * m_pMainFrame->MdiArea()->frameWidth();
+    int bottom = 0;
+    for (const QRect& r : {m_rcNotes, m_rcHtml, m_rcResults, m_rcSetup, m_rcSynapse})
+        bottom = std::max(bottom, r.bottom() + 1);
+    const int spare = inside - bottom;
+    if (spare <= 0 || spare >= height / 4) return;
+    m_pMainFrame->resize(m_pMainFrame->width(), height - spare);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        m_pMainFrame->move(s.width() / 2 - m_pMainFrame->width() / 2,
+                           s.height() / 2 - m_pMainFrame->height() / 2);
+    }
 }
 
 BOOL CVoltarisApp::OnIdle(long lCount) {

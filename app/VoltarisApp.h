@@ -102,6 +102,7 @@ public:
 
 private:
     void RegisterTemplates();
+    void FitMainWindowToPanes();
     bool StartAutomation(const CVoltarisCommandLineInfo& cmd);
     FrameWnd* PaneFrame(int code) const;
     void ActivateFrame(FrameWnd* frame);

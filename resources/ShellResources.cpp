@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "platform/ui/Resources.h"
+#include "resources/ButtonPictures.h"
 
 namespace {
 using M = MenuItem;
@@ -154,20 +155,6 @@ MenuResource PaneMenu(bool modelPane) {
     return {FileMenu(true), EditMenu(), ViewMenu(true), OptionsMenu(), ModelMenu(), WindowMenu(), HelpMenu()};
 }
 
-// A small picture for a button that has no standard one: a letter in a frame.
-QIcon LetterIcon(const QString& letters, QColor colour) {
-    QPixmap pm(16, 15);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(colour);
-    p.drawRect(0, 0, 15, 14);
-    QFont f("DejaVu Sans");
-    f.setPixelSize(letters.size() > 1 ? 8 : 11);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, letters);
-    return QIcon(pm);
-}
 } // namespace
 
 void RegisterShellResources() {
@@ -191,8 +178,9 @@ void RegisterShellResources() {
 
     const std::vector<UINT> common = {57601, 57604, 0, 57635, 57634, 57637, 0};
     std::vector<UINT> bar110 = common, bar240 = common;
-    bar110.insert(bar110.end(), {32779, 32780, 32781, 32888, 0, 32883, 0, 57664, 57669});
-    bar240.insert(bar240.end(), {32779, 32901, 32780, 32781, 32888, 0, 32883, 0, 57664, 57669});
+    // No context-help button: there is no help to show.
+    bar110.insert(bar110.end(), {32779, 32780, 32781, 32888, 0, 32883, 0, 57664});
+    bar240.insert(bar240.end(), {32779, 32901, 32780, 32781, 32888, 0, 32883, 0, 57664});
     Resources::RegisterToolbar(110, {bar110});
     Resources::RegisterToolbar(240, {bar240});
 
@@ -220,18 +208,8 @@ void RegisterShellResources() {
     };
     for (const auto& [id, text] : strings) Resources::RegisterString(id, text);
 
-    QStyle* style = QApplication::style();
-    Resources::RegisterButtonIcon(57601, style->standardIcon(QStyle::SP_DialogOpenButton));
-    Resources::RegisterButtonIcon(57604, style->standardIcon(QStyle::SP_DialogSaveButton));
-    Resources::RegisterButtonIcon(57635, LetterIcon("X", Qt::darkRed));
-    Resources::RegisterButtonIcon(57634, LetterIcon("C", Qt::darkBlue));
-    Resources::RegisterButtonIcon(57637, LetterIcon("P", Qt::darkGreen));
-    Resources::RegisterButtonIcon(32779, LetterIcon("S", Qt::black));
-    Resources::RegisterButtonIcon(32780, LetterIcon("R", Qt::black));
-    Resources::RegisterButtonIcon(32781, LetterIcon("N", Qt::black));
-    Resources::RegisterButtonIcon(32888, LetterIcon("H", Qt::black));
-    Resources::RegisterButtonIcon(32901, LetterIcon("Sy", Qt::black));
-    Resources::RegisterButtonIcon(32883, LetterIcon("T", Qt::darkMagenta));
-    Resources::RegisterButtonIcon(57664, LetterIcon("?", Qt::darkBlue));
-    Resources::RegisterButtonIcon(57669, LetterIcon("?!", Qt::darkBlue));
+    for (UINT id : {57601u, 57604u, 57635u, 57634u, 57637u, 32779u, 32780u, 32781u, 32888u, 32901u,
+                    32883u, 57664u})
+        Resources::RegisterButtonIcon(id, ButtonPicture(id));
+    QApplication::setWindowIcon(ProgramIcon());
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/MdiFrame.h"
+#include "platform/ui/ToolPlacement.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/DatumLine.h"
 #include "scope/MeasureDlg.h"
@@ -154,6 +155,7 @@ void CScopeView::OnInitialUpdate() {
     onClick(IDC_RUN_END, [this] { OnEnd(); });
     onClick(IDC_RUN_CLEAR, [this] { ClearDisplay(); });
     onClick(IDC_MEASURE, [this] {
+        PlaceToolOnce(m_pMeasure.get(), TracesOnScreen());
         m_pMeasure->ShowNoActivate();
         if (QWidget* w = Control(IDC_TRACES)) w->setEnabled(false);
         if (QWidget* w = Control(IDC_MEASURE)) w->setEnabled(false);
@@ -393,6 +395,11 @@ void CScopeView::OpenResultsFiles() {
     }
 }
 
+QRect CScopeView::TracesOnScreen() const {
+    return QRect(mapToGlobal(QPoint(m_rcTrace.left, m_rcTrace.top)),
+                 QSize(m_rcTrace.Width(), m_rcTrace.Height()));
+}
+
 void CScopeView::CloseResultsFiles() {
     if (m_pResults) m_pResults->Close();
     m_pResults.reset();
@@ -420,7 +427,16 @@ void CScopeView::OnDraw(CDC* pDC) {
     const int mid = m_rcPlot.left + m_rcPlot.Width() / 2;
     pDC->MoveTo(mid, y + 5);
     pDC->LineTo(mid, y);
-    pDC->DrawImage(m_rcPlot.left, m_rcPlot.top, m_traceImage);
+    {
+        // On a screen scaled by a fraction the traces are smoothed as they
+        // are enlarged, so that every line shows equally thick.
+        QPainter* p = pDC->Painter();
+        const qreal ratio = p && p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const bool smooth = p && ratio != std::floor(ratio);
+        if (smooth) p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        pDC->DrawImage(m_rcPlot.left, m_rcPlot.top, m_traceImage);
+        if (smooth) p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
     // Screen-only marks left of the plot.
     const QPoint oldOrg = pDC->SetWindowOrg(-m_rcPlot.left, -m_rcPlot.top);
     for (auto& plotter : m_plotters) plotter->PaintMarks(pDC);

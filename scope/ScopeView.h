@@ -110,6 +110,8 @@ public:
     // Geometry, for the plotters, the Measure tool and the tests.
     const CRect& TraceRect() const { return m_rcTrace; }
     const CRect& PlotRect() const { return m_rcPlot; }
+    // The traces' rectangle in screen coordinates: modeless tools open clear of it.
+    QRect TracesOnScreen() const;
     QImage& TraceImage() { return m_traceImage; }
     CAxisScaleCtrl* AxisWindow(int i) const;
     CTracePlotter* Plotter(int i) const;

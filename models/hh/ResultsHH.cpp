@@ -18,6 +18,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ToolPlacement.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/MeasureDlg.h"
 #include "scope/ResultsFile.h"
@@ -408,6 +409,7 @@ void CResultsHH::OnModel() {
         return;
     }
     m_pChannelDlg->setAttribute(Qt::WA_ShowWithoutActivating);
+    PlaceToolOnce(m_pChannelDlg.get(), TracesOnScreen());
     m_pChannelDlg->show();
     // During a run the engine takes it up at the next step; between runs it
     // keeps its last picture.

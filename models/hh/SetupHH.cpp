@@ -30,10 +30,26 @@ namespace {
 // Update hint of the Results view: the stimulus and clamp values changed.
 constexpr long kHintProtocol = 4;
 
-// Dialog units to pixels: two pixels per unit both ways.
+// Dialog units to pixels. The form is drawn in dialog units (two pixels
+// each), compressed so that the whole of it fits the Setup pane at the
+// start-up size of the main window.
 constexpr int Px(int du) { return 2 * du; }
-QRect DU(int x, int y, int w, int h) { return QRect(Px(x), Px(y), Px(w), Px(h)); }
-CRect CDU(int x, int y, int w, int h) { return CRect(Px(x), Px(y), Px(x + w), Px(y + h)); }
+constexpr double kFormScaleX = 0.83, kFormScaleY = 0.86;
+int SX(int du) {
+    return int(std::lround(Px(du) * kFormScaleX));
+}
+int SY(int du) {
+    return int(std::lround(Px(du) * kFormScaleY));
+}
+QRect DU(int x, int y, int w, int h) {
+    return QRect(SX(x), SY(y), SX(x + w) - SX(x), SY(y + h) - SY(y));
+}
+CRect CDU(int x, int y, int w, int h) {
+    return CRect(SX(x), SY(y), SX(x + w), SY(y + h));
+}
+QPoint At(int x, int y) {
+    return QPoint(SX(x), SY(y));
+}
 QRect ToQ(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 CRect ToC(const QRect& r) { return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1); }
 
@@ -155,7 +171,7 @@ void SetColours(QWidget* w, COLORREF text, COLORREF back) {
 }
 
 QImage ThermometerPicture() {
-    QImage img(Px(8), Px(28), QImage::Format_ARGB32_Premultiplied);
+    QImage img(SX(8), SY(28), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -286,7 +302,7 @@ CHHData* CSetupHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
 QWidget* CSetupHH::Ctrl(int nID) const { return FindControl(this, nID); }
 
 void CSetupHH::CreateForm() {
-    setMinimumSize(Px(366), Px(240));
+    setMinimumSize(SX(366), SY(240));
 
     auto group = [this](int id, const char* title, QRect r) {
         auto* g = SetControlID(new QGroupBox(title, this), id);
@@ -308,8 +324,8 @@ void CSetupHH::CreateForm() {
     const QString mu = QString::fromUtf8("\u00B5");
 
     // Group boxes first, so they lie under their controls.
-    QGroupBox* patch = group(IDC_HH_PATCH_GROUP, "Patch channels", DU(14, 18, 44, 34));
-    QGroupBox* mode = group(IDC_HH_MODE_GROUP, "Mode", DU(180, 26, 54, 40));
+    QGroupBox* patch = group(IDC_HH_PATCH_GROUP, "Patch channels", DU(12, 18, 48, 34));
+    QGroupBox* mode = group(IDC_HH_MODE_GROUP, "Mode", DU(178, 26, 58, 40));
     QGroupBox* cc = group(IDC_HH_CC_GROUP, "Current clamp", DU(238, 12, 120, 72));
     QGroupBox* vc = group(IDC_HH_VC_GROUP, "Voltage clamp", DU(238, 90, 120, 68));
     (void)mode;
@@ -356,15 +372,18 @@ void CSetupHH::CreateForm() {
     m_vcGroup.push_back(label(0, "ms", DU(320, 145, 12, 8)));
 
     // Mode radios, the drugs, Start.
-    SetControlID(new QRadioButton("Current clamp", this), IDC_HH_CURRENT_CLAMP)->setGeometry(DU(184, 36, 48, 10));
-    SetControlID(new QRadioButton("Voltage clamp", this), IDC_HH_VOLTAGE_CLAMP)->setGeometry(DU(184, 50, 48, 10));
+    SetControlID(new QRadioButton("Current clamp", this), IDC_HH_CURRENT_CLAMP)
+        ->setGeometry(DU(181, 36, 54, 10));
+    SetControlID(new QRadioButton("Voltage clamp", this), IDC_HH_VOLTAGE_CLAMP)
+        ->setGeometry(DU(181, 50, 54, 10));
     SetControlID(new QCheckBox("TTX", this), IDC_HH_TTX_CHECK)->setGeometry(DU(16, 94, 30, 10));
     SetControlID(new QCheckBox("TEA", this), IDC_HH_TEA_CHECK)->setGeometry(DU(50, 94, 30, 10));
-    SetControlID(new QCheckBox("Scorp Tx", this), IDC_HH_SCORPION_CHECK)->setGeometry(DU(84, 94, 36, 10));
+    SetControlID(new QCheckBox("Scorp Tx", this), IDC_HH_SCORPION_CHECK)
+        ->setGeometry(DU(80, 94, 40, 10));
     const int buttonIds[3] = {IDC_HH_TTX_BUTTON, IDC_HH_TEA_BUTTON, IDC_HH_SCORPION_BUTTON};
     for (int i = 0; i < 3; ++i) {
         m_pDrugButton[i] = SetControlID(new CToggleBitmapButton(this), buttonIds[i]);
-        m_pDrugButton[i]->move(Px(20 + 34 * i), Px(106));
+        m_pDrugButton[i]->move(At(20 + 34 * i, 106));
     }
     auto* start = SetControlID(new QPushButton("&Start", this), IDC_START);
     start->setGeometry(DU(40, 62, 40, 13));
@@ -830,8 +849,8 @@ void CSetupHH::OnDraw(CDC* pDC) {
     if (configured(HH_CONFIG_PATCH_COUNT)) pDC->FillSolidRect(ToQ(m_rcPatchGroup), shared);
     const bool both = !configured(HH_CONFIG_STIMULUS_DISPLAY);
     if (both) {
-        pDC->Polygon({QPoint(Px(175), Px(8)), QPoint(Px(361), Px(8)), QPoint(Px(361), Px(160)), QPoint(Px(236), Px(160)),
-                      QPoint(Px(236), Px(88)), QPoint(Px(175), Px(88))});
+        pDC->Polygon(
+            {At(175, 8), At(361, 8), At(361, 160), At(236, 160), At(236, 88), At(175, 88)});
     } else {
         const CRect s = CDU(175, 8, 186, 80);
         pDC->Rectangle(s.left, s.top, s.right, s.bottom);
@@ -857,7 +876,7 @@ void CSetupHH::OnDraw(CDC* pDC) {
         pDC->Ellipse(patch.left, patch.top, patch.right, patch.bottom);
         const int mid = (patch.top + patch.bottom) / 2;
         pDC->MoveTo(patch.right, mid);
-        pDC->LineTo(Px(219), mid);
+        pDC->LineTo(SX(219), mid);
     }
 
     // 5. The electrodes and their wires.
@@ -879,12 +898,13 @@ void CSetupHH::OnDraw(CDC* pDC) {
     const QFont oldFont = pDC->SelectFont(heading);
     pDC->SetTextColor(kBlack);
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
-    if (configured(HH_CONFIG_DRUGS)) pDC->TextOut(Px(16), Px(83), "Drugs");
-    if (configured(HH_CONFIG_IONS)) pDC->TextOut(Px(78), Px(179), "Ion Concs   (mM)");
-    if (configured(HH_CONFIG_TEMPERATURE)) pDC->TextOut(Px(18), Px(178), "Temp (C)");
-    if (configured(HH_CONFIG_MEMBRANE)) pDC->TextOut(Px(224), Px(172), "Membrane Properties (/cm2)");
-    pDC->TextOut(Px(183), Px(15), "Stimulating");
-    pDC->TextOut(Px(48), Px(9), "Recording");
+    if (configured(HH_CONFIG_DRUGS)) pDC->TextOut(SX(16), SY(83), "Drugs");
+    if (configured(HH_CONFIG_IONS)) pDC->TextOut(SX(78), SY(179), "Ion Concs   (mM)");
+    if (configured(HH_CONFIG_TEMPERATURE)) pDC->TextOut(SX(18), SY(178), "Temp (C)");
+    if (configured(HH_CONFIG_MEMBRANE))
+        pDC->TextOut(SX(224), SY(172), "Membrane Properties (/cm2)");
+    pDC->TextOut(SX(183), SY(15), "Stimulating");
+    pDC->TextOut(SX(48), SY(9), "Recording");
     pDC->SelectFont(oldFont);
     pDC->SelectPen(oldPen);
     pDC->SelectBrush(oldBrush);

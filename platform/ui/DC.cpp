@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -218,10 +219,40 @@ void CDC::LineTo(int x, int y) {
     const QPen old = m_p->pen();
     QPen dotPen(old);
     dotPen.setStyle(Qt::SolidLine);
-    dotPen.setWidth(0);
     dotPen.setCosmetic(true);
-    m_p->setPen(dotPen);
-    m_p->drawPoints(pts.data(), int(pts.size()));
+    const qreal ratio = m_p->device() ? m_p->device()->devicePixelRatioF() : 1.0;
+    if (ratio == 1.0) {
+        dotPen.setWidth(0);
+        m_p->setPen(dotPen);
+        m_p->drawPoints(pts.data(), int(pts.size()));
+    } else {
+        // On a scaled screen a pixel of ours covers more than one of the
+        // device's: each run of pixels is one segment of even width, so that
+        // lines stay solid and traces even (points would leave gaps).
+        dotPen.setWidthF(std::max(1.0, std::round(ratio)));
+        dotPen.setCapStyle(Qt::FlatCap);
+        m_p->setPen(dotPen);
+        const bool aa = m_p->testRenderHint(QPainter::Antialiasing);
+        m_p->setRenderHint(QPainter::Antialiasing, false);
+        const QPointF centre(0.5, 0.5);
+        size_t start = 0;
+        for (size_t i = 1; i <= pts.size(); ++i) {
+            const bool joined = i < pts.size() && std::abs(pts[i].x() - pts[i - 1].x()) <= 1 &&
+                                std::abs(pts[i].y() - pts[i - 1].y()) <= 1 &&
+                                (i - start < 2 || pts[i] - pts[i - 1] == pts[i - 1] - pts[i - 2]);
+            if (joined) continue;
+            if (start == i - 1) {
+                m_p->fillRect(QRectF(pts[start], QSizeF(1, 1)), dotPen.color());
+            } else {
+                // From edge to edge of the run's pixels, so that runs meet.
+                const QPointF half = QPointF(pts[start + 1] - pts[start]) * 0.5;
+                m_p->drawLine(QPointF(pts[start]) + centre - half,
+                              QPointF(pts[i - 1]) + centre + half);
+            }
+            start = i;
+        }
+        m_p->setRenderHint(QPainter::Antialiasing, aa);
+    }
     m_p->setPen(old);
 }
 

@@ -57,6 +57,23 @@ void FrameWnd::OnActivateFrame(bool active) {
     if (CView* v = GetActiveView()) v->OnActivateView(active);
 }
 
+void FrameWnd::changeEvent(QEvent* e) {
+    QMdiSubWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    // A maximised child puts " - [its title]" after the main window's title;
+    // without a title of its own it leaves the main title as it is.
+    if (isMaximized() && m_strTitle.isNull()) {
+        m_strTitle = windowTitle();
+        setWindowTitle(QString());
+        if (auto* main = qobject_cast<MdiFrameWindow*>(window())) main->RestoreTitle();
+    } else if (!isMaximized() && !m_strTitle.isNull()) {
+        const QString title = m_strTitle;
+        m_strTitle = QString();
+        setWindowTitle(title);
+        if (auto* main = qobject_cast<MdiFrameWindow*>(window())) main->RestoreTitle();
+    }
+}
+
 void FrameWnd::closeEvent(QCloseEvent* e) {
     // Panes are opened and closed by the document, never by the user.
     if (!m_destroying) e->ignore();

@@ -49,15 +49,20 @@ public:
     void Destroy();
     // Called when the frame becomes the active MDI child or stops being it.
     virtual void OnActivateFrame(bool active);
+    // The pane's title; while the frame is maximised its window title is
+    // empty, so that it is not added to the main window's.
+    QString Title() const { return m_strTitle.isNull() ? windowTitle() : m_strTitle; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     // What the frame shows around its view's scroll area; the scroll area
     // itself unless a frame adds bars of its own.
     virtual QWidget* WrapView(QWidget* scrollArea) { return scrollArea; }
+    void changeEvent(QEvent* e) override;
 
 private:
     UINT m_nIDResource = 0;
+    QString m_strTitle; // kept while maximised
     bool m_destroying = false;
     QPointer<CView> m_view;
 };

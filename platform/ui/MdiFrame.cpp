@@ -1,6 +1,7 @@
 #include "platform/ui/MdiFrame.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -96,6 +97,8 @@ void MdiFrameWindow::SubWindowActivated(QMdiSubWindow* w) {
     if (Resources::FindMenu(frame->ResourceID())) SetMenuResource(frame->ResourceID());
     frame->OnActivateFrame(true);
     OnFrameActivated(frame);
+    // The buttons follow the pane at once, not at the next idle time.
+    UpdateToolBarState();
     emit activePaneChanged(frame);
 }
 
@@ -248,3 +251,21 @@ void MdiFrameWindow::UpdateToolBarState() {
 }
 
 void MdiFrameWindow::SetMessageText(const QString& text) { m_message->setText(text); }
+
+void MdiFrameWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowTitleChange || m_bRestoringTitle) return;
+    const QString t = windowTitle();
+    // The MDI area appends " - [child]" for a maximised child: not ours.
+    if (!m_title.isNull() && t.startsWith(m_title + " - [") && t.endsWith(']'))
+        RestoreTitle();
+    else
+        m_title = t;
+}
+
+void MdiFrameWindow::RestoreTitle() {
+    if (m_title.isNull() || windowTitle() == m_title) return;
+    m_bRestoringTitle = true;
+    setWindowTitle(m_title);
+    m_bRestoringTitle = false;
+}

@@ -61,12 +61,16 @@ public:
         m_recentFiles = std::move(p);
     }
     void SetMessageText(const QString& text);
+    // Puts back the title the program gave the window, should a maximised
+    // child have added its own to it.
+    void RestoreTitle();
 
 signals:
     void activePaneChanged(FrameWnd* frame);
 
 protected:
     virtual void OnFrameActivated(FrameWnd* frame) { (void)frame; }
+    void changeEvent(QEvent* e) override;
     QLabel* StatusIndicator(int i) const { return m_indicators[i]; }
 
 private:
@@ -84,5 +88,7 @@ private:
     CommandTarget* m_appTarget = nullptr;
     CDocument* m_fallbackDoc = nullptr;
     QPointer<FrameWnd> m_lastActive;
+    QString m_title; // as the program set it
+    bool m_bRestoringTitle = false;
     std::function<std::vector<std::string>()> m_recentFiles;
 };

@@ -1,4 +1,5 @@
 // Start-up, the command line, the panes' frames and the main window's toolbar.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QScreen>
@@ -15,9 +16,14 @@ TEST_F(AppTest, StartsCentredWithTheFourPanesAtTheirPlaces) {
 
     EXPECT_EQ(Main()->windowTitle(), "Voltaris Hodgkin-Huxley model - default");
     EXPECT_TRUE(Main()->isVisible());
-    EXPECT_EQ(Main()->size(), QSize(710, 555));
+    // 710 wide; as tall as 555 less the strip that would stay blank below
+    // the panes, which end at 470.
+    EXPECT_EQ(Main()->width(), 710);
+    EXPECT_LE(Main()->height(), 555);
+    EXPECT_EQ(Main()->MdiArea()->viewport()->height(), 470);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(Main()->pos(), QPoint(screen.width() / 2 - 355, screen.height() / 2 - 277));
+    EXPECT_EQ(Main()->pos(),
+              QPoint(screen.width() / 2 - 355, screen.height() / 2 - Main()->height() / 2));
 
     const struct {
         const char* title;
@@ -178,6 +184,64 @@ TEST_F(AppTest, EndsCleanlyWithItsWindowStillShown) {
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A maximised pane leaves the main title as the program set it, and gives
+// its own title back when restored; the window shows the program's icon.
+TEST_F(AppTest, MaximisedPaneLeavesTheMainTitle) {
+    Start();
+    const QString title = Main()->windowTitle();
+    FrameWnd* setup = Doc()->SetupFrame();
+    Main()->ActivateFrame(setup);
+    setup->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Main()->windowTitle(), title);
+    EXPECT_EQ(setup->Title(), "Setup");
+    // A new title from the program while the pane is maximised is kept too.
+    App()->UpdateMainTitle();
+    Doc()->SetTitle("lesson.vtx");
+    App()->UpdateMainTitle();
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Hodgkin-Huxley model - lesson.vtx");
+    setup->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Hodgkin-Huxley model - lesson.vtx");
+    EXPECT_EQ(setup->windowTitle(), "Setup");
+    const QImage ours = QApplication::windowIcon().pixmap(16, 16).toImage();
+    EXPECT_FALSE(ours.isNull());
+    EXPECT_EQ(setup->windowIcon().pixmap(16, 16).toImage(), ours);
+}
+
+// Every toolbar button has a picture of its own (sharp when the screen
+// doubles the pixels), there is no help button, and a button's state
+// follows the pane activated, without waiting for idle time.
+TEST_F(AppTest, ToolbarButtonsHaveTheirOwnPicturesAndFollowThePane) {
+    Start({"/6"});
+    std::vector<QImage> seen;
+    for (QAction* a : Main()->MainToolBar()->actions()) {
+        if (a->isSeparator()) continue;
+        SCOPED_TRACE(a->data().toUInt());
+        EXPECT_NE(a->data().toUInt(), ID_CONTEXT_HELP);
+        const QPixmap pm = a->icon().pixmap(QSize(16, 16), 2.0);
+        EXPECT_EQ(pm.deviceIndependentSize(), QSizeF(16, 16));
+        const QImage img = pm.toImage();
+        EXPECT_EQ(img.size(), QSize(32, 32)); // drawn at the device's pixels, not scaled up
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), img) == seen.end())
+            << "a picture of its own";
+        seen.push_back(img);
+    }
+    EXPECT_EQ(seen.size(), 12u);
+    QAction* notes = Main()->FindToolBarAction(ID_VIEW_NOTES);
+    ASSERT_NE(notes, nullptr);
+    Main()->ActivateFrame(App()->m_pNotesFrame);
+    EXPECT_FALSE(notes->isEnabled());
+    Main()->ActivateFrame(Doc()->SetupFrame());
+    EXPECT_TRUE(notes->isEnabled());
 }
 
 } // namespace

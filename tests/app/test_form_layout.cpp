@@ -85,5 +85,23 @@ TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// At the start-up size of the main window the Setup form of the first model
+// shows whole in its pane: no scroll bar.
+TEST_F(FormLayout, SetupFormFitsItsPaneAtStartUp) {
+    Start({"/1"});
+    Main()->show();
+    QCoreApplication::processEvents();
+    FrameWnd* setup = Doc()->SetupFrame();
+    ASSERT_NE(setup, nullptr);
+    auto* scroll = qobject_cast<QScrollArea*>(setup->widget());
+    ASSERT_NE(scroll, nullptr);
+    CView* form = setup->GetActiveView();
+    EXPECT_EQ(setup->geometry(), App()->m_rcSetup);
+    EXPECT_LE(form->minimumSize().width(), scroll->viewport()->width());
+    EXPECT_LE(form->minimumSize().height(), scroll->viewport()->height());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+}
+
 } // namespace
 } // namespace apptest

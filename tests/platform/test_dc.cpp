@@ -1,5 +1,6 @@
 // The device context's drawing rules, read back from the pixels.
 #include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "platform/ui/DC.h"
@@ -28,6 +29,55 @@ TEST(DeviceContext, LinesLeaveOutTheirLastPixel) {
         }
         for (QPoint p : l.on) EXPECT_EQ(img.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
         for (QPoint p : l.off) EXPECT_EQ(img.pixel(p), qRgb(255, 255, 255)) << p.x() << "," << p.y();
+    }
+}
+
+// On a scaled screen (the device has 1.25, 1.5 or 2 pixels to each of ours)
+// a one-pixel line is solid along its length and equally thick everywhere.
+TEST(DeviceContext, LinesStaySolidAndEvenWhenScaled) {
+    for (const double ratio : {1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const int size = int(40 * ratio);
+        QImage img(size, size, QImage::Format_RGB32);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::white);
+        {
+            CDC dc(&img);
+            dc.SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 0)});
+            dc.MoveTo(2, 10); // horizontal, as the time axis
+            dc.LineTo(38, 10);
+            dc.MoveTo(30, 15); // vertical
+            dc.LineTo(30, 38);
+            dc.MoveTo(2, 20); // a trace rising and falling
+            dc.LineTo(10, 28);
+            dc.LineTo(18, 22);
+        }
+        const auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+        // Every device column the horizontal line spans is covered, by the
+        // same number of device rows.
+        const int x0 = int(std::ceil(2 * ratio)), x1 = int(37 * ratio);
+        int thickness = -1;
+        for (int x = x0; x < x1; ++x) {
+            int n = 0;
+            for (int y = int(8 * ratio); y < int(13 * ratio); ++y)
+                n += dark(x, y);
+            EXPECT_GT(n, 0) << "gap at device column " << x;
+            if (thickness < 0) thickness = n;
+            EXPECT_EQ(n, thickness) << "device column " << x;
+        }
+        for (int y = int(std::ceil(15 * ratio)); y < int(37 * ratio); ++y) {
+            int n = 0;
+            for (int x = int(28 * ratio); x < int(33 * ratio); ++x)
+                n += dark(x, y);
+            EXPECT_EQ(n, thickness) << "device row " << y;
+        }
+        // The diagonal trace has no gap from start to end.
+        for (int x = int(std::ceil(2 * ratio)); x < int(17 * ratio); ++x) {
+            bool any = false;
+            for (int y = int(19 * ratio); y < int(30 * ratio); ++y)
+                any |= dark(x, y);
+            EXPECT_TRUE(any) << "gap in the trace at device column " << x;
+        }
     }
 }
 
