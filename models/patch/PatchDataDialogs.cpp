@@ -15,6 +15,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 const char* const kDataFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||";
@@ -313,3 +314,18 @@ CViewDataDlg::CViewDataDlg(const float* shut, const float* open, int count, QWid
 void CViewDataDlg::OnCopy() {
     CopyToClipboard(m_pArea);
 }
+
+namespace {
+// A small run's worth of sojourns for the template walk.
+const float kSampleShut[] = {3.0f, 1.0f, 6.0f, 0.5f};
+const float kSampleOpen[] = {1.0f, 0.5f, 2.0f};
+} // namespace
+
+VOLTARIS_FORM_TEMPLATE(CBurstAnalysisDlg, [] {
+    return FormInstance::Of(std::make_unique<CBurstAnalysisDlg>(kSampleShut, kSampleOpen, 3, 1.0));
+})
+VOLTARIS_FORM_TEMPLATE(CDataSummaryDlg,
+                       [] { return FormInstance::Of(std::make_unique<CDataSummaryDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CViewDataDlg, [] {
+    return FormInstance::Of(std::make_unique<CViewDataDlg>(kSampleShut, kSampleOpen, 3));
+})

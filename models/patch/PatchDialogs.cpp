@@ -11,6 +11,7 @@
 
 #include "framework/ConfigDialogs.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FormTemplates.h"
 
 CHideShowPatchDlg::CHideShowPatchDlg(QWidget* pParent) : CDialog(0, pParent) {
     setWindowTitle("Hide/Show Parameters");
@@ -81,3 +82,8 @@ bool RunPatchSetupDisplayDialog(CPatchData& data) {
     data.m_bAllowChangeModel = dlg.m_bAllowChangeModel ? 1 : 0;
     return true;
 }
+
+VOLTARIS_FORM_TEMPLATE(CHideShowPatchDlg,
+                       [] { return FormInstance::Of(std::make_unique<CHideShowPatchDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CPatchSpeedDlg,
+                       [] { return FormInstance::Of(std::make_unique<CPatchSpeedDlg>()); })

@@ -14,6 +14,7 @@
 #include "models/patch/PatchCartoons.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FormTemplates.h"
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/Resources.h"
 
@@ -479,3 +480,12 @@ void CSetupPatch::OnStart() {
 void CSetupPatch::ApplyViewConfiguration() {
     if (CDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, HINT_REFRESH);
 }
+
+VOLTARIS_FORM_TEMPLATE(CSimpleModelDlg,
+                       [] { return FormInstance::Of(std::make_unique<CSimpleModelDlg>(nullptr)); })
+VOLTARIS_FORM_TEMPLATE(CAgonistDlg,
+                       [] { return FormInstance::Of(std::make_unique<CAgonistDlg>(nullptr)); })
+VOLTARIS_FORM_TEMPLATE(CAntagonistDlg,
+                       [] { return FormInstance::Of(std::make_unique<CAntagonistDlg>(nullptr)); })
+VOLTARIS_FORM_TEMPLATE(CGeneralModelDlg,
+                       [] { return FormInstance::Of(std::make_unique<CGeneralModelDlg>(nullptr)); })

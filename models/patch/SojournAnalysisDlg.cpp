@@ -19,6 +19,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 QRect Dlu(int x, int y, int w, int h) {
@@ -445,3 +446,12 @@ void CSojournAnalysisDlg::OnCopy() {
     m_pHistogram->render(&img);
     QApplication::clipboard()->setImage(img);
 }
+
+namespace {
+const float kSample[] = {0.2f, 0.5f, 1.0f, 1.5f, 3.0f};
+} // namespace
+
+VOLTARIS_FORM_TEMPLATE(CSojournAnalysisDlg, [] {
+    return FormInstance::Of(std::make_unique<CSojournAnalysisDlg>("Closed-Time Sojurn Analysis",
+                                                                  kSample, 5, 1.24, 4.0, 150));
+})
