@@ -1,6 +1,5 @@
 #include "models/patch/PatchData.h"
 
-#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -11,15 +10,10 @@
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "platform/archive/Archive.h"
-#include "platform/ui/DC.h"
-#include "platform/ui/Dialogs.h"
 
 DEFINE_SERIAL(CPatchData, CVoltarisData, 1)
 
 namespace {
-
-const char* const kBanner30 = "Voltaris for Windows: PATCH parameter file version 3.0a";
-const char* const kBanner20 = "Voltaris for Windows: PATCH parameter file version 2.0a";
 
 const char* const kSchemeValueNames[kPatchSchemeValues] = {"Simple alpha",
                                                            "Simple beta",
@@ -45,9 +39,9 @@ std::string Format(const char* format, double a, double b) {
     return buf;
 }
 
-// The values of the block and the old file, read into `d` through `in`;
-// `word` reads the file's 16-bit integers, otherwise 32-bit ones.
-void ReadModelValues(CheckedReader& in, CPatchData& d, bool word) {
+} // namespace
+
+void ReadPatchModelValues(CheckedReader& in, CPatchData& d, bool word) {
     auto integer = [&](const char* field, int lo, int hi) {
         return word ? in.WordRange(field, lo, hi) : in.DWordRange(field, lo, hi);
     };
@@ -65,8 +59,6 @@ void ReadModelValues(CheckedReader& in, CPatchData& d, bool word) {
         f = integer("shown flag", 0, 1);
     d.m_bAllowChangeModel = integer("allow change model flag", 0, 1);
 }
-
-} // namespace
 
 double* PatchSchemeValue(CPatchData& d, int i) {
     double* const v[kPatchSchemeValues] = {
@@ -120,60 +112,11 @@ void CPatchData::Serialize(CArchive& ar) {
     }
     CheckedReader in(ar, "the patch ");
     (void)in.DWord();
-    ReadModelValues(in, *this, false);
+    ReadPatchModelValues(in, *this, false);
     SerializeReserved(ar, 1234);
     CVoltarisData::Serialize(ar);
     if (m_nSlowDown < 0 || m_nSlowDown > kPatchMaxSlowDown)
         in.FailRange("slow-down factor", 0, kPatchMaxSlowDown);
-}
-
-void CPatchData::ReadLegacyFile(CArchive& ar) {
-    CVoltarisDoc* doc = m_pDoc;
-    if (doc) doc->ShowLegacyWarning();
-    CPatchData scratch;
-    int notesReadOnly = 0, slowDown = 0;
-    bool print = false;
-    int colour = 1, height = 40, top = 10, left = 10, setupAsText = 0;
-    {
-        LegacyModuleScope legacy(3);
-        const std::string banner = ar.ReadString();
-        if (banner != kBanner30 && banner != kBanner20) {
-            Dialogs::MessageBox(QString("Parameter file not recognized - version reports: %1.")
-                                    .arg(FromAnsi(banner)),
-                                MB_OK | MB_ICONSTOP);
-            return;
-        }
-        CheckedReader in(ar, "the old file's ");
-        notesReadOnly = in.Flag();
-        (void)in.Word();
-        slowDown = in.Word();
-        ReadModelValues(in, scratch, true);
-        if (banner != kBanner20) {
-            print = true;
-            for (int i = 0; i < 3; ++i)
-                (void)in.DWord();
-            colour = in.Word() == 0 ? 1 : 0;
-            height = in.DWordRange("picture height", 0, 100);
-            top = in.DWordRange("top margin", 0, 100);
-            left = in.DWordRange("left margin", 0, 100);
-            setupAsText = in.Word() == 0 ? 1 : 0;
-        }
-    }
-    // The whole file was read: now the model and the document change.
-    CopyModelValues(scratch);
-    m_nSlowDown = slowDown;
-    if (doc) {
-        doc->m_bNotesReadOnly = notesReadOnly;
-        if (print) {
-            doc->m_nColourCapture = colour;
-            doc->m_nPictureHeight = height;
-            doc->m_nTopMargin = top;
-            doc->m_nLeftMargin = left;
-            doc->m_nSetupAsText = setupAsText;
-        }
-        doc->UpdateAllViews(nullptr, HINT_REFRESH);
-    }
-    CVoltarisData::ReadLegacyFile(ar);
 }
 
 void CPatchData::HideShowParameters() {

@@ -13,6 +13,7 @@
 #include "platform/core/Types.h"
 
 class CArchive;
+class CheckedReader;
 
 enum PatchScheme { PATCH_SIMPLE = 0, PATCH_AGONIST = 1, PATCH_ANTAGONIST = 2, PATCH_GENERAL = 3 };
 
@@ -90,6 +91,10 @@ public:
 // α, β, k+, k-).
 double* PatchSchemeValue(CPatchData& d, int i);
 constexpr int kPatchSchemeValues = 12;
+
+// The model's values in the order the block and the old file share, each
+// checked; `word` reads the old file's 16-bit integers, else 32-bit ones.
+void ReadPatchModelValues(CheckedReader& in, CPatchData& d, bool word);
 
 // Behind plain functions so the data needs no window system: the
 // Hide/Show dialog on the nine flags (true on OK, the flags stored) and

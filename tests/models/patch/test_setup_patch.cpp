@@ -2,10 +2,16 @@
 // group, the four panels with their fields stored when they lose the focus,
 // the shown flags, the General panel's open/shut radios, the view disabled
 // during a run, and the panels following a loaded document.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <cstring>
+
+#include "framework/BaseView.h"
+#include "framework/SmallControls.h"
+#include "models/patch/PatchDialogs.h"
 #include "models/patch/SetupPatch.h"
 #include "tests/models/patch/PatchAppFixture.h"
 
@@ -116,6 +122,91 @@ TEST_F(PatchSetupTest, PanelsFollowALoadedDocument) {
     EXPECT_EQ(Field(PATCH_SIMPLE, IDC_PATCH_BETA)->text(), "300");
     Type(Field(PATCH_SIMPLE, IDC_PATCH_BETA), "350");
     EXPECT_EQ(Data()->m_dSimpleBeta, 350.0);
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+class PatchViewMenuTest : public PatchAppTest {
+protected:
+    CSetupPatch* Setup() const {
+        return dynamic_cast<CSetupPatch*>(Doc()->SetupFrame()->GetActiveView());
+    }
+};
+
+TEST_F(PatchViewMenuTest, HideShowAfterThePasswordNoteAndConfigureView) {
+    Main()->ActivateFrame(Doc()->SetupFrame());
+    ScopedModalHook hook([](CDialog& d) {
+        auto* cartoon =
+            qobject_cast<QCheckBox*>(d.GetControl(IDC_PATCH_HS_FIRST + PATCH_SHOW_CARTOON));
+        auto* simple =
+            qobject_cast<QCheckBox*>(d.GetControl(IDC_PATCH_HS_FIRST + PATCH_SHOW_SIMPLE_KINETICS));
+        EXPECT_TRUE(cartoon->isChecked());
+        cartoon->setChecked(false);
+        simple->setChecked(false);
+        d.OnOK();
+        return IDOK;
+    });
+    Menu(ID_VIEW_HIDESHOW);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages[0],
+              "NOTE: there is no password. You may want to set one to protect your selection.");
+    EXPECT_EQ(Data()->m_bShown[PATCH_SHOW_CARTOON], 0);
+    EXPECT_EQ(Data()->m_bShown[PATCH_SHOW_AGONIST_CONC], 1);
+    // The Simple panel's fields follow at once.
+    EXPECT_TRUE(FindControl(Setup()->Panel(PATCH_SIMPLE), IDC_PATCH_ALPHA)->isHidden());
+
+    Doc()->SetModifiedFlag(false);
+    ScopedModalHook config([](CDialog& d) {
+        qobject_cast<QCheckBox*>(d.GetControl(1371))->setChecked(false);
+        d.OnOK();
+        return IDOK;
+    });
+    Menu(ID_VIEW_CONFIGURE);
+    EXPECT_EQ(Data()->m_bAllowChangeModel, 0);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_TRUE(Setup()->ModelGroup()->isHidden());
+}
+
+TEST_F(PatchViewMenuTest, OldParameterFileThroughTheFileMenu) {
+    // Version 2.0a: notes flag, ignored word, slow-down, scheme, the values,
+    // flags, timebases, shown flags and the allow flag.
+    Bytes b;
+    const std::string banner = "Voltaris for Windows: PATCH parameter file version 2.0a";
+    b.push_back(uint8_t(banner.size()));
+    b.insert(b.end(), banner.begin(), banner.end());
+    auto word = [&b](uint16_t v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    auto dbl = [&b](double d) {
+        uint8_t raw[8];
+        std::memcpy(raw, &d, 8);
+        b.insert(b.end(), raw, raw + 8);
+    };
+    word(0), word(0), word(0), word(PATCH_ANTAGONIST);
+    for (int i = 0; i < 12 + 20; ++i)
+        dbl(500.0);
+    for (int i = 0; i < 5; ++i)
+        word(i == 4);
+    dbl(12.0), dbl(24.0);
+    for (int i = 0; i < 9; ++i)
+        word(1);
+    word(1);
+    WriteFile(Path("old.ptc"), b);
+    Doc()->m_bLegacyWarningOff = 1;
+    dialogs.files.push_back(QString::fromStdString(Path("old.ptc")));
+    Menu(ID_FILE_OPEN_LEGACY);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].toStdString();
+    EXPECT_EQ(Data()->m_nScheme, PATCH_ANTAGONIST);
+    EXPECT_EQ(View()->ClosedHistogram()->Field()->text(), "12");
+    EXPECT_EQ(View()->OpenHistogram()->Field()->text(), "24");
+    EXPECT_FALSE(Setup()->Panel(PATCH_ANTAGONIST)->isHidden());
+    EXPECT_FALSE(View()->Cartoon(PATCH_ANTAGONIST)->isHidden());
+    EXPECT_EQ(Doc()->GetTitle(), "old.ptc");
 }
 
 } // namespace
