@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,23 @@ CAnalysisHistogram::CAnalysisHistogram(CSojournAnalysisDlg* pDlg, QWidget* paren
         e->setGeometry(5, 5, 35, 20);
         SetFieldColours(e);
     }
+    // Tab and Shift+Tab in the fields: the tab-aware edits report them here.
+    OnMessage(WM_TABEDIT_TAB, [this](WPARAM shift, LPARAM id) -> LRESULT {
+        QWidget* yField = m_nDisplay == ANALYSIS_NORMAL ? static_cast<QWidget*>(m_pYMax)
+                          : m_nDisplay == ANALYSIS_LN_Y ? static_cast<QWidget*>(m_pLnMax)
+                                                        : nullptr;
+        if (id == IDC_TIMEBASE) {
+            if (shift)
+                m_pDlg->FocusBeforeHistogram();
+            else if (yField)
+                yField->setFocus(Qt::TabFocusReason);
+        } else if (shift) {
+            m_pTimebase->setFocus(Qt::BacktabFocusReason);
+        } else {
+            m_pDlg->FocusFirstTabStop();
+        }
+        return 0;
+    });
     connect(m_pTimebase, &QLineEdit::textEdited, this, [this] {
         if (!m_bRecomputing) SetBlank();
     });
@@ -86,6 +104,22 @@ CAnalysisHistogram::CAnalysisHistogram(CSojournAnalysisDlg* pDlg, QWidget* paren
         if (m_bRecomputing || !UpdateData(true)) return;
         m_pDlg->Recompute();
     });
+}
+
+void CAnalysisHistogram::focusInEvent(QFocusEvent* e) {
+    CImageWnd::focusInEvent(e);
+    // The window itself passes the focus on to one of its fields.
+    QWidget* from = m_pDlg->GetControl(CSojournAnalysisDlg::IDC_ANALYSE);
+    const bool fromAnalyse =
+        e->reason() == Qt::TabFocusReason && from && m_pDlg->LastFocus() == from;
+    if (fromAnalyse) {
+        if (m_nDisplay == ANALYSIS_NORMAL)
+            m_pYMax->setFocus(Qt::TabFocusReason);
+        else if (m_nDisplay == ANALYSIS_LN_Y)
+            m_pLnMax->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (m_pTimebase->isVisible()) m_pTimebase->setFocus(Qt::TabFocusReason);
 }
 
 bool CAnalysisHistogram::UpdateData(bool bSave) {
@@ -294,6 +328,16 @@ CSojournAnalysisDlg::CSojournAnalysisDlg(const char* title, const float* data, i
         e->setReadOnly(true);
         SetFieldColours(e);
     }
+    OnMessage(WM_TABEDIT_TAB, [this](WPARAM shift, LPARAM) -> LRESULT {
+        if (shift)
+            FocusBeforeHistogram();
+        else
+            FocusFirstTabStop();
+        return 0;
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old && isAncestorOf(old)) m_pLastFocus = old;
+    });
     auto* copy = SetControlID(new QPushButton("Copy", this), IDC_COPY);
     copy->setGeometry(Dlu(4, 214, 44, 14));
     connect(copy, &QPushButton::clicked, this, [this] { OnCopy(); });
@@ -347,6 +391,14 @@ bool CSojournAnalysisDlg::OnInitDialog() {
     Recompute();
     ShowTest();
     return CDialog::OnInitDialog();
+}
+
+void CSojournAnalysisDlg::FocusFirstTabStop() {
+    if (QWidget* w = GetControl(IDC_ANALYSE)) w->setFocus(Qt::TabFocusReason);
+}
+
+void CSojournAnalysisDlg::FocusBeforeHistogram() {
+    if (QWidget* w = GetControl(IDOK)) w->setFocus(Qt::BacktabFocusReason);
 }
 
 void CSojournAnalysisDlg::resizeEvent(QResizeEvent* e) {

@@ -4,6 +4,7 @@
 // logarithmic time bins on a square-root scale), the prediction of up to
 // four exponential components typed by the user, and the chi-square test.
 
+#include <QPointer>
 #include <string>
 
 #include "models/patch/PatchAnalysis.h"
@@ -45,6 +46,7 @@ public:
 protected:
     void DrawAll(CDC& dc) override;
     void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     CSojournAnalysisDlg* m_pDlg;
@@ -87,6 +89,10 @@ public:
     void ShowTest();
 
     CAnalysisHistogram* Histogram() const { return m_pHistogram; }
+    // Where Tab and Shift+Tab lead out of the tab-aware fields.
+    void FocusFirstTabStop();
+    void FocusBeforeHistogram();
+    QWidget* LastFocus() const { return m_pLastFocus; }
     std::string Report() const;
 
     std::string m_strTitle;
@@ -110,4 +116,5 @@ private:
     QPushButton* m_pSave = nullptr;
     bool m_bLaidOut = false;
     bool m_bMinimumSet = false;
+    QPointer<QWidget> m_pLastFocus;
 };

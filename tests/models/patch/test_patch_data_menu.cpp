@@ -201,3 +201,35 @@ TEST_F(PatchDataMenuTest, ChartOfALateFirstOpeningAndOfAVeryLongSojourn) {
 
 } // namespace
 } // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(PatchDataMenuTest, TabMovesThroughTheHistogramFields) {
+    const std::vector<float> v(50, 2.0f);
+    CSojournAnalysisDlg dlg("Open-Time Sojurn Analysis", v.data(), 50, 2.0, 4.0, 150);
+    ScopedModalHook hook([](CDialog& d) {
+        QWidget* timebase = d.GetControl(CAnalysisHistogram::IDC_TIMEBASE);
+        QWidget* yMax = d.GetControl(CAnalysisHistogram::IDC_Y_MAX);
+        // The window may not be active here: the dialog's own focus child counts.
+        auto tab = [&d](QWidget* from, bool shift) {
+            from->setFocus();
+            QTest::keyClick(from, shift ? Qt::Key_Backtab : Qt::Key_Tab,
+                            shift ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::sendPostedEvents();
+            return d.focusWidget();
+        };
+        EXPECT_EQ(tab(timebase, false), yMax);
+        EXPECT_EQ(tab(yMax, false), d.GetControl(CSojournAnalysisDlg::IDC_ANALYSE));
+        EXPECT_EQ(tab(yMax, true), timebase);
+        EXPECT_EQ(tab(timebase, true), d.GetControl(IDOK));
+        EXPECT_EQ(tab(d.GetControl(CSojournAnalysisDlg::IDC_START_BIN), false),
+                  d.GetControl(CSojournAnalysisDlg::IDC_ANALYSE));
+        static_cast<CSojournAnalysisDlg&>(d).OnOK();
+        return IDOK;
+    });
+    dlg.DoModal();
+}
+
+} // namespace
+} // namespace apptest
