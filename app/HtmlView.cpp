@@ -22,6 +22,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MdiFrame.h"
 
 namespace {
 const char* const kStartPageText =
@@ -119,7 +120,18 @@ CHTMLView::CHTMLView() : m_pBrowser(new QTextBrowser(this)) {
     layout->addWidget(m_pBrowser);
     connect(m_pBrowser, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { OnAnchor(link); });
-    connect(&m_fetch, &UrlFetch::finished, this, [this](const FetchResult& r) { OnFetched(r); });
+    connect(&m_fetch, &UrlFetch::finished, this, [this](const FetchResult& r) {
+        ShowProgress(QString());
+        OnFetched(r);
+    });
+    connect(&m_fetch, &UrlFetch::progress, this, [this](qint64 received, qint64 total) {
+        if (!m_fetch.Busy()) return; // a late report of a stopped transfer
+        const QString got = QString::number(double(received) / 1024.0, 'f', 0);
+        ShowProgress(total > 0 ? QString("Fetching %1: %2 of %3 KiB")
+                                     .arg(m_pendingUrl.fileName(), got,
+                                          QString::number(double(total) / 1024.0, 'f', 0))
+                               : QString("Fetching %1: %2 KiB").arg(m_pendingUrl.fileName(), got));
+    });
     if (CVoltarisApp* app = VoltarisApp()) app->m_pHtmlView = this;
 
     OnCommand(ID_GO_BACK, [this] { GoBack(); });
@@ -384,8 +396,14 @@ void CHTMLView::GoForward() {
     Navigate(m_history[size_t(m_nHistory)], Origin::History);
 }
 
+void CHTMLView::ShowProgress(const QString& text) {
+    if (MdiFrameWindow* main = MdiFrameWindow::Instance())
+        main->SetMessageText(text.isEmpty() ? "Ready" : text);
+}
+
 void CHTMLView::Stop() {
     m_fetch.Cancel();
+    ShowProgress(QString());
     m_bPendingDocument = false;
     if (CWebFrame* f = WebFrame()) f->SetAddress(QString::fromStdString(m_address));
 }

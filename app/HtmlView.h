@@ -93,6 +93,8 @@ private:
     void OnFetched(const FetchResult& result);
     void OpenFetchedCopy(const FetchResult& result);
     void OnAnchor(const QUrl& link);
+    // The transfer's progress in the status bar; empty: back to "Ready".
+    void ShowProgress(const QString& text);
 
     QTextBrowser* m_pBrowser;
     UrlFetch m_fetch;

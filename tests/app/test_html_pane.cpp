@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -158,6 +160,12 @@ protected:
     CHTMLView* Pane() const { return App()->m_pHtmlView; }
     QTextBrowser* Browser() const { return Pane()->Browser(); }
     QString Shown() const { return Browser()->toPlainText(); }
+    // The status bar's message.
+    QString StatusText() const {
+        for (QLabel* l : Main()->statusBar()->findChildren<QLabel*>())
+            if (l->text() == "Ready" || l->text().startsWith("Fetching")) return l->text();
+        return QString();
+    }
     QStringList Copies() const { return QDir(m_tmp.path()).entryList({"voltaris-*"}, QDir::Files); }
 
     // Types an address into the address bar and presses Enter.
@@ -334,10 +342,14 @@ TEST_F(HtmlPaneTest, StopCancelsAFetchWhileTheWindowGoesOn) {
         EXPECT_TRUE(Pane()->IsBusy());
         ASSERT_TRUE(WaitUntil([&] { return server.Requests() > before && ticks > 5; }));
         EXPECT_TRUE(qobject_cast<CWebFrame*>(App()->m_pHtmlFrame)->Animation()->IsPlaying());
+        EXPECT_TRUE(WaitUntil([&] { return StatusText().startsWith("Fetching slow."); }, 5000))
+            << StatusText().toStdString();
         App()->OnViewHtml();
         Menu(ID_VIEW_STOP);
         EXPECT_FALSE(Pane()->IsBusy());
         EXPECT_FALSE(qobject_cast<CWebFrame*>(App()->m_pHtmlFrame)->Animation()->IsPlaying());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(StatusText(), "Ready");
         EXPECT_TRUE(WaitUntil([this] { return Copies().isEmpty(); }, 5000));
     }
     EXPECT_EQ(Doc()->m_nModel, MODEL_HH);
