@@ -162,7 +162,7 @@ void CSetupGoldman::CreateForm() {
     QFont f = font();
     f.setPointSize(8);
     setFont(f);
-    setMinimumSize(Px(300), Px(216 - kLift));
+    setMinimumSize(Px(300), Px(210 - kLift));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -170,11 +170,11 @@ void CSetupGoldman::CreateForm() {
     // The frames that give the diagram's geometry; taken and removed at
     // the initial update.
     const std::pair<int, QRect> frames[] = {
-        {IDC_GS_BATH, DU(6, 24, 186, 122)},        {IDC_GS_CELL, DU(72, 40, 64, 72)},
+        {IDC_GS_BATH, DU(6, 24, 186, 110)},        {IDC_GS_CELL, DU(72, 40, 64, 72)},
         {IDC_GS_CONC_BLOCK, DU(12, 32, 128, 86)},  {IDC_GS_TEMP_BLOCK, DU(146, 32, 42, 54)},
         {IDC_GS_PERM_BLOCK, DU(196, 24, 100, 68)}, {IDC_GS_ELECTRODE, DU(120, 94, 6, 6)},
-        {IDC_GS_LEAD1, DU(122, 100, 2, 52)},       {IDC_GS_LEAD2, DU(30, 151, 94, 2)},
-        {IDC_GS_SCALE, DU(44, 158, 210, 48)},      {IDC_GS_CONC_HEADING, DU(15, 34, 4, 4)},
+        {IDC_GS_LEAD1, DU(122, 100, 2, 40)},       {IDC_GS_LEAD2, DU(30, 139, 94, 2)},
+        {IDC_GS_SCALE, DU(44, 146, 210, 48)},      {IDC_GS_CONC_HEADING, DU(15, 34, 4, 4)},
         {IDC_GS_TEMP_HEADING, DU(149, 34, 4, 4)},  {IDC_GS_PERM_HEADING, DU(199, 26, 4, 4)},
     };
     for (const auto& [id, r] : frames) {
@@ -183,7 +183,7 @@ void CSetupGoldman::CreateForm() {
     }
     auto* area = SetControlID(new QFrame(this), IDC_GS_SCALE_AREA);
     area->setFrameStyle(QFrame::Box | QFrame::Plain);
-    area->setGeometry(DU(2, 154, 296, 66));
+    area->setGeometry(DU(2, 142, 296, 66));
     area->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto label = [this](int id, const QString& text, QRect r) {
@@ -247,7 +247,7 @@ void CSetupGoldman::CreateForm() {
 
     // Chloride distribution and the Graph button.
     auto* group = SetControlID(new QGroupBox("Chloride distribution", this), IDC_GS_CL_GROUP);
-    group->setGeometry(DU(196, 98, 100, 28));
+    group->setGeometry(DU(196, 98, 100, 26));
     auto* regulated = SetControlID(new QRadioButton("Regulated", this), IDC_GS_REGULATED);
     regulated->setGeometry(DU(200, 110, 46, 10));
     auto* passive = SetControlID(new QRadioButton("Passive", this), IDC_GS_PASSIVE);
@@ -255,7 +255,7 @@ void CSetupGoldman::CreateForm() {
     connect(regulated, &QRadioButton::clicked, this, [this] { OnChlorideRadio(0); });
     connect(passive, &QRadioButton::clicked, this, [this] { OnChlorideRadio(1); });
     auto* graph = SetControlID(new QPushButton("Graph", this), IDC_GS_GRAPH);
-    graph->setGeometry(DU(196, 132, 44, 14));
+    graph->setGeometry(DU(196, 126, 44, 13));
     connect(graph, &QPushButton::clicked, this, [this] { OnGraph(); });
 
     // The potentials, moved along the scale as they change.
@@ -266,9 +266,9 @@ void CSetupGoldman::CreateForm() {
         e->setGeometry(DU(0, 0, 24, 11));
         e->setFocusPolicy(Qt::ClickFocus);
     }
-    label(IDC_GS_SCALE_BOTTOM, "-100 mV", DU(4, 178, 38, 9))
+    label(IDC_GS_SCALE_BOTTOM, "-100 mV", DU(4, 166, 38, 9))
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label(IDC_GS_SCALE_TOP, "+100 mV", DU(257, 178, 38, 9));
+    label(IDC_GS_SCALE_TOP, "+100 mV", DU(257, 166, 38, 9));
     ApplyColours();
 }
 
