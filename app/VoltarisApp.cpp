@@ -323,6 +323,7 @@ BOOL CVoltarisApp::OnIdle(long lCount) {
     // The framework's own idle work first: the toolbar's button states.
     if (lCount <= 0) {
         if (m_pMainFrame) m_pMainFrame->UpdateToolBarState();
+        if (auto* notes = qobject_cast<CVoltascopeFrame*>(m_pNotesFrame)) notes->FormatBar()->OnIdleUpdate();
         return TRUE;
     }
     if (g_nRunState != RUN_RUNNING || !m_pDoc) return FALSE;

@@ -11,6 +11,7 @@
 #include "app/AppServices.h"
 #include "app/CommandIds.h"
 #include "app/LinkHtmlDlg.h"
+#include "app/NotesView.h"
 #include "app/Password.h"
 #include "app/TutorialDlg.h"
 #include "app/NumericalHelpers.h"
@@ -167,6 +168,8 @@ void CVoltarisDoc::SetModel(int nModel) {
 
 void CVoltarisDoc::NewDocument() {
     m_notesRtf = EmptyNotesRtf();
+    ++m_nNotesGeneration;
+    if (CVoltarisApp* app = VoltarisApp(); app && app->m_pNotesView) app->m_pNotesView->LoadNotes();
     SetPathName(std::string());
     m_strDocPath.clear();
 }
@@ -259,6 +262,7 @@ void CVoltarisDoc::Serialize(CArchive& ar) {
 
 void CVoltarisDoc::Store(CArchive& ar) {
     CVoltarisApp* app = VoltarisApp();
+    if (app && app->m_pNotesView) app->m_pNotesView->CommitNotes();
     ar.WriteString(m_strVersion);
     ar.WriteDWord(2);
     ar.WriteDWord(uint32_t(m_nModel));
@@ -375,6 +379,7 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
         if (app) app->HtmlNavigateForLoad(m_strHtmlLink);
     }
     m_notesRtf = std::move(in.notes);
+    ++m_nNotesGeneration;
     if (app) app->ActivatePane(int(std::min<uint32_t>(in.pane, 0x7FFFFFFF)));
     UpdateAllViews(nullptr, HINT_REFRESH);
 }

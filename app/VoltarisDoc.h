@@ -113,7 +113,14 @@ public:
 
     // The notes' rich text as last read or written.
     const std::vector<uint8_t>& NotesRtf() const { return m_notesRtf; }
-    void SetNotesRtf(std::vector<uint8_t> rtf) { m_notesRtf = std::move(rtf); }
+    void SetNotesRtf(std::vector<uint8_t> rtf) {
+        m_notesRtf = std::move(rtf);
+        ++m_nNotesGeneration;
+    }
+    // The notes pane's edited text as rich text: kept, not shown afresh.
+    void KeepEditedNotesRtf(std::vector<uint8_t> rtf) { m_notesRtf = std::move(rtf); }
+    // Counts the times the notes were replaced (loads, new documents).
+    int NotesGeneration() const { return m_nNotesGeneration; }
     static std::vector<uint8_t> EmptyNotesRtf();
 
     std::string m_strTempFile;
@@ -146,6 +153,7 @@ private:
 
     std::vector<uint8_t> m_notesRtf;
     CTutorialDlg* m_pTutorialDlg = nullptr;
+    int m_nNotesGeneration = 0;
 };
 
 // The model data of `nModel`, made fresh with its defaults (null outside 0 to 5).

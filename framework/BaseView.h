@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
 #include "platform/core/Geometry.h"
 #include "platform/ui/DocView.h"
 
@@ -24,10 +25,8 @@ constexpr UINT ID_ANNOTATION_DELALL = 32837;
 constexpr UINT ID_ANNOTATION_EDIT = 32838;
 constexpr UINT ID_VIEW_HIDESHOW = 32842;
 constexpr UINT ID_VIEW_CONFIGURE = 32841;
-constexpr UINT ID_EDIT_UNDO = 57643;
 constexpr UINT ID_OPTIONS_SPEED = 32845;
 constexpr UINT ID_PRINT_OPTIONS = 32816;
-constexpr UINT ID_FILE_PRINT = 57607;
 constexpr UINT IDC_START = 309;
 
 class CVoltarisBaseView : public CView {

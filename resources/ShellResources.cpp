@@ -150,6 +150,85 @@ MenuResource GoldmanMenu(bool setup) {
     return {FileMenu(true), EditMenu(), view, ModelMenu(), WindowMenu(), HelpMenu()};
 }
 
+// The notes pane's own File, Edit, View and Format menus.
+MenuResource NotesMenu() {
+    MenuItem file = FileMenu(false);
+    file.items.insert(file.items.begin() + 6, {{"&Print...\tCtrl+P", 57607, {}}, {"Print Pre&view", 57609, {}}});
+    MenuItem edit = EditMenu();
+    MenuItem view = ViewMenu(false);
+    view.items.push_back({"&Format toolbar", 32793, {}});
+    view.items.push_back(M::Separator());
+    view.items.push_back({"Read-only", 32881, {}});
+    MenuItem format{"F&ormat",
+                    0,
+                    {{"&Bold", 32784, {}},
+                     {"&Italic", 32785, {}},
+                     {"&Underline", 32783, {}},
+                     {"Superscr&ipt", 32799, {}},
+                     {"Subscrip&t", 32801, {}},
+                     M::Separator(),
+                     {"&Colour", 32786, {}},
+                     M::Separator(),
+                     {"Para &left", 32787, {}},
+                     {"P&ara centre", 32788, {}},
+                     {"Para &right", 32789, {}},
+                     {"Bullet l&ine", 32790, {}},
+                     M::Separator(),
+                     {"&Font ...", 32794, {}},
+                     {"&Size ...", 32806, {}}}};
+    return {file, edit, view, format, ModelMenu(), WindowMenu(), HelpMenu()};
+}
+
+// A picture for a format-bar button: a letter or a sign drawn in a style.
+QIcon FormatIcon(UINT id) {
+    QPixmap pm(16, 15);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f("DejaVu Serif");
+    f.setPixelSize(12);
+    p.setPen(Qt::black);
+    auto letter = [&](const QString& text, QRect r = QRect(0, 0, 16, 15)) {
+        p.setFont(f);
+        p.drawText(r, Qt::AlignCenter, text);
+    };
+    switch (id) {
+    case 32784: f.setBold(true); letter("B"); break;
+    case 32785: f.setItalic(true); letter("I"); break;
+    case 32783: f.setUnderline(true); letter("U"); break;
+    case 32799:
+        letter("x", QRect(0, 3, 10, 12));
+        f.setPixelSize(7);
+        letter("2", QRect(9, 0, 7, 8));
+        break;
+    case 32801:
+        letter("x", QRect(0, 0, 10, 12));
+        f.setPixelSize(7);
+        letter("2", QRect(9, 7, 7, 8));
+        break;
+    case 32786:
+        f.setBold(true);
+        letter("A", QRect(0, 0, 16, 12));
+        p.fillRect(QRect(2, 12, 12, 3), Qt::red);
+        break;
+    case 32790:
+        for (int y : {2, 7, 12}) {
+            p.fillRect(QRect(1, y, 2, 2), Qt::black);
+            p.drawLine(5, y + 1, 14, y + 1);
+        }
+        break;
+    default: { // alignments: left 32787, centre 32788, right 32789
+        const int widths[] = {13, 9, 13, 9};
+        for (int i = 0; i < 4; ++i) {
+            const int w = widths[i];
+            const int x = id == 32787 ? 1 : id == 32789 ? 15 - w : (16 - w) / 2;
+            p.drawLine(x, 2 + 3 * i, x + w - 1, 2 + 3 * i);
+        }
+        break;
+    }
+    }
+    return QIcon(pm);
+}
+
 MenuResource PaneMenu(bool modelPane) {
     if (!modelPane) return {FileMenu(false), EditMenu(), ViewMenu(false), ModelMenu(), WindowMenu(), HelpMenu()};
     return {FileMenu(true), EditMenu(), ViewMenu(true), OptionsMenu(), ModelMenu(), WindowMenu(), HelpMenu()};
@@ -158,7 +237,7 @@ MenuResource PaneMenu(bool modelPane) {
 } // namespace
 
 void RegisterShellResources() {
-    Resources::RegisterMenu(129, PaneMenu(false));
+    Resources::RegisterMenu(129, NotesMenu());
     Resources::RegisterMenu(214, {FileMenu(false), EditMenu(), HtmlViewMenu(), GoMenu(), ModelMenu(), WindowMenu(),
                                   HelpMenu()});
     for (UINT id : {112u, 116u, 118u, 167u, 168u, 218u, 232u})
@@ -183,6 +262,10 @@ void RegisterShellResources() {
     bar240.insert(bar240.end(), {32779, 32901, 32780, 32781, 32888, 0, 32883, 0, 57664});
     Resources::RegisterToolbar(110, {bar110});
     Resources::RegisterToolbar(240, {bar240});
+    Resources::RegisterToolbar(151, {{32784, 32785, 32783, 32799, 32801, 0, 32797, 32798, 0, 32786, 32787,
+                                      32788, 32789, 32790}});
+    for (UINT id : {32784u, 32785u, 32783u, 32799u, 32801u, 32786u, 32787u, 32788u, 32789u, 32790u})
+        Resources::RegisterButtonIcon(id, FormatIcon(id));
 
     const std::pair<UINT, const char*> strings[] = {
         {57601, "Open an existing document\nOpen"},
@@ -205,6 +288,17 @@ void RegisterShellResources() {
         {32930, "Show or hide the toolbar\nToggle ToolBar"},
         {32816, "Select various print options (colour, dimension, text/graphics)\nPrint options"},
         {59393, "Show or hide the status bar\nToggle StatusBar"},
+        {32784, "Make the selection bold (toggle)\nBold"},
+        {32785, "Make the selection italic (toggle)\nItalic"},
+        {32783, "Underline the selection (toggle)\nUnderline"},
+        {32799, "Raise the selection as a superscript (toggle)\nSuperscript"},
+        {32801, "Lower the selection as a subscript (toggle)\nSubscript"},
+        {32786, "Choose the colour of the selection\nColour"},
+        {32787, "Align the paragraph to the left\nAlign left"},
+        {32788, "Centre the paragraph\nCentre"},
+        {32789, "Align the paragraph to the right\nAlign right"},
+        {32790, "Start or end a bulleted paragraph\nBullet"},
+        {57607, "Print the notes\nPrint"},
     };
     for (const auto& [id, text] : strings) Resources::RegisterString(id, text);
 

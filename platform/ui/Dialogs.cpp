@@ -172,4 +172,13 @@ bool FontDialog(LogFont* font, COLORREF* colour) {
     if (c.isValid()) *colour = RGB(c.red(), c.green(), c.blue());
     return true;
 }
+
+bool ColourDialog(COLORREF* colour) {
+    if (g_seam && g_seam->colourDialog) return g_seam->colourDialog(colour);
+    const QColor c = QColorDialog::getColor(QColor(GetRValue(*colour), GetGValue(*colour), GetBValue(*colour)),
+                                            QApplication::activeWindow(), "Colour");
+    if (!c.isValid()) return false;
+    *colour = RGB(c.red(), c.green(), c.blue());
+    return true;
+}
 } // namespace Dialogs

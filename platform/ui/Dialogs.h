@@ -34,6 +34,8 @@ struct DialogSeam {
     // A modal dialog that no modal hook plays: gets the dialog, shown, and
     // returns its answer, as for a message box.
     std::function<int(CDialog& dialog)> modalDialog;
+    // Colour dialog: returns false to cancel, else sets the colour.
+    std::function<bool(COLORREF* colour)> colourDialog;
 };
 
 // While one lives, message boxes that only say OK are kept back and shown
@@ -62,6 +64,7 @@ bool FontDialog(LogFont* font, COLORREF* colour);
 // weight and slant), and the stored font that a font chosen there gives.
 QFont FontDialogStart(const LogFont& font);
 LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old);
+bool ColourDialog(COLORREF* colour);
 // "Voltaris Files (*.vtx)|*.vtx||" -> "Voltaris Files (*.vtx)" for Qt.
 QString QtFilter(const QString& storedFilter);
 } // namespace Dialogs

@@ -1,0 +1,431 @@
+// The notes pane as a user meets it: typing, the Format menu and format
+// bar, the font dialogs, the read-only lock, saving and loading the notes,
+// and printing them.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextList>
+
+#include "AppFixture.h"
+#include "app/NotesView.h"
+#include "app/Password.h"
+#include "app/Rtf.h"
+#include "platform/ui/Dialog.h"
+
+namespace apptest {
+namespace {
+
+const std::string kNotesHead =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+    "{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fmodern\\fcharset0 Courier New;}}"
+    "\\viewkind4\\uc1\\pard ";
+
+class NotesTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        PasswordStore::Store(QString());
+        Start({"/1"});
+        App()->ActivatePane(1);
+    }
+    void TearDown() override {
+        PasswordStore::Store(QString());
+        AppTest::TearDown();
+    }
+
+    CVoltarisView* View() const { return App()->m_pNotesView; }
+    QTextEdit* Edit() const { return View()->Edit(); }
+    CFormatBar* Bar() const {
+        return qobject_cast<CVoltascopeFrame*>(App()->m_pNotesFrame)->FormatBar();
+    }
+
+    // Notes as a load leaves them: the document's rich text replaced, then
+    // the full refresh.
+    void LoadNotes(const std::string& rtf) {
+        Doc()->SetNotesRtf(ToBytes(rtf));
+        Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+        Doc()->SetModifiedFlag(false);
+        App()->ActivatePane(1);
+    }
+
+    void SelectAll() {
+        QTextCursor c = Edit()->textCursor();
+        c.select(QTextCursor::Document);
+        Edit()->setTextCursor(c);
+    }
+    // Selects the first occurrence of `text`.
+    void Select(const QString& text) {
+        QTextCursor c = Edit()->document()->find(text);
+        ASSERT_FALSE(c.isNull()) << text.toStdString();
+        Edit()->setTextCursor(c);
+    }
+    QTextCharFormat FormatAt(const QString& text) {
+        QTextCursor c = Edit()->document()->find(text);
+        EXPECT_FALSE(c.isNull()) << text.toStdString();
+        c.setPosition(c.selectionStart() + 1);
+        return c.charFormat();
+    }
+    int Twips(const QString& text) { return FormatAt(text).intProperty(Rtf::kSizeTwips); }
+    int Offset(const QString& text) { return FormatAt(text).intProperty(Rtf::kOffsetTwips); }
+
+    std::string SaveAndReload() {
+        const std::string path = Path("saved.vtx");
+        SaveAs(path);
+        EXPECT_TRUE(Doc()->OnOpenDocument(path));
+        App()->ActivatePane(1);
+        return path;
+    }
+
+    std::string Text() const { return Edit()->toPlainText().toStdString(); }
+};
+
+TEST_F(NotesTest, SuperscriptAndSubscriptKeepTheirTwipsAcrossASave) {
+    // 12-point text: superscript is 8 points raised 6; again restores it;
+    // subscript of the superscript is 8 points lowered 2.4 (48 twips).
+    LoadNotes(kNotesHead + "\\f0\\fs24 twelve \\fs22 eleven\\par}");
+    Select("twelve");
+    Menu(ID_CHAR_SUPERSCRIPT);
+    EXPECT_EQ(Twips("twelve"), 160);
+    EXPECT_EQ(Offset("twelve"), 120);
+    Menu(ID_CHAR_SUPERSCRIPT);
+    EXPECT_EQ(Twips("twelve"), 240);
+    EXPECT_EQ(Offset("twelve"), 0);
+    Menu(ID_CHAR_SUPERSCRIPT);
+    Menu(ID_CHAR_SUBSCRIPT);
+    EXPECT_EQ(Twips("twelve"), 160);
+    EXPECT_EQ(Offset("twelve"), -48);
+
+    // 11 points: the superscript is 7.3 points (146 twips), no whole half point.
+    Select("eleven");
+    Menu(ID_CHAR_SUPERSCRIPT);
+    EXPECT_EQ(Twips("eleven"), 146);
+    EXPECT_EQ(Offset("eleven"), 110);
+
+    SaveAndReload();
+    EXPECT_EQ(Twips("twelve"), 160);
+    EXPECT_EQ(Offset("twelve"), -48);
+    EXPECT_EQ(Twips("eleven"), 146);
+    // Toggled off after the load, both come back to their sizes exactly.
+    Select("twelve");
+    Menu(ID_CHAR_SUBSCRIPT);
+    EXPECT_EQ(Twips("twelve"), 240);
+    EXPECT_EQ(Offset("twelve"), 0);
+    Select("eleven");
+    Menu(ID_CHAR_SUPERSCRIPT);
+    EXPECT_EQ(Twips("eleven"), 220);
+    EXPECT_EQ(Offset("eleven"), 0);
+
+    // The check marks follow the offset.
+    Select("twelve");
+    Bar()->OnIdleUpdate();
+    EXPECT_FALSE(Bar()->FindAction(ID_CHAR_SUPERSCRIPT)->isChecked());
+    Menu(ID_CHAR_SUBSCRIPT);
+    Bar()->OnIdleUpdate();
+    EXPECT_TRUE(Bar()->FindAction(ID_CHAR_SUBSCRIPT)->isChecked());
+}
+
+TEST_F(NotesTest, EffectsToggleOverUniformSelectionsAndSetOverMixedOnes) {
+    LoadNotes(kNotesHead + "\\f0\\fs20 plain \\b bold\\b0  end\\par}");
+    SelectAll();
+    Menu(ID_CHAR_BOLD); // mixed: set
+    for (const char* w : {"plain", "bold", "end"})
+        EXPECT_EQ(FormatAt(w).fontWeight(), QFont::Bold) << w;
+    Menu(ID_CHAR_BOLD); // uniform: flip
+    for (const char* w : {"plain", "bold", "end"})
+        EXPECT_EQ(FormatAt(w).fontWeight(), QFont::Normal) << w;
+    Select("end");
+    Menu(ID_CHAR_ITALIC);
+    Menu(ID_CHAR_UNDERLINE);
+    EXPECT_TRUE(FormatAt("end").fontItalic());
+    EXPECT_TRUE(FormatAt("end").fontUnderline());
+    EXPECT_FALSE(FormatAt("plain").fontItalic());
+    Bar()->OnIdleUpdate();
+    EXPECT_TRUE(Bar()->FindAction(ID_CHAR_ITALIC)->isChecked());
+    EXPECT_FALSE(Bar()->FindAction(ID_CHAR_BOLD)->isChecked());
+
+    // Colour: the chosen one; Cancel sets the current colour, no longer automatic.
+    DialogSeam seam = {};
+    seam.messageBox = [](const QString&, const QString&, UINT) { return IDOK; };
+    bool answer = true;
+    seam.colourDialog = [&answer](COLORREF* c) {
+        if (answer) *c = RGB(200, 0, 0);
+        return answer;
+    };
+    DialogSeam* previous = Dialogs::SetSeam(&seam);
+    Select("plain");
+    Menu(ID_CHAR_COLOUR);
+    EXPECT_EQ(FormatAt("plain").foreground().color(), QColor(200, 0, 0));
+    answer = false;
+    Select("bold");
+    Menu(ID_CHAR_COLOUR);
+    EXPECT_TRUE(FormatAt("bold").hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(FormatAt("bold").foreground().color(), QColor(0, 0, 0));
+    Dialogs::SetSeam(previous);
+}
+
+TEST_F(NotesTest, TheFormatBarBoxesShowAndSetFaceAndSize) {
+    LoadNotes(kNotesHead + "\\f0\\fs20 arial \\f2\\fs27 courier\\par}");
+    QComboBox* names = Bar()->m_wndFontNameBox;
+    QComboBox* sizes = Bar()->m_wndFontSizeBox;
+    ASSERT_GT(names->count(), 1);
+    EXPECT_EQ(names->itemText(names->count() - 1), " ");
+    EXPECT_EQ(sizes->itemText(0), "8");
+    EXPECT_EQ(sizes->itemText(15), "72");
+
+    Select("courier");
+    Bar()->OnIdleUpdate();
+    EXPECT_EQ(sizes->currentText(), "13"); // 13.5 points show truncated, added to the list
+    SelectAll();
+    Bar()->OnIdleUpdate();
+    EXPECT_EQ(names->currentText(), " ");
+    EXPECT_EQ(sizes->currentText(), " ");
+
+    // Choosing " " changes nothing; a face or a size applies to the selection.
+    emit names->activated(names->count() - 1);
+    EXPECT_EQ(FormatAt("arial").property(Rtf::kFace).toString(), "Arial");
+    EXPECT_EQ(FormatAt("courier").property(Rtf::kFace).toString(), "Courier New");
+    const int first = 0;
+    const QString face = names->itemText(first);
+    emit names->activated(first);
+    EXPECT_EQ(FormatAt("arial").property(Rtf::kFace).toString(), face);
+    EXPECT_EQ(FormatAt("courier").property(Rtf::kFace).toString(), face);
+    emit sizes->activated(sizes->findText("18"));
+    EXPECT_EQ(Twips("arial"), 360);
+    EXPECT_EQ(Twips("courier"), 360);
+}
+
+TEST_F(NotesTest, TheFontDialogsSetFaceAndSizeWithinTheirRange) {
+    LoadNotes(kNotesHead + "\\f0\\fs20 words\\par}");
+    Select("words");
+    std::vector<QString> typed = {"7", "14"};
+    ScopedModalHook hook([&](CDialog& d) {
+        if (auto* size = dynamic_cast<CFontSizeDlg*>(&d)) {
+            EXPECT_EQ(size->GetControlAs<QLineEdit>(1002)->text(), "10");
+            for (const QString& t : typed) {
+                size->GetControlAs<QLineEdit>(1002)->setText(t);
+                size->OnOK();
+                if (size->IsEnded()) break;
+            }
+        } else if (auto* font = dynamic_cast<CSelectFontDlg*>(&d)) {
+            auto* list = font->GetControlAs<QComboBox>(1006);
+            EXPECT_EQ(list->count(), int(View()->m_strFontNames.size()));
+            list->setCurrentIndex(list->count() - 1);
+            font->OnOK();
+        }
+        return IDCANCEL;
+    });
+    Menu(ID_FORMAT_SIZE);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(), "Please enter an integer between 8 and 72.");
+    EXPECT_EQ(Twips("words"), 280);
+    Menu(ID_FORMAT_FONT);
+    EXPECT_EQ(FormatAt("words").property(Rtf::kFace).toString(), View()->m_strFontNames.back());
+}
+
+TEST_F(NotesTest, BulletsAndAlignmentFollowTheParagraphCommands) {
+    LoadNotes(kNotesHead + "\\f0\\fs20 one\\par two\\par three\\par}");
+    Select("one");
+    QTextCursor c = Edit()->textCursor();
+    c.setPosition(Edit()->document()->find("two").selectionEnd(), QTextCursor::KeepAnchor);
+    Edit()->setTextCursor(c);
+    Menu(ID_INSERT_BULLET);
+    const QTextBlock one = Edit()->document()->begin();
+    ASSERT_NE(one.textList(), nullptr);
+    EXPECT_EQ(one.next().textList(), one.textList());
+    EXPECT_EQ(one.blockFormat().intProperty(Rtf::kOffset), 4);
+    EXPECT_EQ(one.next().next().textList(), nullptr);
+    Bar()->OnIdleUpdate();
+    EXPECT_TRUE(Bar()->FindAction(ID_INSERT_BULLET)->isChecked());
+
+    Select("three");
+    Menu(ID_PARA_CENTER);
+    EXPECT_EQ(Edit()->document()->findBlockByNumber(2).blockFormat().alignment() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+    Bar()->OnIdleUpdate();
+    EXPECT_TRUE(Bar()->FindAction(ID_PARA_CENTER)->isChecked());
+    EXPECT_FALSE(Bar()->FindAction(ID_PARA_LEFT)->isChecked());
+
+    SaveAndReload();
+    const QTextBlock b = Edit()->document()->begin();
+    EXPECT_NE(b.textList(), nullptr);
+    EXPECT_EQ(b.next().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+    // Bullet line again takes the bullet off.
+    Select("one");
+    Menu(ID_INSERT_BULLET);
+    EXPECT_EQ(Edit()->document()->begin().textList(), nullptr);
+    EXPECT_EQ(Edit()->document()->begin().blockFormat().intProperty(Rtf::kOffset), 0);
+}
+
+TEST_F(NotesTest, UneditedNotesAreWrittenBackUnchangedAndTypingMarksTheDocument) {
+    // Outside what the editor makes: kept byte for byte until an edit.
+    const std::string notes = kNotesHead +
+                              "{\\*\\generator Other 1.0;}\\f0\\fs20 Keep {\\field{\\*\\fldinst x}"
+                              "{\\fldrslt this}}{\\pict\\wmetafile8\\picw100\\pich100 0100}\\par}";
+    LoadNotes(notes);
+    EXPECT_FALSE(Doc()->IsModified());
+    const std::string path = Path("same.vtx");
+    SaveAs(path);
+    const Bytes saved = ReadFile(path);
+    ASSERT_GE(saved.size(), notes.size());
+    EXPECT_EQ(std::string(saved.end() - long(notes.size()), saved.end()), notes);
+
+    Edit()->setFocus();
+    Edit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Edit(), "typed");
+    EXPECT_TRUE(Doc()->IsModified());
+    SaveAndReload();
+    EXPECT_NE(Text().find("typed"), std::string::npos);
+    EXPECT_NE(Text().find("Keep this"), std::string::npos);
+    // The picture rides along through the edit.
+    const std::string rtf(Doc()->NotesRtf().begin(), Doc()->NotesRtf().end());
+    EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw100\\pich100 0100}"), std::string::npos) << rtf;
+}
+
+TEST_F(NotesTest, ReadOnlyNotesTakeNoTypingPasteOrFormatAcrossASave) {
+    LoadNotes(kNotesHead + "\\f0\\fs20 locked\\par}");
+    // No password: the note, then the lock.
+    Menu(ID_VIEW_READ_ONLY);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(),
+              "NOTE: there is no password. You may want to set one to protect your selection.");
+    EXPECT_TRUE(Edit()->isReadOnly());
+    SaveAndReload();
+    ASSERT_TRUE(Edit()->isReadOnly());
+    EXPECT_EQ(Doc()->m_bNotesReadOnly, 1);
+
+    const std::vector<uint8_t> before = Rtf::WriteRtf(*Edit()->document());
+    Edit()->setFocus();
+    QTest::keyClicks(Edit(), "xyz");
+    QApplication::clipboard()->setText("pasted");
+    Menu(ID_EDIT_PASTE);
+    Edit()->paste();
+    SelectAll();
+    for (UINT id :
+         {ID_CHAR_BOLD, ID_CHAR_ITALIC, ID_CHAR_UNDERLINE, ID_CHAR_SUPERSCRIPT, ID_CHAR_SUBSCRIPT,
+          ID_CHAR_COLOUR, ID_PARA_RIGHT, ID_INSERT_BULLET, ID_FORMAT_SIZE, ID_FORMAT_FONT})
+        View()->OnCmdMsg(id);
+    View()->SetFontSize(30);
+    View()->SetFontName("Courier New");
+    EXPECT_EQ(Rtf::WriteRtf(*Edit()->document()), before);
+    EXPECT_EQ(Text(), "locked\n");
+    EXPECT_FALSE(Doc()->IsModified());
+    Bar()->OnIdleUpdate();
+    EXPECT_FALSE(Bar()->FindAction(ID_CHAR_BOLD)->isEnabled());
+
+    // With a password: a wrong one keeps the lock, the right one lifts it.
+    PasswordStore::Store(PasswordStore::MakeRecord("teach"));
+    QString entry = "wrong";
+    ScopedModalHook hook([&](CDialog& d) {
+        d.findChild<QLineEdit*>()->setText(entry);
+        d.OnOK();
+        return IDOK;
+    });
+    Menu(ID_VIEW_READ_ONLY);
+    EXPECT_EQ(dialogs.messages.back(), "PASSWORD INCORRECT!");
+    EXPECT_TRUE(Edit()->isReadOnly());
+    entry = "teach";
+    Menu(ID_VIEW_READ_ONLY);
+    EXPECT_FALSE(Edit()->isReadOnly());
+    QTest::keyClicks(Edit(), "open");
+    EXPECT_NE(Text().find("open"), std::string::npos);
+}
+
+TEST_F(NotesTest, PastedRichTextKeepsItsFormats) {
+    LoadNotes(kNotesHead + "\\f0\\fs20 base\\par}");
+    auto* mime = new QMimeData;
+    const std::string rtf = kNotesHead + "\\b strong\\b0  {\\f1 abg}}";
+    mime->setData("text/rtf", QByteArray::fromStdString(rtf));
+    mime->setText("strong abg");
+    QApplication::clipboard()->setMimeData(mime);
+    Edit()->moveCursor(QTextCursor::End);
+    Edit()->moveCursor(QTextCursor::PreviousCharacter);
+    Menu(ID_EDIT_PASTE);
+    EXPECT_EQ(Edit()->toPlainText(), QString::fromUtf8("basestrong αβγ\n"));
+    EXPECT_EQ(FormatAt("strong").fontWeight(), QFont::Bold);
+    EXPECT_EQ(FormatAt(QString::fromUtf8("αβγ")).intProperty(Rtf::kCharset), Rtf::kSymbolCharset);
+}
+
+// ---- printing ----
+
+struct PdfSeam {
+    PdfSeam(QString file, QPageSize size) {
+        seam.messageBox = [this](const QString& text, const QString&, UINT) {
+            messages.push_back(text);
+            return IDOK;
+        };
+        seam.printDialog = [file, size](QPrinter* p) {
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(file);
+            p->setPageSize(size);
+            return true;
+        };
+        previous = Dialogs::SetSeam(&seam);
+    }
+    ~PdfSeam() { Dialogs::SetSeam(previous); }
+    DialogSeam seam;
+    DialogSeam* previous = nullptr;
+    std::vector<QString> messages;
+};
+
+TEST_F(NotesTest, ALongTextPrintsOnLetterPagesWithinTheirMargins) {
+    std::string body;
+    for (int i = 0; i < 300; ++i)
+        body += "Line " + std::to_string(i) + " of the lesson notes\\par ";
+    LoadNotes(kNotesHead + "\\f0\\fs24 " + body + "}");
+    const QString file = Dir() + "/notes.pdf";
+    {
+        PdfSeam pdf(file, QPageSize(QPageSize::Letter));
+        Menu(ID_FILE_PRINT);
+        EXPECT_TRUE(pdf.messages.empty());
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // 300 lines of 12 points on 9-inch text heights: more than one page,
+    // fewer than one a line; the pages are the printer's Letter sheets.
+    const int pages = int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                          bytes.count("/Type /Page/"));
+    EXPECT_GE(pages, 5);
+    EXPECT_LE(pages, 12);
+    EXPECT_NE(bytes.indexOf("/MediaBox [0 0 612.000000 792.000000]"), -1);
+}
+
+TEST_F(NotesTest, APageWithoutRoomPrintsNothingAndAnOversizedPictureStillEnds) {
+    // A picture taller than any page: each page takes at least it, clipped.
+    LoadNotes(kNotesHead +
+              "\\f0\\fs20 before{\\pict\\wmetafile8\\picwgoal2000\\pichgoal30000 0100}after\\par}");
+    const QString big = Dir() + "/big.pdf";
+    {
+        PdfSeam pdf(big, QPageSize(QPageSize::Letter));
+        Menu(ID_FILE_PRINT);
+        EXPECT_TRUE(pdf.messages.empty());
+    }
+    EXPECT_TRUE(QFile::exists(big));
+
+    // Two inches square leaves no text rectangle inside one-inch margins.
+    const QString small = Dir() + "/small.pdf";
+    PdfSeam pdf(small, QPageSize(QSizeF(2, 2), QPageSize::Inch, "two inches"));
+    Menu(ID_FILE_PRINT);
+    ASSERT_EQ(pdf.messages.size(), 1u);
+    EXPECT_FALSE(QFile::exists(small));
+}
+
+TEST_F(NotesTest, TheFormatBarHidesAndShowsFromTheViewMenu) {
+    ASSERT_NE(Main()->FindMenuAction(ID_VIEW_FORMAT_BAR), nullptr);
+    EXPECT_TRUE(Bar()->isVisibleTo(App()->m_pNotesFrame));
+    Menu(ID_VIEW_FORMAT_BAR);
+    EXPECT_FALSE(Bar()->isVisibleTo(App()->m_pNotesFrame));
+    Menu(ID_VIEW_FORMAT_BAR);
+    EXPECT_TRUE(Bar()->isVisibleTo(App()->m_pNotesFrame));
+    EXPECT_EQ(App()->m_pNotesFrame->windowTitle(), "Notes");
+}
+
+} // namespace
+} // namespace apptest
