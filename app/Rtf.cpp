@@ -347,8 +347,11 @@ private:
             } else if (c == '\r' || c == '\n') {
                 ++pos;
             } else if (Top().dest == Dest::Text && m_skip == 0) {
+                // Text first in a group makes it no picture or destination group.
+                m_firstInGroup = false;
                 pos = TextBytes(pos);
             } else {
+                m_firstInGroup = false;
                 TextByte(c);
                 ++pos;
             }
@@ -374,8 +377,9 @@ private:
 
     // Steps over the group opened at m_groupStart, keeping it when asked.
     size_t TakeGroup(bool keep) {
-        const size_t end = GroupEnd(m_data, m_size, m_groupStart);
-        if (keep && end <= m_size && end > m_groupStart && m_data[end - 1] == '}') {
+        bool closed = false;
+        const size_t end = GroupEnd(m_data, m_size, m_groupStart, &closed);
+        if (keep && closed) {
             Flush();
             const QByteArray bytes(reinterpret_cast<const char*>(m_data + m_groupStart),
                                    qsizetype(end - m_groupStart));
@@ -640,6 +644,8 @@ private:
         case Dest::Text:
             break;
         }
+        // Control characters are no text; a tab is the one kept.
+        if (c < 0x20 && c != '\t') return;
         const FontEntry* f = Font(Top().chars.font);
         TextChar(f && f->charset == kSymbolCharset ? SymbolChar(c) : AnsiChar(c));
     }
@@ -670,7 +676,7 @@ private:
         const bool symbol = f && f->charset == kSymbolCharset;
         const ByteTable& table = symbol ? SymbolTable() : AnsiTable();
         for (size_t i = pos; i < end; ++i)
-            m_run.push_back(table[m_data[i]]);
+            if (m_data[i] >= 0x20 || m_data[i] == '\t') m_run.push_back(table[m_data[i]]);
         return end;
     }
 
@@ -987,7 +993,8 @@ private:
 
 } // namespace
 
-size_t GroupEnd(const uint8_t* data, size_t size, size_t start) {
+size_t GroupEnd(const uint8_t* data, size_t size, size_t start, bool* closed) {
+    if (closed) *closed = false;
     static const std::array<bool, 256> special = [] {
         std::array<bool, 256> t{};
         t['{'] = t['}'] = t['\\'] = true;
@@ -1014,7 +1021,10 @@ size_t GroupEnd(const uint8_t* data, size_t size, size_t start) {
             ++i;
         } else if (c == '}') {
             ++i;
-            if (--depth == 0) return i;
+            if (--depth == 0) {
+                if (closed) *closed = true;
+                return i;
+            }
         } else if (i + 1 < size && IsLetter(data[i + 1])) {
             Word w;
             i = ReadWord(data, size, i + 1, &w);

@@ -44,8 +44,9 @@ inline bool ReadRtf(const std::vector<uint8_t>& bytes, QTextDocument* doc) {
 std::vector<uint8_t> WriteRtf(const QTextDocument& doc);
 
 // The offset just past the group that opens at data[start] ('{'), or size
-// when the stream ends first; binary data after \bin is stepped over whole.
-size_t GroupEnd(const uint8_t* data, size_t size, size_t start);
+// when the stream ends first (then `closed`, when given, is false); binary
+// data after \bin is stepped over whole.
+size_t GroupEnd(const uint8_t* data, size_t size, size_t start, bool* closed = nullptr);
 
 // The display of twips: points, and the baseline shift Qt takes in percent.
 double TwipsToPoints(int twips);

@@ -290,6 +290,10 @@ TEST(Rtf, DamagedStreamsAreReadAsFarAsTheyGo) {
         {kHead + "cut {\\b inside", false, "cut inside"},
         {kHead + "a{\\pict\\pngblip 89504e47", false, "a"}, // an unclosed picture is dropped
         {kHead + "b\\bin99999999", false, "b"},             // binary past the end
+        {kHead + "a{\\object{\\result x}", false,
+         "a"}, // unclosed, its last byte closing another group
+        {kHead + "b\x01\x1f c\\'12d}", true, "b cd"},        // control bytes are no text
+        {kHead + "{V\\pict\\pngblip 00} e}", true, "V00 e"}, // text first: no picture group
         {kHead + "c\\u", false, "c"},
         {kHead + "d\\'4", false, "d"},
         {kHead + "e\\fs99999999999999999 f}", true, "ef"},
