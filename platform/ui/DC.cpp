@@ -112,7 +112,10 @@ void CDC::ApplyPen() {
 }
 
 void CDC::ApplyBrush() {
-    m_p->setBrush(m_brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_brush.colour)));
+    if (m_brush.null)
+        m_p->setBrush(Qt::NoBrush);
+    else
+        m_p->setBrush(QBrush(ToQColor(m_brush.colour), m_brush.crossHatch ? Qt::DiagCrossPattern : Qt::SolidPattern));
 }
 
 void CDC::ApplyRop() {

@@ -35,6 +35,7 @@ struct LogPen {
 struct LogBrush {
     bool null = false; // the hollow brush
     COLORREF colour = RGB(255, 255, 255);
+    bool crossHatch = false; // diagonal cross hatch in the colour, gaps left as they are
 };
 
 QColor ToQColor(COLORREF c);

@@ -1,0 +1,425 @@
+#include "models/network/NetworkData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+#include "app/SerializeHelpers.h"
+#include "app/VoltarisDoc.h"
+#include "framework/Dib.h"
+
+DEFINE_SERIAL(CNetworkData, CScopeData, 1)
+
+namespace {
+std::vector<CNetworkData*>& Live() {
+    static std::vector<CNetworkData*> live;
+    return live;
+}
+
+template <class T, size_t N> void Copy(const T (&from)[N], T (&to)[N]) {
+    std::copy(std::begin(from), std::end(from), to);
+}
+
+struct SpikingDefault {
+    int index;
+    const char* description;
+    double equil, cond, decay, facil, facilDecay;
+    BOOL voltageDep, hebbian;
+};
+} // namespace
+
+CNetworkData* CNetworkData::Current() {
+    return Live().empty() ? nullptr : Live().back();
+}
+
+CNetworkData::CNetworkData() {
+    Live().push_back(this);
+    m_dDuration = 300.0;
+    m_dTimeStep = 0.5;
+    const char* drugs[kNetworkDrugCount][4] = {{"alpha BT", "a", "a", ""},
+                                               {"picrotoxin", "bc", "bc", ""},
+                                               {"NEM", "", "", "abcdefghijklmnopqrstuvwxyz"},
+                                               {"", "", "", ""}};
+    for (int d = 0; d < kNetworkDrugCount; ++d)
+        for (int k = 0; k < 4; ++k)
+            m_strDrug[d][k] = drugs[d][k];
+    Copy(CScopeData::kDefaultPalette, m_crPalette1);
+    Copy(CScopeData::kDefaultPalette, m_crPalette2);
+    Copy(CScopeData::kDefaultPalette, m_crPalette3);
+    SetDefaultTypes();
+    m_Connexions.Add(new CNetworkConnexion(0, 1, m_nDefaultKind, m_nDefaultType, m_dDefaultDelay));
+}
+
+CNetworkData::~CNetworkData() {
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void CNetworkData::SetDefaultTypes() {
+    for (int t = 0; t < kNetworkTypeCount; ++t) {
+        m_SpikingTypes[t].m_nIndex = m_NonSpikingTypes[t].m_nIndex = m_ElectricalTypes[t].m_nIndex =
+            t;
+    }
+    const SpikingDefault spiking[] = {
+        {0, "nicotinic ACh", -10, 0.5, 3, 1.5, 100, 0, 0},
+        {1, "hyperpolarizing IPSP", -70, 0.5, 10, 1.5, 100, 0, 0},
+        {2, "depolarizing IPSP", -55, 0.5, 3, 1.0, 100, 0, 0},
+        {3, "NMDA type", -10, 0.1, 50, 1.0, 1.0, 1, 0},
+        {4, "Hebbian ACh type", -10, 0.1, 3, 1.0, 1.0, 0, 1},
+    };
+    for (const SpikingDefault& s : spiking) {
+        CNetworkSpikingSynapse& t = m_SpikingTypes[s.index];
+        t.m_strDescription = s.description;
+        t.m_dEquil = s.equil, t.m_dCond = s.cond, t.m_dDecay = s.decay, t.m_dFacil = s.facil;
+        t.m_dFacilDecay = s.facilDecay, t.m_bVoltageDep = s.voltageDep, t.m_bHebbian = s.hebbian;
+    }
+    m_NonSpikingTypes[0].m_strDescription = "nicotinic ACh type";
+    CNetworkNonSpikingSynapse& b = m_NonSpikingTypes[1];
+    b.m_strDescription = "hyperpolarising IPSP", b.m_dEquil = -70, b.m_dPreThresh = -55,
+    b.m_dPreSat = -40;
+    CNetworkNonSpikingSynapse& c = m_NonSpikingTypes[2];
+    c.m_strDescription = "depolarising IPSP", c.m_dEquil = -55, c.m_dPreThresh = -60,
+    c.m_dPreSat = -40;
+    m_ElectricalTypes[0].m_strDescription = "non-rectifying synapse";
+    CNetworkElectricalSynapse& e = m_ElectricalTypes[1];
+    e.m_strDescription = "rectifying synapse", e.m_dLowCoupling = 0.1, e.m_dHighCoupling = 0.3;
+    e.m_dOnThresh = 10, e.m_dOnSat = 30;
+}
+
+CNetworkSynapse& CNetworkData::Type(int nKind, int nType) {
+    nType = std::clamp(nType, 0, kNetworkTypeCount - 1);
+    switch (nKind) {
+    case NET_NONSPIKING:
+        return m_NonSpikingTypes[nType];
+    case NET_ELECTRICAL:
+        return m_ElectricalTypes[nType];
+    default:
+        return m_SpikingTypes[nType];
+    }
+}
+
+const CNetworkSynapse& CNetworkData::Type(int nKind, int nType) const {
+    return const_cast<CNetworkData*>(this)->Type(nKind, nType);
+}
+
+void CNetworkData::DeleteAddIns() {
+    CScopeData::DeleteAddIns();
+    m_Neurons.RemoveAll();
+    m_Connexions.RemoveAll();
+    m_pBackground.reset();
+    m_runNeurons.clear();
+    m_runCx.clear();
+}
+
+CNetworkNeuron* CNetworkData::CreateNeuron(const CNetworkNeuronProps* pProps) {
+    auto* n = new CNetworkNeuron;
+    if (pProps) {
+        n->CopyFromProps(*pProps);
+    } else if (NeuronCount() > 0) {
+        CNetworkNeuronProps props;
+        Neuron(NeuronCount() - 1)->CopyToProps(props);
+        n->CopyFromProps(props);
+    }
+    return n;
+}
+
+CNetworkNeuron* CNetworkData::AddNeuron(int x, int y) {
+    CNetworkNeuron* n = CreateNeuron(nullptr);
+    n->SetCentre(x, y);
+    m_Neurons.Add(n);
+    return n;
+}
+
+void CNetworkData::AddConnexion(int nFrom, int nTo) {
+    auto* c = new CNetworkConnexion(nFrom, nTo, m_nDefaultKind, m_nDefaultType, m_dDefaultDelay);
+    // A new connexion starts from its type's conductance, not from nothing.
+    if (c->m_nKind == NET_SPIKING)
+        c->m_dCond = c->m_dFacilCond = m_SpikingTypes[c->m_nType].m_dCond;
+    m_Connexions.Add(c);
+}
+
+void CNetworkData::SetDefaultConnexion(int nKind, int nType, double dDelay) {
+    m_nDefaultKind = std::clamp(nKind, 0, NET_KIND_COUNT - 1);
+    m_nDefaultType = std::clamp(nType, 0, kNetworkTypeCount - 1);
+    m_dDefaultDelay = dDelay;
+}
+
+bool CNetworkData::ClampSelections() {
+    bool reset = false;
+    const int n = NeuronCount();
+    for (int& t : m_nTraceNeuron)
+        if (t < 0 || t >= n) t = 0, reset = true;
+    for (int* s : {&m_nTriggerNeuron, &m_nStim1Neuron, &m_nStim2Neuron})
+        if (*s < 1 || *s > std::max(n, 1)) *s = 1, reset = true;
+    return reset;
+}
+
+void CNetworkData::DeleteNeuron(int n) {
+    if (n < 0 || n >= NeuronCount()) return;
+    m_Neurons.DeleteAt(n);
+    for (int i = ConnexionCount() - 1; i >= 0; --i) {
+        CNetworkConnexion* c = Connexion(i);
+        if (c->m_nFrom == n || c->m_nTo == n) {
+            m_Connexions.DeleteAt(i);
+            continue;
+        }
+        if (c->m_nFrom > n) --c->m_nFrom;
+        if (c->m_nTo > n) --c->m_nTo;
+    }
+    if (ClampSelections()) {
+        NetworkMessage(
+            "A neuron selection (stimulus target, trigger or display) is no longer valid and the "
+            "selection has been set to 1.",
+            MB_OK | MB_ICONEXCLAMATION);
+        if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, HINT_NEURONS_DELETED);
+    }
+}
+
+void CNetworkData::DeleteConnexion(int n) {
+    m_Connexions.DeleteAt(n);
+}
+
+COLORREF CNetworkData::ColourScale(double v, double min, double max) {
+    if (!std::isfinite(v)) return RGB(0, 0, 0);
+    if (v >= max) return RGB(255, 255, 255);
+    if (v < min || !(max > min)) return RGB(0, 0, 0);
+    const int k = std::clamp(int((v - min) * 1280.0 / (max - min)), 0, 1279);
+    const int l = k % 256;
+    switch (k / 256) {
+    case 0:
+        return RGB(0, 0, l);
+    case 1:
+        return RGB(l, 0, 255);
+    case 2:
+        return RGB(255, 0, 255 - l);
+    case 3:
+        return RGB(255, l, 0);
+    default:
+        return RGB(255, 255, l);
+    }
+}
+
+int CNetworkData::CountZappedNeurons() const {
+    int n = 0;
+    for (int i = 0; i < NeuronCount(); ++i)
+        n += Neuron(i)->m_bZapped ? 1 : 0;
+    return n;
+}
+
+int CNetworkData::CountHebbianConnexions() const {
+    int n = 0;
+    for (int i = 0; i < ConnexionCount(); ++i) {
+        const CNetworkConnexion* c = Connexion(i);
+        if (c->m_nKind == NET_SPIKING && m_SpikingTypes[c->m_nType].m_bHebbian) ++n;
+    }
+    return n;
+}
+
+// ---- the document block ----
+
+namespace {
+void Dbl(CArchive& ar, double& v, const char* what) {
+    if (ar.IsStoring()) {
+        ar.WriteDouble(v);
+        return;
+    }
+    const double r = ar.ReadDouble();
+    if (!std::isfinite(r))
+        ar.ThrowFormat(std::string("the network's ") + what + " is not a number");
+    v = r;
+}
+void Bool(CArchive& ar, BOOL& v) {
+    if (ar.IsStoring())
+        ar.WriteDWord(uint32_t(v));
+    else
+        v = ar.ReadDWord() ? 1 : 0;
+}
+void Int(CArchive& ar, int& v, int lo, int hi, const char* what) {
+    if (ar.IsStoring()) {
+        ar.WriteLong(v);
+        return;
+    }
+    const int32_t r = ar.ReadLong();
+    if (r < lo || r > hi)
+        ar.ThrowFormat(std::string("the network's ") + what + " is not between " +
+                       std::to_string(lo) + " and " + std::to_string(hi));
+    v = r;
+}
+void Colour(CArchive& ar, COLORREF& c) {
+    if (ar.IsStoring())
+        ar.WriteDWord(c);
+    else
+        c = ar.ReadDWord() & 0xFFFFFF;
+}
+} // namespace
+
+CPoint CNetworkData::s_gridOrigin(10, 10);
+CNetworkData* CNetworkData::s_pSerializing = nullptr;
+
+void CNetworkData::Serialize(CArchive& ar) {
+    const bool storing = ar.IsStoring();
+    struct Scope {
+        CNetworkData* previous;
+        explicit Scope(CNetworkData* d) : previous(std::exchange(s_pSerializing, d)) {}
+        ~Scope() { s_pSerializing = previous; }
+    } scope(this);
+    if (!storing) {
+        DeleteAddIns();
+        m_dRunTime = 0.0;
+    }
+    NetworkSharedValues& shared = storing ? NetworkShared() : m_readShared;
+    SerializeReserved(ar, 1234);
+    Bool(ar, m_bSnapToGrid);
+    Bool(ar, m_bShowGrid);
+    if (storing) {
+        ar.WriteLong(m_nGridSpacing);
+    } else {
+        // A spacing out of range would make the grid useless or endless: bring it in.
+        m_nGridSpacing =
+            std::clamp(ar.ReadLong(), int32_t(kMinGridSpacing), int32_t(kMaxGridSpacing));
+    }
+    Bool(ar, m_bNeuronColourFromID);
+    Dbl(ar, m_dPotColourMax, "potential colour maximum");
+    Dbl(ar, m_dPotColourMin, "potential colour minimum");
+    Dbl(ar, m_dCondColourMax, "conductance colour maximum");
+    Dbl(ar, m_dCondColourMin, "conductance colour minimum");
+    BOOL background = m_pBackground ? 1 : 0;
+    Bool(ar, background);
+    if (background) {
+        if (storing) {
+            m_pBackground->Serialize(ar);
+            ar.WriteFloat(float(double(m_sizeBackground.cx) * 4.0 / kDialogBaseUnitX));
+            ar.WriteFloat(float(double(m_sizeBackground.cy) * 8.0 / kDialogBaseUnitY));
+        } else {
+            auto dib = std::make_unique<CDib>();
+            dib->Serialize(ar);
+            const float w = ar.ReadFloat(), h = ar.ReadFloat();
+            if (!std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0 || w > 1e6f || h > 1e6f)
+                ar.ThrowFormat("the network's background size is out of range");
+            m_sizeBackground = CSize(int(double(w) * kDialogBaseUnitX / 4.0),
+                                     int(double(h) * kDialogBaseUnitY / 8.0));
+            m_pBackground = std::move(dib);
+        }
+    }
+    // Neuron selections are 1-based and brought inside the neuron count once
+    // the neurons are read.
+    Int(ar, m_nStim1Neuron, INT32_MIN, INT32_MAX, "stimulus 1 target");
+    Dbl(ar, m_dStim1Amp, "stimulus 1 amplitude");
+    Dbl(ar, m_dStim1Start, "stimulus 1 start");
+    Dbl(ar, m_dStim1Dur, "stimulus 1 duration");
+    Int(ar, m_nStim2Neuron, INT32_MIN, INT32_MAX, "stimulus 2 target");
+    Dbl(ar, m_dStim2Amp, "stimulus 2 amplitude");
+    Dbl(ar, m_dStim2Start, "stimulus 2 start");
+    Dbl(ar, m_dStim2Dur, "stimulus 2 duration");
+    Bool(ar, m_bShowDrugs);
+    Bool(ar, m_bTTX);
+    Bool(ar, m_bCadmium);
+    for (BOOL& b : m_bDrugApplied)
+        Bool(ar, b);
+    for (auto& drug : m_strDrug)
+        for (std::string& s : drug) {
+            if (storing)
+                ar.WriteString(s);
+            else
+                s = ar.ReadString();
+        }
+    Int(ar, m_nDisplayMode, 0, 2, "display mode");
+    Int(ar, m_nModeSetting[2], 0, 1, "spike display colour");
+    Int(ar, m_nModeSetting[3], 0, 1, "spike display marker");
+    Int(ar, m_nModeSetting[0], 0, 1, "profile display colour");
+    Int(ar, m_nModeSetting[1], 0, 2, "profile display marker");
+    Int(ar, m_nSweepMode, 0, 3, "sweep mode");
+    Int(ar, m_nTriggerMode, 0, 1, "trigger mode");
+    Int(ar, m_nTriggerNeuron, INT32_MIN, INT32_MAX, "trigger neuron");
+    for (int i = 0; i < kNetworkTraceCount; ++i) {
+        Dbl(ar, m_dTraceTop[i], "trace top");
+        Dbl(ar, m_dTraceBottom[i], "trace bottom");
+        Bool(ar, m_bTraceShown[i]);
+        Int(ar, m_nTraceNeuron[i], INT32_MIN, INT32_MAX, "trace neuron");
+        Colour(ar, m_crTrace[i]);
+        Int(ar, m_nTraceSize[i], 1, 9, "trace size");
+    }
+    Dbl(ar, m_dNeuronAxisTop, "neuron axis top");
+    Dbl(ar, m_dNeuronAxisBottom, "neuron axis bottom");
+    if (storing) {
+        BOOL retain = m_bRetainMemory;
+        if (m_bRetainMemory && m_bMemoryUninitialised) {
+            NetworkMessage("You are storing an unitialised memory trace.",
+                           MB_OK | MB_ICONEXCLAMATION);
+            retain = 0;
+        }
+        ar.WriteDWord(uint32_t(retain));
+        m_bMemoryStored = retain;
+    } else {
+        m_bRetainMemory = ar.ReadDWord() ? 1 : 0;
+        m_bMemoryUninitialised = m_bRetainMemory ? 0 : 1;
+        m_bMemoryStored = m_bRetainMemory;
+    }
+    for (int i = 0; i < kNetworkPaletteSize; ++i) {
+        Colour(ar, m_crPalette1[i]);
+        Colour(ar, m_crPalette2[i]);
+        Colour(ar, m_crPalette3[i]);
+    }
+    Bool(ar, shared.bShowDescriptions);
+    Dbl(ar, shared.dSpikePeak, "spike peak");
+    Dbl(ar, shared.dSpikeStrength, "spike strength");
+    Dbl(ar, shared.dAHPEquil, "AHP equilibrium potential");
+    Dbl(ar, shared.dCaEquil, "Ca equilibrium potential");
+    Dbl(ar, shared.dRefractory, "refractory period");
+    for (COLORREF& c : shared.palette)
+        Colour(ar, c);
+    for (BOOL* p : {&m_bAllowAddDelNeurons, &m_bAllowDrugProps, &m_bAllowNeuronProps,
+                    &m_bAllowSynTypes, &m_bAllowTraceEdit, &m_bAllowBackground, &m_bAllowConnexions,
+                    &m_bAllowModeSwitch, &m_bAllowZap})
+        Bool(ar, *p);
+    Bool(ar, m_bUseCriticalPeriod);
+    Dbl(ar, m_dCritStart, "critical period start");
+    Dbl(ar, m_dCritEnd, "critical period end");
+    Dbl(ar, m_dCondColourMin, "conductance colour minimum");
+    Dbl(ar, m_dCondColourMax, "conductance colour maximum");
+    Bool(ar, m_bSynapseColourFromID);
+    Bool(ar, m_bFreezeMemory);
+    SerializeReserved(ar, 1234);
+    for (int t = 0; t < kNetworkTypeCount; ++t) {
+        m_SpikingTypes[t].Serialize(ar);
+        m_NonSpikingTypes[t].Serialize(ar);
+        m_ElectricalTypes[t].Serialize(ar);
+    }
+    for (int t = 0; t < kNetworkTypeCount; ++t)
+        m_SpikingTypes[t].m_nIndex = m_NonSpikingTypes[t].m_nIndex = m_ElectricalTypes[t].m_nIndex =
+            t;
+    m_Neurons.Serialize(ar);
+    m_Connexions.Serialize(ar);
+    if (!storing) {
+        for (int i = 0; i < NeuronCount(); ++i)
+            if (!Neuron(i)) ar.ThrowFormat("the network's neuron list holds an empty entry");
+        for (int i = 0; i < ConnexionCount(); ++i) {
+            const CNetworkConnexion* c = Connexion(i);
+            if (!c) ar.ThrowFormat("the network's connexion list holds an empty entry");
+            if (c->m_nFrom < 0 || c->m_nFrom >= NeuronCount() || c->m_nTo < 0 ||
+                c->m_nTo >= NeuronCount())
+                ar.ThrowFormat("a connexion joins a neuron that is not in the network");
+        }
+        m_bSharedRead = true;
+    }
+    SerializeReserved(ar, 1234);
+    CScopeData::Serialize(ar);
+    SerializeReserved(ar, 1234);
+}
+
+bool CNetworkData::OnLoadedIntoDocument() {
+    if (m_bSharedRead) {
+        NetworkShared() = m_readShared;
+        m_bSharedRead = false;
+    }
+    // A run needs a neuron: a network without one gets one, as deleting the last does.
+    if (NeuronCount() == 0)
+        AddNeuron(s_gridOrigin.x + m_nGridSpacing, s_gridOrigin.y + m_nGridSpacing);
+    if (ClampSelections())
+        NetworkMessage(
+            "A neuron selection (stimulus target, trigger or display) is no longer valid and the "
+            "selection has been set to 1.",
+            MB_OK | MB_ICONEXCLAMATION);
+    return CScopeData::OnLoadedIntoDocument();
+}
