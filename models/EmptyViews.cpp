@@ -18,6 +18,10 @@
 #include "models/patch/ResultsPatch.h"
 #include "models/patch/SetupPatch.h"
 #include "models/goldman/SetupGoldman.h"
+#include "models/network/NetworkData.h"
+#include "models/network/NetworkResources.h"
+#include "models/network/ResultsNetwork.h"
+#include "models/network/SetupNetwork.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -112,11 +116,13 @@ void RegisterModels() {
         if (m == MODEL_PATCH) c.createData = [] { return std::make_unique<CPatchData>(); };
         if (m == MODEL_CABLE) c.createData = [] { return std::make_unique<CCableData>(); };
         if (m == MODEL_GOLDMAN) c.createData = [] { return std::make_unique<CGoldmanData>(); };
+        if (m == MODEL_NETWORK) c.createData = [] { return std::make_unique<CNetworkData>(); };
         c.createResults = [m]() -> CView* {
             if (m == MODEL_HH) return new CResultsHH;
             if (m == MODEL_GOLDMAN) return new CResultsGoldman;
             if (m == MODEL_PATCH) return new CResultsPatch;
             if (m == MODEL_CABLE) return new CResultsCable;
+            if (m == MODEL_NETWORK) return new CResultsNetwork;
             return new CEmptyResultsView(m);
         };
         c.createSetup = [m]() -> CView* {
@@ -124,9 +130,11 @@ void RegisterModels() {
             if (m == MODEL_PATCH) return new CSetupPatch;
             if (m == MODEL_GOLDMAN) return new CSetupGoldman;
             if (m == MODEL_CABLE) return new CSetupCable;
+            if (m == MODEL_NETWORK) return new CSetupNetwork;
             return new CEmptySetupView(m);
         };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };
         RegisterModelClasses(m, std::move(c));
     }
+    RegisterNetworkResources();
 }

@@ -29,7 +29,10 @@ struct SpikingDefault {
 };
 } // namespace
 
+CNetworkData* CNetworkData::s_pActive = nullptr;
+
 CNetworkData* CNetworkData::Current() {
+    if (s_pActive) return s_pActive;
     return Live().empty() ? nullptr : Live().back();
 }
 
@@ -52,6 +55,7 @@ CNetworkData::CNetworkData() {
 }
 
 CNetworkData::~CNetworkData() {
+    if (s_pActive == this) s_pActive = nullptr;
     auto& live = Live();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -255,15 +259,9 @@ void Colour(CArchive& ar, COLORREF& c) {
 } // namespace
 
 CPoint CNetworkData::s_gridOrigin(10, 10);
-CNetworkData* CNetworkData::s_pSerializing = nullptr;
-
 void CNetworkData::Serialize(CArchive& ar) {
     const bool storing = ar.IsStoring();
-    struct Scope {
-        CNetworkData* previous;
-        explicit Scope(CNetworkData* d) : previous(std::exchange(s_pSerializing, d)) {}
-        ~Scope() { s_pSerializing = previous; }
-    } scope(this);
+    ActiveScope scope(this);
     if (!storing) {
         DeleteAddIns();
         m_dRunTime = 0.0;

@@ -41,11 +41,22 @@ class CNetworkData : public CScopeData {
 public:
     CNetworkData();
     ~CNetworkData() override;
-    // The network data object most recently made that still exists; the
-    // neuron and connexion records reach their network through it.
+    // The network the neuron and connexion code reaches: the one being read,
+    // written or drawn (see ActiveScope), else the network data object most
+    // recently made that still exists.
     static CNetworkData* Current();
-    // The network whose block is being written or read (else Current()).
-    static CNetworkData* Serializing() { return s_pSerializing ? s_pSerializing : Current(); }
+    static CNetworkData* Serializing() { return Current(); }
+    // Makes a network the current one for a scope.
+    class ActiveScope {
+    public:
+        explicit ActiveScope(CNetworkData* d) : m_previous(s_pActive) { s_pActive = d; }
+        ~ActiveScope() { s_pActive = m_previous; }
+        ActiveScope(const ActiveScope&) = delete;
+        ActiveScope& operator=(const ActiveScope&) = delete;
+
+    private:
+        CNetworkData* m_previous;
+    };
     // The circuit editor's grid origin, where a network left without neurons gets one.
     static CPoint s_gridOrigin;
 
@@ -162,7 +173,7 @@ public:
 
 private:
     void SetDefaultTypes();
-    static CNetworkData* s_pSerializing;
+    static CNetworkData* s_pActive;
 };
 
 // The step's transfer functions.

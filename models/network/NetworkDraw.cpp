@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/RunState.h"
 #include "models/network/NetworkData.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
@@ -77,9 +78,19 @@ void CNetworkConnexion::Draw(CDC* pDC, int nIndex) {
     const double rS = std::sqrt(S->m_dSize) * kNeuronBaseRadius;
     const int sx = int(self ? pS.x - rS * c : pS.x + rS * c);
     const int sy = int(self ? pS.y - rS * s : pS.y + rS * s);
-    pDC->MoveTo(sx, sy);
-    pDC->LineTo(m_x + kSymbolHalfSize, m_y + kSymbolHalfSize);
-    DrawSymbol(pDC, GetIDColour());
+    // The line ends under the symbol, which covers its last pixel: a plain
+    // line serves, and it is much quicker than one walked pixel by pixel.
+    if (QPainter* p = pDC->Painter(); p && !pDC->IsPrinting())
+        p->drawLine(sx, sy, m_x + kSymbolHalfSize, m_y + kSymbolHalfSize);
+    else {
+        pDC->MoveTo(sx, sy);
+        pDC->LineTo(m_x + kSymbolHalfSize, m_y + kSymbolHalfSize);
+    }
+    // During a run a symbol coloured by conductance keeps the colour the step gave it.
+    const bool running = g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED;
+    DrawSymbol(pDC, !net->m_bSynapseColourFromID && running && m_crShown <= 0xFFFFFF
+                        ? m_crShown
+                        : GetIDColour());
 }
 
 void CNetworkConnexion::DrawSymbol(CDC* pDC, COLORREF colour) {

@@ -144,6 +144,7 @@ LogBrush CDC::SelectBrush(const LogBrush& brush) {
 QFont CDC::SelectFont(const QFont& font) {
     QFont old = m_font;
     m_font = font;
+    m_metrics.reset();
     m_p->setFont(font);
     return old;
 }
@@ -334,9 +335,14 @@ QSize CDC::GetTextExtent(const std::string& text) const {
 
 int CDC::TextHeight() const { return QFontMetrics(m_font, m_p->device()).height(); }
 
+const QFontMetrics& CDC::Metrics() const {
+    if (!m_metrics) m_metrics.emplace(m_font, m_p->device());
+    return *m_metrics;
+}
+
 void CDC::TextOut(int x, int y, const std::string& text) {
     const QString s = Shown(text);
-    const QFontMetrics fm(m_font, m_p->device());
+    const QFontMetrics& fm = Metrics();
     const int w = fm.horizontalAdvance(s);
     int left = x;
     if ((m_align & TA_CENTER) == TA_CENTER)

@@ -6,11 +6,13 @@
 // QPainter. Coordinates are logical pixels.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,9 @@ private:
     LogPen m_pen;
     LogBrush m_brush;
     QFont m_font;
+    // The metrics of m_font on this device, made on first use after a font change.
+    mutable std::optional<QFontMetrics> m_metrics;
+    const QFontMetrics& Metrics() const;
     int m_rop = R2_COPYPEN;
     int m_bkMode = OPAQUE;
     COLORREF m_bk = RGB(255, 255, 255);

@@ -191,6 +191,11 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
         pDX, QStringLiteral("Please enter an integer between %1 and %2.").arg(minVal).arg(maxVal));
 }
 
+void DDV_MaxChars(CDataExchange* pDX, const QString& value, int nChars) {
+    if (!pDX->m_bSaveAndValidate || pDX->Failed() || value.size() <= nChars) return;
+    ShowAndFail(pDX, QStringLiteral("Please enter no more than %1 characters.").arg(nChars));
+}
+
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double maxVal) {
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
     if (value >= minVal && value <= maxVal) return;

@@ -46,6 +46,8 @@ void DDX_Radio(CDataExchange* pDX, int nFirstID, int& value);
 // Checks the value just read by the DDX before it (only when reading).
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double maxVal);
+// "Please enter no more than %1 characters." for a longer text.
+void DDV_MaxChars(CDataExchange* pDX, const QString& value, int nChars);
 
 // The messages of a failed exchange.
 QString InvalidNumberMessage();  // "Please enter a number."

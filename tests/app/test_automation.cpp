@@ -37,12 +37,12 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
 
-    DocBytes d;
-    d.model = MODEL_NETWORK;
+    // A network document as the program writes it.
     const std::string path = Path("remote.vtx");
-    WriteFile(path, d.Build());
-
     Start();
+    Doc()->SetModel(MODEL_NETWORK);
+    ASSERT_TRUE(Doc()->OnSaveDocument(path));
+    Doc()->SetModel(MODEL_HH);
     QDBusConnectionInterface* bus = session.interface();
     ASSERT_NE(bus, nullptr);
     EXPECT_TRUE(bus->isServiceRegistered(kService).value());

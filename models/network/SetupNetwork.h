@@ -1,0 +1,107 @@
+#pragma once
+// The network's Setup view, the circuit editor: the stimulators and the drug
+// check boxes on the left, the drawing area with its grid, neurons and
+// connexions on the right; menus to add, delete, zap and edit neurons and
+// connexions, the synaptic types, drugs, background picture, colouring and
+// the component palette. During a run it is disabled and recoloured by the
+// step through CNetworkRecolour.
+
+#include <memory>
+
+#include "framework/BaseView.h"
+#include "models/network/NetworkData.h"
+
+class CComponentPalette;
+class CDataExchange;
+class QMenu;
+
+// Controls of the Setup form.
+constexpr int IDC_NETS_AMP1 = 1401, IDC_NETS_DUR1 = 1402, IDC_NETS_DELAY1 = 1403,
+              IDC_NETS_TARGET1 = 1404, IDC_NETS_AMP2 = 1405, IDC_NETS_DUR2 = 1406,
+              IDC_NETS_DELAY2 = 1407, IDC_NETS_TARGET2 = 1408, IDC_NETS_TTX = 1410,
+              IDC_NETS_CADMIUM = 1411, IDC_NETS_DRUG1 = 1412, IDC_NETS_STIM_GROUP = 1416,
+              IDC_NETS_DRUG_GROUP = 1417;
+
+// Commands of the Setup view.
+constexpr UINT ID_NEURON_ADD = 33101, ID_NEURON_MULTIADD = 33102, ID_NEURON_DEL = 33103,
+               ID_NEURON_DELALL = 33104, ID_NEURON_PROPS = 33105, ID_NEURON_TONIC = 33106,
+               ID_NEURON_ZAP = 33107, ID_NEURON_UNZAP = 33108, ID_CX_ADD = 33111,
+               ID_CX_MULTIADD = 33112, ID_CX_DEL = 33113, ID_CX_DELALL = 33114, ID_CX_PROPS = 33115,
+               ID_SYN_SPIKING = 33121, ID_SYN_NONSPIKING = 33122, ID_SYN_ELECTRICAL = 33123,
+               ID_DRUGS_DEFINE = 33131, ID_BACKGROUND_LOAD = 33141, ID_BACKGROUND_DEL = 33142,
+               ID_ARRANGE = 33143, ID_SHOW_PALETTE = 33144, ID_IDS_NEURON_ID = 33151,
+               ID_IDS_NEURON_POT = 33152, ID_IDS_SYN_ID = 33153, ID_IDS_SYN_COND = 33154,
+               ID_IDS_DESCRIPTION = 33155, ID_IDS_COLOUR_MAP = 33156, ID_CTX_DELETE = 33161,
+               ID_CTX_PROPS = 33162, ID_CTX_TO_PALETTE = 33163, ID_CX_ADD_QUIET = 33164;
+
+class CSetupNetwork : public CVoltarisBaseView, public CNetworkRecolour {
+    Q_OBJECT
+public:
+    CSetupNetwork();
+    ~CSetupNetwork() override;
+
+    CNetworkData* NetData() const;
+    void OnInitialUpdate() override;
+    void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
+    void OnDraw(CDC* pDC) override;
+    void OnActivateView(bool active) override;
+    bool IsEditControl(int nID) const override;
+
+    void NeuronRecoloured(int nIndex) override;
+    void SymbolRecoloured(int nIndex) override;
+
+    bool UpdateData(bool bSaveAndValidate);
+    void DoDataExchange(CDataExchange* pDX);
+
+    CRect DrawingArea() const;
+    CPoint GridOrigin() const { return CPoint(m_nOriginX, m_nMargin); }
+    CPoint Snap(CPoint p) const;
+    void SnapAllNeurons();
+    void ArrangeNeurons();
+    void DeleteNeuronAt(int n);
+    // A connexion of the default kind and type between a picked pair; with
+    // the dialog when bDialog.
+    void AddConnexionByPick(bool bDialog);
+    bool EditConnexion(int n);
+    // A neuron with these properties centred at a point (a dropped palette item).
+    void AddNeuronAt(const CNetworkNeuronProps& props, CPoint centre);
+    CComponentPalette* Palette() const { return m_pPalette.get(); }
+    // The Synapses menu's symbol bitmaps have been made.
+    bool MenuBitmapsMade() const { return m_bMenuBitmaps; }
+    static bool EditAllowed();
+
+    // Form members.
+    double m_dAmp[2] = {}, m_dDur[2] = {}, m_dDelay[2] = {};
+    int m_nTarget[2] = {1, 1};
+    int m_bDrug[6] = {};
+    int m_nGridColumns = 0, m_nGridRows = 0;
+    int m_nHitIndex = -1;
+    int m_nHitKind = 0; // 1 neuron, 2 connexion
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void CreateForm();
+    void RegisterNetworkCommands();
+    void RefreshFromModel();
+    void RefreshDrugs();
+    void ShowDrugs();
+    void StoreStimulus(int nID);
+    void StoreDrugs();
+    bool MemoryQuestion();
+    void MakeMenuBitmaps();
+    void InvalidateRect(const CRect& r);
+    void SetModified();
+
+    int m_nMargin = 10;
+    int m_nOriginX = 10;
+    bool m_bMenuBitmaps = false;
+    bool m_bExchanging = false;
+    std::unique_ptr<CComponentPalette> m_pPalette;
+};
