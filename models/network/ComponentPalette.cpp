@@ -14,6 +14,7 @@
 
 #include "models/network/SetupNetwork.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/FormTemplates.h"
 
 namespace {
 QColor Q(COLORREF c) {
@@ -265,3 +266,7 @@ void CComponentPalette::StartDrag(int row) {
     drag->setMimeData(data.release());
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
+
+VOLTARIS_FORM_TEMPLATE(CComponentPalette, [] {
+    return FormInstance::Of(std::make_unique<CComponentPalette>(nullptr));
+});

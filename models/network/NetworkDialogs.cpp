@@ -27,6 +27,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormTemplates.h"
 #include "scope/ScopeData.h"
 
 namespace {
@@ -1053,3 +1054,68 @@ QString CHebbMemoryDlg::MemoryText(const CNetworkData& net) {
     text += "\r\n";
     return QString::fromStdString(text);
 }
+
+// ---- every dialog for the checks that walk them ----
+
+namespace {
+std::shared_ptr<CNetworkData> TemplateNetwork() {
+    auto net = std::make_shared<CNetworkData>();
+    net->AddNeuron(50, 50);
+    net->AddNeuron(100, 50);
+    return net;
+}
+} // namespace
+
+VOLTARIS_FORM_TEMPLATE(CNeuronPropertiesDlg, [] {
+    return FormInstance::Of(std::make_unique<CNeuronPropertiesDlg>(CNetworkNeuronProps()));
+});
+VOLTARIS_FORM_TEMPLATE(CTonicInputDlg, [] {
+    auto net = TemplateNetwork();
+    return FormInstance::Of(std::make_unique<CTonicInputDlg>(net.get()), net);
+});
+VOLTARIS_FORM_TEMPLATE(CSynapticConnexionDlg, [] {
+    auto net = TemplateNetwork();
+    auto dlg = std::make_unique<CSynapticConnexionDlg>(net.get(), TRUE, FALSE);
+    dlg->FillFrom(*net->Connexion(0));
+    return FormInstance::Of(std::move(dlg), net);
+});
+VOLTARIS_FORM_TEMPLATE(CSpikingTypesDlg, [] {
+    auto net = TemplateNetwork();
+    return FormInstance::Of(
+        std::make_unique<CSpikingTypesDlg>(net->m_SpikingTypes, net->m_crPalette1, FALSE), net);
+});
+VOLTARIS_FORM_TEMPLATE(CNonSpikingTypesDlg, [] {
+    auto net = TemplateNetwork();
+    return FormInstance::Of(
+        std::make_unique<CNonSpikingTypesDlg>(net->m_NonSpikingTypes, net->m_crPalette2), net);
+});
+VOLTARIS_FORM_TEMPLATE(CElectricalTypesDlg, [] {
+    auto net = TemplateNetwork();
+    return FormInstance::Of(
+        std::make_unique<CElectricalTypesDlg>(net->m_ElectricalTypes, net->m_crPalette3), net);
+});
+VOLTARIS_FORM_TEMPLATE(CNetworkDrugsDlg,
+                       [] { return FormInstance::Of(std::make_unique<CNetworkDrugsDlg>()); });
+VOLTARIS_FORM_TEMPLATE(CAddMultipleNeuronsDlg,
+                       [] { return FormInstance::Of(std::make_unique<CAddMultipleNeuronsDlg>()); });
+VOLTARIS_FORM_TEMPLATE(CHideShowNetworkDlg,
+                       [] { return FormInstance::Of(std::make_unique<CHideShowNetworkDlg>()); });
+VOLTARIS_FORM_TEMPLATE(CColourMappingDlg,
+                       [] { return FormInstance::Of(std::make_unique<CColourMappingDlg>()); });
+VOLTARIS_FORM_TEMPLATE(CNetworkTraceSetupDlg, [] {
+    auto net = TemplateNetwork();
+    return FormInstance::Of(std::make_unique<CNetworkTraceSetupDlg>(*net, TRUE), net);
+});
+VOLTARIS_FORM_TEMPLATE(CSpikeVTimeDlg,
+                       [] { return FormInstance::Of(std::make_unique<CModeSetupDlg>(false)); });
+VOLTARIS_FORM_TEMPLATE(CVoltageVNeuronDlg,
+                       [] { return FormInstance::Of(std::make_unique<CModeSetupDlg>(true)); });
+VOLTARIS_FORM_TEMPLATE(CNetworkSpeedDlg,
+                       [] { return FormInstance::Of(std::make_unique<CNetworkSpeedDlg>()); });
+VOLTARIS_FORM_TEMPLATE(CCriticalPeriodDlg,
+                       [] { return FormInstance::Of(std::make_unique<CCriticalPeriodDlg>()); });
+VOLTARIS_FORM_TEMPLATE(CHebbMemoryDlg, [] {
+    auto net = TemplateNetwork();
+    return FormInstance::Of(std::make_unique<CHebbMemoryDlg>(CHebbMemoryDlg::MemoryText(*net)),
+                            net);
+});
