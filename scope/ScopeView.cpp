@@ -155,7 +155,7 @@ void CScopeView::OnInitialUpdate() {
     onClick(IDC_RUN_END, [this] { OnEnd(); });
     onClick(IDC_RUN_CLEAR, [this] { ClearDisplay(); });
     onClick(IDC_MEASURE, [this] {
-        PlaceToolOnce(m_pMeasure.get(), TracesOnScreen());
+        PlaceToolOnce(m_pMeasure.get(), TracesOnScreen(), QRect(mapToGlobal(QPoint(0, 0)), size()));
         m_pMeasure->ShowNoActivate();
         if (QWidget* w = Control(IDC_TRACES)) w->setEnabled(false);
         if (QWidget* w = Control(IDC_MEASURE)) w->setEnabled(false);

@@ -409,7 +409,7 @@ void CResultsHH::OnModel() {
         return;
     }
     m_pChannelDlg->setAttribute(Qt::WA_ShowWithoutActivating);
-    PlaceToolOnce(m_pChannelDlg.get(), TracesOnScreen());
+    PlaceToolOnce(m_pChannelDlg.get(), TracesOnScreen(), QRect(mapToGlobal(QPoint(0, 0)), size()));
     m_pChannelDlg->show();
     // During a run the engine takes it up at the next step; between runs it
     // keeps its last picture.

@@ -38,7 +38,7 @@ QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen) {
     return best;
 }
 
-void PlaceToolOnce(QWidget* tool, const QRect& keep) {
+void PlaceToolOnce(QWidget* tool, const QRect& keep, const QRect& prefer) {
     if (!tool || tool->property("voltarisPlaced").toBool()) return;
     tool->setProperty("voltarisPlaced", true);
     tool->adjustSize();
@@ -46,6 +46,10 @@ void PlaceToolOnce(QWidget* tool, const QRect& keep) {
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), tool->size());
     // The window's frame counts too, where the window system gives one.
     const QSize frame = tool->frameGeometry().size().expandedTo(tool->size());
-    const QPoint at = PlaceClearOf(frame, keep, area);
+    QPoint at = PlaceClearOf(frame, keep, area);
+    if (!prefer.isEmpty()) {
+        const QPoint beside = PlaceClearOf(frame, prefer, area);
+        if (!QRect(beside, frame).intersects(prefer)) at = beside;
+    }
     tool->move(at);
 }

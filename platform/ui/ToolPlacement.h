@@ -10,7 +10,8 @@ class QWidget;
 // there is room, otherwise where the overlap is least.
 QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen);
 
-// Moves `tool` there, in global coordinates, the first time it is shown;
-// after that it stays where the user left it. `keep` is in global
-// coordinates too.
-void PlaceToolOnce(QWidget* tool, const QRect& keep);
+// Moves `tool`, the first time it is shown, clear of `prefer` (the whole
+// view) where the screen has room, else clear of `keep` (its traces) as far
+// as it can; after that it stays where the user left it. Both rectangles
+// are in global coordinates.
+void PlaceToolOnce(QWidget* tool, const QRect& keep, const QRect& prefer = QRect());

@@ -17,6 +17,7 @@
 #include "models/hh/ResultsHH.h"
 #include "platform/ui/IdleDriver.h"
 #include "scope/AxisScaleCtrl.h"
+#include "scope/MeasureDlg.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -185,6 +186,30 @@ TEST_F(HHResultsTest, CancelledResultsFileDialogSwitchesTheOptionOff) {
         RunToEnd();
         EXPECT_EQ(dialogs.fileRequests.size(), 1u) << c.ext;
     }
+}
+
+// The modeless tools open clear of the traces (here the screen has room
+// only where they cover the least of them: never their middle).
+TEST_F(HHResultsTest, MeasureAndCartoonOpenWithTheTracesInView) {
+    Main()->show();
+    RunToEnd();
+    const QRect traces = View()->TracesOnScreen();
+    ASSERT_FALSE(traces.isEmpty());
+    Click(IDC_MEASURE);
+    Click(IDC_HH_MODEL);
+    for (QWidget* tool : {static_cast<QWidget*>(View()->MeasureDialog()),
+                          static_cast<QWidget*>(View()->ChannelDialog())}) {
+        ASSERT_TRUE(tool->isVisible());
+        EXPECT_FALSE(tool->frameGeometry().contains(traces.center()))
+            << tool->windowTitle().toStdString();
+    }
+    // Moved by the user, a tool opens where it was left.
+    CMeasureDlg* m = View()->MeasureDialog();
+    m->move(m->pos() + QPoint(5, 7));
+    const QPoint left = m->pos();
+    m->OnHide();
+    Click(IDC_MEASURE);
+    EXPECT_EQ(m->pos(), left);
 }
 
 TEST_F(HHResultsTest, DurationEditRefusesOutOfRangeAndSetsTheMidLabel) {
