@@ -190,6 +190,17 @@ TEST_F(PatchDataMenuTest, ChartOfALateFirstOpeningAndOfAVeryLongSojourn) {
     EXPECT_EQ(a->m_nFirstLine, 0);
     EXPECT_EQ(a->m_page.carry, 0);
 
+    // Data that end within the top line leave the second-line start as it
+    // was: Next line shows the same picture with the labels 50 ms on.
+    const float shortShut[] = {1.0f, 0.0f};
+    CViewDataDlg brief(shortShut, open, 1);
+    brief.Area()->Redraw();
+    ClickButton(brief.GetControl(CViewDataDlg::IDC_NEXT_LINE));
+    EXPECT_EQ(brief.Area()->m_nFirstLine, 1);
+    EXPECT_EQ(brief.Area()->m_page.pair, 0);
+    EXPECT_EQ(brief.Area()->m_page.level, 1);
+    EXPECT_TRUE(RedAt(brief.Area(), 105, 100));
+
     // 3e8 ms spans 3e9 logical units, beyond 32 bits: every line is shut.
     const float longShut[] = {3.0e8f, 0.0f};
     CViewDataDlg big(longShut, open, 1);
