@@ -40,8 +40,8 @@ constexpr int kMaxHalfPoints = 3276;   // 1638 points
 constexpr int kMaxIndentTwips = 31680; // 22 inches
 constexpr int kMaxDepth = 512;
 
-int HalfPoints(int twips) {
-    return (std::abs(twips) + 5) / 10;
+int HalfPoints(long long twips) {
+    return int((std::llabs(twips) + 5) / 10);
 }
 
 bool IsLetter(uint8_t c) {
@@ -560,7 +560,7 @@ private:
             cs.sizeTwips = 10 * std::clamp(w.hasParam ? p : 24, 1, kMaxHalfPoints);
             break;
         case Kw::TwipsSize:
-            if (cs.sizeTwips % 10 == 0 && p > 0 && HalfPoints(p) * 10 == cs.sizeTwips)
+            if (cs.sizeTwips % 10 == 0 && p > 0 && HalfPoints(p) == cs.sizeTwips / 10)
                 cs.sizeTwips = p;
             break;
         case Kw::Up:
@@ -571,7 +571,7 @@ private:
             break;
         case Kw::TwipsOffset: {
             const int o = cs.offsetTwips;
-            if (o % 10 == 0 && HalfPoints(p) * 10 == std::abs(o) && (o == 0 || (o > 0) == (p > 0)))
+            if (o % 10 == 0 && HalfPoints(p) == std::abs(o) / 10 && (o == 0 || (o > 0) == (p > 0)))
                 cs.offsetTwips = p;
             break;
         }

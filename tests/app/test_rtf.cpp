@@ -297,6 +297,7 @@ TEST(Rtf, DamagedStreamsAreReadAsFarAsTheyGo) {
         {kHead + "c\\u", false, "c"},
         {kHead + "d\\'4", false, "d"},
         {kHead + "e\\fs99999999999999999 f}", true, "ef"},
+        {kHead + "g\\xvtwfs2147483647 h\\up1\\xvtwup-2147483648 i}", true, "ghi"},
         {"}stray", false, ""},
         {"", false, ""},
         {"plain text", false, "plain text"},
