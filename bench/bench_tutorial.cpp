@@ -1,7 +1,8 @@
 // A tutorial page change as the navigator's Next and Prev make it: the
 // page's document read, its model data and notes (2 MiB: a 1.5 MiB picture
 // and 5,000 formatted runs) taken in, every view refreshed, the events that
-// follow handled. Meant to stay within 200 ms a page.
+// follow handled (the notes pane reads the notes anew). Meant to stay
+// within 200 ms a page.
 #include <QApplication>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/MainFrame.h"
+#include "app/NotesView.h"
 #include "app/TutorialDlg.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
@@ -77,6 +79,9 @@ static void BM_TutorialPageChange(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
     if (doc->NotesRtf().size() != notes.size()) state.SkipWithError("a page lost its notes");
+    // The notes pane shows the page's notes: 5,000 runs of text.
+    if (!app.m_pNotesView || app.m_pNotesView->Edit()->document()->characterCount() < 300000)
+        state.SkipWithError("the notes pane does not show the notes");
     state.counters["pages_per_second"] =
         benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
     nav->OnClose();
