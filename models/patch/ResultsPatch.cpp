@@ -92,7 +92,9 @@ CResultsPatch::CResultsPatch() {
 
 CResultsPatch::~CResultsPatch() {
     if (CVoltarisApp* app = VoltarisApp()) app->UnregisterResultsView(this);
-    if (g_pPatchData == PatchData()) g_pPatchData = nullptr;
+    // The view may already be detached from its document: the one patch
+    // Results view goes, so the pointer goes with it.
+    g_pPatchData = nullptr;
 }
 
 CPatchData* CResultsPatch::PatchData() const {

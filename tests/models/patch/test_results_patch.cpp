@@ -213,3 +213,19 @@ TEST_F(PatchResultsTest, RefreshShowsTheSchemeCartoonAndRenewsDataPointers) {
 
 } // namespace
 } // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(PatchResultsTest, SwitchingModelsLeavesNoPointerIntoTheOldData) {
+    ASSERT_EQ(g_pPatchData, Data());
+    Doc()->SetModel(MODEL_HH);
+    FlushDeferredDeletes(); // the frames go at the next turn of the event loop
+    EXPECT_EQ(g_pPatchData, nullptr);
+    Doc()->SetModel(MODEL_PATCH);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(g_pPatchData, Data());
+}
+
+} // namespace
+} // namespace apptest
