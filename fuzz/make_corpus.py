@@ -8,6 +8,8 @@ hold a model's own block; the others frame the model-data base block.
 corpus/dib/: .bmp files and stored picture records.
 corpus/legacy_cable/: old cable parameter files (.cab); ok_* are read,
 bad_* are refused and change nothing.
+corpus/legacy_network/: old network parameter files (.ntw); ok_* are read,
+bad_* are refused and change nothing.
 corpus/legacy_patch/: old patch parameter files (.ptc); ok_* are read,
 bad_* are refused with a message and change nothing.
 corpus/rtf/: notes in rich text, whole and damaged.
@@ -134,6 +136,9 @@ def documents():
     write('document', 'bad_full_goldman_cl_in.vtx', document(model=4, block=goldman_block(cl_in=0.0)))
     write('document', 'ok_full_cable_default.vtx', document(model=2, pane=3, block=cable_block()))
     write('document', 'bad_full_cable_diameter.vtx', document(model=2, block=cable_block(diameter=0.0)))
+    write('document', 'ok_full_network_default.vtx', document(model=3, pane=2, block=network_block()))
+    write('document', 'bad_full_network_endpoint.vtx', document(model=3, block=network_block(target=2)))
+    write('document', 'bad_full_network_size.vtx', document(model=3, block=network_block(size=0.0)))
 
     write('document', 'bad_empty.vtx', b'')
     write('document', 'bad_version.vtx', document(version='Voltaris v 3.0'))
@@ -264,6 +269,183 @@ def legacy_patch():
     write('legacy_patch', 'bad_flag.ptc', ptc(flag=2))
 
 
+
+NETWORK_SPIKING = {0: ('nicotinic ACh', -10, 0.5, 3, 1.5, 100, 0, 0),
+                   1: ('hyperpolarizing IPSP', -70, 0.5, 10, 1.5, 100, 0, 0),
+                   2: ('depolarizing IPSP', -55, 0.5, 3, 1.0, 100, 0, 0),
+                   3: ('NMDA type', -10, 0.1, 50, 1.0, 1.0, 1, 0),
+                   4: ('Hebbian ACh type', -10, 0.1, 3, 1.0, 1.0, 0, 1)}
+NETWORK_NONSPIKING = {0: ('nicotinic ACh type', -10, 0.5, -65, -20), 1: ('hyperpolarising IPSP', -70, 0.5, -55, -40),
+                      2: ('depolarising IPSP', -55, 0.5, -60, -40)}
+NETWORK_ELECTRICAL = {0: ('non-rectifying synapse', 0.2, 0.2, 0, 0), 1: ('rectifying synapse', 0.1, 0.3, 10, 30)}
+
+
+def network_types():
+    d = lambda *v: b''.join(struct.pack('<d', x) for x in v)
+    cyan = rgb(0, 255, 255)
+    out = b''
+    for t in range(26):
+        desc, eq, g, decay, facil, fdecay, vd, hebb = NETWORK_SPIKING.get(t, ('', -10, 0.0, 3, 1.5, 100, 0, 0))
+        out += (string('Network Synapse') + string(desc) + dword(cyan) + dword(t) + string('Network Spiking Synapse')
+                + d(eq, g, decay, facil, fdecay) + dword(vd) + d(5.0, -30.0, -60.0) + dword(hebb)
+                + d(1.0, 10.0, 20.0) + dword(1) + d(10000.0, 1.0))
+        desc, eq, g, th, sat = NETWORK_NONSPIKING.get(t, ('', -10, 0.5, -65, -20))
+        out += (string('Network Synapse') + string(desc) + dword(cyan) + dword(t)
+                + string('Network Non-Spiking Synapses') + d(eq, g, th, sat))
+        desc, lo, hi, th, sat = NETWORK_ELECTRICAL.get(t, ('', 0.2, 0.2, 0, 0))
+        out += (string('Network Synapse') + string(desc) + dword(cyan) + dword(t)
+                + string('Network Electrical Synapse') + d(lo, hi, th, sat))
+    return out
+
+
+def network_neuron(x, y, size=1.0):
+    d = lambda *v: b''.join(struct.pack('<d', v_) for v_ in v)
+    return (struct.pack('<ff', x / 2.0, y / 2.0) + dword(1234) + string('Network Neuron') + dword(0)
+            + (d(0.0) + dword(0)) * 26 + d(0.0, 0.0)
+            + d(-60.0, size, 5.0, -40.0, 0.3, 10.0, 1.0, 3.0, 0.0, -30.0, 0.1, 20.0, -90.0, -0.1, 7500.0)
+            + string('normal') + dword(rgb(255, 255, 0)) + dword(1234))
+
+
+def network_block(size=1.0, target=1):
+    """A new network as the editor first shows it: two neurons joined 1 -> 2."""
+    d = lambda *v: b''.join(struct.pack('<d', x) for x in v)
+    out = dword(1234) + dword(1) + dword(1) + dword(50) + dword(1) + d(-40.0, -70.0, 4.0, -1.0) + dword(0)
+    out += dword(1) + d(30.0, 50.0, 100.0) + dword(1) + d(-20.0, 200.0, 25.0)
+    out += dword(1) + dword(0) * 6
+    for drug in (('alpha BT', 'a', 'a', ''), ('picrotoxin', 'bc', 'bc', ''), ('NEM', '', '', 'abcdefghijklmnopqrstuvwxyz'),
+                 ('', '', '', '')):
+        out += b''.join(string(s) for s in drug)
+    out += dword(0) + dword(0) + dword(1) + dword(0) + dword(2) + dword(0) + dword(0) + dword(1)
+    colours = [rgb(255, 0, 0), rgb(0, 128, 0)] + [rgb(0, 128, 128)] * 3
+    for i in range(5):
+        out += d(10.0, -70.0) + dword(1 if i < 2 else 0) + dword(0 if i == 0 else 1) + dword(colours[i]) + dword(1)
+    out += d(10.0, -70.0) + dword(0)
+    out += b''.join(dword(c) * 3 for c in PALETTE)
+    out += dword(0) + d(0.0) + d(1.0, -70.0, 200.0, 2.0) + b''.join(dword(c) for c in PALETTE)
+    out += dword(1) * 9 + dword(0) + d(0.0, 1000.0) + d(-1.0, 4.0) + dword(1) + dword(0) + dword(1234)
+    out += network_types()
+    neurons = (word(2) + word(0xFFFF) + word(1) + word(len('CNetworkNeuron')) + b'CNetworkNeuron'
+               + network_neuron(222, 48, size) + word(0x8001) + network_neuron(322, 48) + dword(1234))
+    connexions = (word(1) + word(0xFFFF) + word(1) + word(len('CNetworkConnexion')) + b'CNetworkConnexion'
+                  + string('Network Connexion') + struct.pack('<ff', -0.5, -0.5) + dword(1234)
+                  + dword(0) + dword(target) + dword(0) + dword(0) + d(3.0) + dword(1234) + dword(1234))
+    empty_list = word(0) + dword(1234)
+    scope = (base_block() + dword(1234) + dword(1) + d(300.0, 0.5) + dword(0) + dword(0) + dword(1)
+             + b''.join(dword(c) for c in PALETTE) + empty_list * 3 + dword(1234))
+    return out + neurons + connexions + dword(1234) + scope + dword(1234)
+
+
+NTW_BANNERS = {'1.1': 'Voltaris for Windows: NETWORK parameter file version 1.1',
+               '1.2': 'Voltaris for Windows: NETWORK parameter file version 1.2',
+               '2.0a': 'Voltaris for Windows: NETWORK parameter file version 2.0a',
+               '2.1a': 'Voltaris for Windows: NETWORK parameter file version 2.1a',
+               '3.0a': 'Voltaris for Windows: NETWORK parameter file version 3.0a'}
+
+
+def old_neuron(v, x, y, size=1.0, retain=False, memory=0):
+    d = lambda *vals: b''.join(struct.pack('<d', q) for q in vals)
+    out = word(0) + word(x) + word(y) + (d(0.0) + word(0)) * 15 + d(0.0, 0.0)
+    out += d(-60.0, size, 5.0, -40.0, 0.3, 10.0, 1.0, 3.0, 0.0, -30.0, 0.1, 20.0, -90.0, -0.1, 7500.0)
+    if v != '1.1':
+        out += dword(rgb(255, 255, 0))
+    if v == '2.0a' and retain:
+        out += word(memory) + word(1 if memory else 0) + d(*([0.5] * memory))
+    return out
+
+
+def ntw(v='3.0a', banner=None, letters='abAB3u', positions=((10, 20), (110, 20)), code=0, source=0, target=1,
+        size=1.0, retain=False, memory=0, trace_neuron=1, spacing=50, notes=b'Old notes', notes_length=None,
+        cut=None):
+    """An old network parameter file of version v: two neurons, one connexion."""
+    d = lambda *vals: b''.join(struct.pack('<d', q) for q in vals)
+    x1 = v in ('1.1', '1.2')
+    out = string(banner or NTW_BANNERS[v]) + word(1) + word(1) + word(spacing)
+    if not x1:
+        out += word(1) + d(-40.0, -70.0)
+        if v == '3.0a':
+            out += d(4.0, -1.0)
+        out += word(0)
+    out += word(1) + d(30.0, 50.0, 100.0) + word(2) + d(-20.0, 200.0, 25.0) + d(0.5)
+    out += word(1) + word(0) * 6
+    drugs = [('NEMold', 'abc')] if not x1 else []
+    drugs += [('drug2', letters), ('drug3', ''), ('', '')]
+    for name, combined in drugs:
+        out += string(name) + string(combined)
+    if not x1:
+        out += word(1) + word(1) + word(0)
+    out += word(1) + word(0) + word(0) + word(1) + word(1) + d(300.0)
+    for i in range(5):
+        out += d(10.0, -70.0) + word(1 if i < 2 else 0) + word(trace_neuron if i == 1 else 0) + dword(rgb(255, 0, 0))
+    if not x1:
+        out += d(10.0, -70.0)
+    out += b''.join(dword(c) for c in PALETTE)
+    for t in range(15):
+        if x1:
+            vd = 1 if t == 3 else 0
+            X, Y = (0.5, 0.0) if t < 3 else (2.0, 0.25) if t == 3 else (0.0, 0.0)
+            out += d(-10.0, X, 3.0, 1.5, 100.0) + word(vd) + d(Y, -30.0, -60.0) + string('old type %d' % t)
+            if v == '1.2':
+                out += dword(rgb(0, 0, 255))
+        else:
+            out += (d(-10.0, 0.5 if t < 5 else 0.0, 3.0, 1.5, 100.0) + word(0) + word(0) + word(1 if t == 4 else 0)
+                    + d(5.0, 1.0, 10.0, 20.0) + word(1) + d(10000.0, 1.0, -30.0, -60.0) + string('old type %d' % t)
+                    + dword(rgb(0, 0, 255)))
+    if not x1:
+        out += word(1 if retain else 0)
+    if v != '1.1':
+        out += b''.join(dword(c) for c in PALETTE)
+    for t in range(15):
+        out += d(-10.0, 0.5, -65.0, -20.0) + string('ns %d' % t) + (dword(rgb(0, 255, 0)) if v != '1.1' else b'')
+    if v != '1.1':
+        out += b''.join(dword(c) for c in PALETTE)
+    for t in range(15):
+        out += d(0.2, 0.2, 0.0, 0.0) + string('el %d' % t) + (dword(rgb(0, 255, 0)) if v != '1.1' else b'')
+    if v != '1.1':
+        out += b''.join(dword(c) for c in PALETTE)
+    out += d(0.0) + (b'' if x1 else d(2.0)) + d(-70.0, 200.0, 2.0)
+    if v != '1.1':
+        out += b''.join(dword(c) for c in PALETTE) * 2
+    out += word(0)  # notes read-only
+    out += word(1) * 3 + (b'' if x1 else word(1)) + word(1) * 3 + (b'' if x1 else word(1))
+    if v in ('2.1a', '3.0a'):
+        out += word(1) + word(1)
+    out += word(0)  # no picture
+    if v == '3.0a':
+        out += (word(1) * 5 + word(0) + d(0.0, 1000.0) + d(-1.0, 4.0) + word(1) + dword(0) * 3 + word(0)
+                + dword(40) + dword(10) + dword(10) + word(1) + word(0) + word(0))
+    neurons = [old_neuron(v, x, y, size if i == 0 else 1.0, retain, memory) for i, (x, y) in enumerate(positions)]
+    out += word(len(neurons))
+    for i, r in enumerate(neurons):
+        out += (word(0xFFFF) + word(1) + word(len('CNeuron')) + b'CNeuron') if i == 0 else word(0x8001)
+        out += r
+    cx = word(source) + word(target) + word(code) + d(3.0)
+    if v in ('2.1a', '3.0a') and retain:
+        cx += d(0.75, 0.6)
+    # Class indices: 1 neuron class, 2 and 3 the neurons, 4 the connexion class.
+    out += word(1) + word(0xFFFF) + word(1) + word(len('CConnexion')) + b'CConnexion' + cx
+    out += word(0)  # Setup annotations
+    if v != '1.1':
+        out += word(0)
+    out += dword(len(notes) if notes_length is None else notes_length) + notes
+    return out[:cut] if cut else out
+
+
+def legacy_network():
+    os.makedirs(os.path.join(HERE, 'corpus', 'legacy_network'), exist_ok=True)
+    for v in ('1.1', '1.2', '2.0a', '2.1a', '3.0a'):
+        write('legacy_network', 'ok_v%s.ntw' % v.replace('.', ''), ntw(v))
+    write('legacy_network', 'ok_v21a_memory.ntw', ntw('2.1a', retain=True))
+    write('legacy_network', 'ok_v20a_lost_memory.ntw', ntw('2.0a', retain=True, memory=3))
+    write('legacy_network', 'ok_trace_beyond.ntw', ntw(trace_neuron=7, spacing=5))
+    write('legacy_network', 'bad_banner.ntw', ntw(banner='Voltaris for Windows: NETWORK parameter file version 4.0'))
+    write('legacy_network', 'bad_endpoint.ntw', ntw(target=2))
+    write('legacy_network', 'bad_code.ntw', ntw(code=45))
+    write('legacy_network', 'bad_size.ntw', ntw(size=0.0))
+    write('legacy_network', 'bad_nan_size.ntw', ntw(size=float('nan')))
+    write('legacy_network', 'bad_notes_length.ntw', ntw(notes_length=100000))
+    write('legacy_network', 'bad_truncated.ntw', ntw(cut=400))
+
+
 def dibs():
     grey = bytes([0x80] * 3)
     p24 = bmp(3, 2, 24, bytes([255] * 3 + [0] * 3) + grey + b'\0\0\0'
@@ -371,3 +553,4 @@ channels()
 formulas()
 tutorials()
 legacy_cable()
+legacy_network()

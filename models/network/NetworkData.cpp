@@ -421,3 +421,59 @@ bool CNetworkData::OnLoadedIntoDocument() {
             MB_OK | MB_ICONEXCLAMATION);
     return CScopeData::OnLoadedIntoDocument();
 }
+
+void CNetworkData::CopySettingsFrom(const CNetworkData& o) {
+    auto copy = [](const auto& from, auto& to) {
+        std::copy(std::begin(from), std::end(from), std::begin(to));
+    };
+    m_bAnnotationsAllowed = o.m_bAnnotationsAllowed, m_nSlowDown = o.m_nSlowDown;
+    m_bTraceLabelsAllowed = o.m_bTraceLabelsAllowed, m_bDatumLinesAllowed = o.m_bDatumLinesAllowed;
+    copy(o.m_palette, m_palette);
+    m_dDuration = o.m_dDuration, m_dTimeStep = o.m_dTimeStep;
+    m_bAllowNeuronProps = o.m_bAllowNeuronProps, m_bAllowSynTypes = o.m_bAllowSynTypes;
+    m_bAllowTraceEdit = o.m_bAllowTraceEdit, m_bAllowModeSwitch = o.m_bAllowModeSwitch;
+    m_bAllowConnexions = o.m_bAllowConnexions, m_bAllowDrugProps = o.m_bAllowDrugProps;
+    m_bAllowAddDelNeurons = o.m_bAllowAddDelNeurons, m_bAllowZap = o.m_bAllowZap;
+    m_bAllowBackground = o.m_bAllowBackground;
+    copy(o.m_bTraceShown, m_bTraceShown);
+    copy(o.m_nTraceSize, m_nTraceSize);
+    copy(o.m_crTrace, m_crTrace);
+    copy(o.m_dTraceTop, m_dTraceTop);
+    copy(o.m_dTraceBottom, m_dTraceBottom);
+    m_dNeuronAxisTop = o.m_dNeuronAxisTop, m_dNeuronAxisBottom = o.m_dNeuronAxisBottom;
+    m_bShowGrid = o.m_bShowGrid, m_bSnapToGrid = o.m_bSnapToGrid, m_nGridSpacing = o.m_nGridSpacing;
+    m_bNeuronColourFromID = o.m_bNeuronColourFromID,
+    m_bSynapseColourFromID = o.m_bSynapseColourFromID;
+    m_dPotColourMax = o.m_dPotColourMax, m_dPotColourMin = o.m_dPotColourMin;
+    m_dCondColourMax = o.m_dCondColourMax, m_dCondColourMin = o.m_dCondColourMin;
+    m_sizeBackground = o.m_sizeBackground;
+    m_bShowDrugs = o.m_bShowDrugs;
+    m_nDisplayMode = o.m_nDisplayMode, m_nSweepMode = o.m_nSweepMode,
+    m_nTriggerMode = o.m_nTriggerMode;
+    m_nTriggerNeuron = o.m_nTriggerNeuron, m_bShowThresholds = o.m_bShowThresholds;
+    copy(o.m_nModeSetting, m_nModeSetting);
+    copy(o.m_nTraceNeuron, m_nTraceNeuron);
+    m_nStim1Neuron = o.m_nStim1Neuron, m_dStim1Amp = o.m_dStim1Amp, m_dStim1Start = o.m_dStim1Start;
+    m_dStim1Dur = o.m_dStim1Dur;
+    m_nStim2Neuron = o.m_nStim2Neuron, m_dStim2Amp = o.m_dStim2Amp, m_dStim2Start = o.m_dStim2Start;
+    m_dStim2Dur = o.m_dStim2Dur;
+    m_bTTX = o.m_bTTX, m_bCadmium = o.m_bCadmium;
+    copy(o.m_bDrugApplied, m_bDrugApplied);
+    for (int d = 0; d < kNetworkDrugCount; ++d)
+        copy(o.m_strDrug[d], m_strDrug[d]);
+    m_bRetainMemory = o.m_bRetainMemory, m_bMemoryUninitialised = o.m_bMemoryUninitialised;
+    m_bMemoryRandomised = o.m_bMemoryRandomised, m_bFreezeMemory = o.m_bFreezeMemory;
+    m_bUseCriticalPeriod = o.m_bUseCriticalPeriod, m_dCritStart = o.m_dCritStart,
+    m_dCritEnd = o.m_dCritEnd;
+    m_strLegacyBanner = o.m_strLegacyBanner;
+    m_nDefaultKind = o.m_nDefaultKind, m_nDefaultType = o.m_nDefaultType,
+    m_dDefaultDelay = o.m_dDefaultDelay;
+    for (int t = 0; t < kNetworkTypeCount; ++t) {
+        m_SpikingTypes[t].CopyFrom(o.m_SpikingTypes[t]);
+        m_NonSpikingTypes[t].CopyFrom(o.m_NonSpikingTypes[t]);
+        m_ElectricalTypes[t].CopyFrom(o.m_ElectricalTypes[t]);
+    }
+    copy(o.m_crPalette1, m_crPalette1);
+    copy(o.m_crPalette2, m_crPalette2);
+    copy(o.m_crPalette3, m_crPalette3);
+}

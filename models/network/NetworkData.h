@@ -89,6 +89,9 @@ public:
     // Every selection (stimulator targets, trigger, traces) inside the neuron
     // count; true when one had to be set to neuron 1.
     bool ClampSelections();
+    // Every setting of another network (not its neurons, connexions,
+    // background and add-in lists), for the old-file reader's scratch copy.
+    void CopySettingsFrom(const CNetworkData& other);
 
     int NeuronCount() const { return m_Neurons.GetSize(); }
     CNetworkNeuron* Neuron(int i) const { return static_cast<CNetworkNeuron*>(m_Neurons.GetAt(i)); }

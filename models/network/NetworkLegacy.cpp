@@ -1,13 +1,556 @@
+// Old 16-bit network parameter files (.ntw), five versions told apart by
+// their banner. Everything is read into a scratch network that starts as a
+// copy of the open one; only once the whole file was read is it copied into
+// the model, so a refused or damaged file changes nothing.
+
 #include "models/network/NetworkLegacy.h"
 
+#include <QMdiArea>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Annotation.h"
+#include "app/RunState.h"
+#include "app/SerializeHelpers.h"
+#include "app/VoltarisApp.h"
+#include "app/VoltarisDoc.h"
+#include "framework/Dib.h"
 #include "models/network/NetworkData.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MdiFrame.h"
+#include "scope/DatumLine.h"
+#include "scope/ScopeView.h"
 
 NetworkLegacyContext* g_pNetworkLegacy = nullptr;
 
-void ReadLegacyNeuron(CArchive& ar, CNetworkNeuron&) {
-    ar.ThrowFormat("not yet");
+namespace {
+
+const char* const kBanners[NTW_VERSION_COUNT] = {
+    "Voltaris for Windows: NETWORK parameter file version 1.1",
+    "Voltaris for Windows: NETWORK parameter file version 1.2",
+    "Voltaris for Windows: NETWORK parameter file version 2.0a",
+    "Voltaris for Windows: NETWORK parameter file version 2.1a",
+    "Voltaris for Windows: NETWORK parameter file version 3.0a"};
+constexpr int kOldTypes = 15;
+constexpr int kMaxOldCode = 44;
+
+bool Is1x(int v) {
+    return v == NTW_11 || v == NTW_12;
 }
-void ReadLegacyConnexion(CArchive& ar, CNetworkConnexion&) {
-    ar.ThrowFormat("not yet");
+
+double Finite(CArchive& ar, const char* what) {
+    const double v = ar.ReadDouble();
+    if (!std::isfinite(v))
+        ar.ThrowFormat(std::string("the old file's ") + what + " is not a number");
+    return v;
 }
-void ReadNetworkLegacyFile(CNetworkData&, CArchive&) {}
+
+bool Flag(CArchive& ar) {
+    return ar.ReadWord() != 0;
+}
+
+// The combined letters of an old drug into the three kinds' letters.
+void SplitDrugLetters(const std::string& old, std::string out[3]) {
+    for (int k = 0; k < 3; ++k)
+        out[k].clear();
+    for (char ch : old) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'o')
+            out[0] += char(c);
+        else if (c >= 'A' && c <= 'O')
+            out[1] += char(c);
+        else if (c >= '1' && c <= '9')
+            out[2] += char(c + 48);
+        else
+            out[2] += char(c - 11);
+    }
+}
+
+// An object list in the old framing: the count, then per object its class
+// tag (entered in the archive's index map) and its record.
+template <class Read> void ReadOldList(CArchive& ar, Read read) {
+    const uint32_t n = ar.ReadCount(2);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!ar.ReadObjectTag()) ar.ThrowFormat("the old file's list holds an empty entry");
+        read();
+    }
+}
+
+std::vector<uint8_t> PlainTextRtf(const std::string& text) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss "
+                      "Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r') {
+            rtf += "\\par\n";
+        } else if (c == '\\' || c == '{' || c == '}') {
+            rtf += '\\';
+            rtf += char(c);
+        } else if (c >= 0x80) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\'%02x", c);
+            rtf += buf;
+        } else if (c >= 0x20 || c == '\t') {
+            rtf += char(c);
+        }
+    }
+    rtf += "\\par\n}\n";
+    return std::vector<uint8_t>(rtf.begin(), rtf.end());
+}
+
+std::vector<uint8_t> Slice(const CArchive& ar, size_t from) {
+    const std::vector<uint8_t>& all = ar.Buffer();
+    return std::vector<uint8_t>(all.begin() + std::ptrdiff_t(from),
+                                all.begin() + std::ptrdiff_t(ar.Position()));
+}
+
+// What the file holds beside the network, kept until the whole file was read.
+struct Extras {
+    int notesReadOnly = 0;
+    bool printSettings = false;
+    int pictureHeight = 40, topMargin = 10, leftMargin = 10, setupAsText = 0;
+    std::string notes;
+    bool picture = false;
+    std::vector<uint8_t> traceLabels;
+    CRect frame;
+    std::vector<uint8_t> dibRecord;
+    bool memoryLost = false;
+};
+
+void ReadSpikingTypes(CArchive& ar, int v, CNetworkData& m) {
+    for (int t = 0; t < kOldTypes; ++t) {
+        CNetworkSpikingSynapse& T = m.m_SpikingTypes[t];
+        if (Is1x(v)) {
+            T.m_dEquil = Finite(ar, "equilibrium potential");
+            const double X = Finite(ar, "conductance");
+            T.m_dDecay = Finite(ar, "decay");
+            T.m_dFacil = Finite(ar, "facilitation");
+            T.m_dFacilDecay = Finite(ar, "facilitation decay");
+            T.m_bVoltageDep = Flag(ar);
+            double Y = Finite(ar, "blocked conductance");
+            T.m_dSatPSP = Finite(ar, "saturating PSP");
+            T.m_dThreshPSP = Finite(ar, "threshold PSP");
+            T.m_strDescription = ar.ReadString();
+            if (v == NTW_12) T.m_crID = ar.ReadDWord() & 0xFFFFFF;
+            T.m_bHebbian = 0, T.m_bForgetting = 1, T.m_dForgetWindow = 10000.0,
+            T.m_dConsolidation = 1.0;
+            if (X == 0.0) {
+                T.m_dCond = 0.0, T.m_dMaxRelCond = 1.0;
+            } else if (!T.m_bVoltageDep) {
+                T.m_dCond = X, T.m_dMaxRelCond = 1.0;
+            } else {
+                if (Y == 0.0) Y = 0.0001;
+                T.m_dCond = Y, T.m_dMaxRelCond = X / Y;
+            }
+        } else {
+            T.m_dEquil = Finite(ar, "equilibrium potential");
+            T.m_dCond = Finite(ar, "conductance");
+            T.m_dDecay = Finite(ar, "decay");
+            T.m_dFacil = Finite(ar, "facilitation");
+            T.m_dFacilDecay = Finite(ar, "facilitation decay");
+            (void)ar.ReadWord();
+            T.m_bVoltageDep = Flag(ar);
+            T.m_bHebbian = Flag(ar);
+            T.m_dMaxRelCond = Finite(ar, "maximum relative conductance");
+            T.m_dMaxAugCond = Finite(ar, "maximum augmented conductance");
+            T.m_dLearnIncrement = Finite(ar, "learning increment");
+            T.m_dLearnWindow = Finite(ar, "learning window");
+            T.m_bForgetting = Flag(ar);
+            T.m_dForgetWindow = Finite(ar, "forgetting window");
+            T.m_dConsolidation = Finite(ar, "consolidation");
+            T.m_dSatPSP = Finite(ar, "saturating PSP");
+            T.m_dThreshPSP = Finite(ar, "threshold PSP");
+            T.m_strDescription = ar.ReadString();
+            T.m_crID = ar.ReadDWord() & 0xFFFFFF;
+        }
+    }
+    if (Is1x(v)) {
+        m.m_bRetainMemory = 0;
+    } else {
+        m.m_bRetainMemory = Flag(ar);
+        m.m_bMemoryUninitialised = m.m_bRetainMemory ? 0 : 1;
+    }
+}
+
+void ReadPalette(CArchive& ar, COLORREF* p) {
+    for (int i = 0; i < kNetworkPaletteSize; ++i)
+        p[i] = ar.ReadDWord() & 0xFFFFFF;
+}
+
+void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValues& shared) {
+    m.m_bSnapToGrid = Flag(ar);
+    m.m_bShowGrid = Flag(ar);
+    m.m_nGridSpacing = std::clamp(int(ar.ReadWord()), kMinGridSpacing, kMaxGridSpacing);
+    if (!Is1x(v)) {
+        m.m_bNeuronColourFromID = Flag(ar);
+        m.m_dPotColourMax = Finite(ar, "potential colour maximum");
+        m.m_dPotColourMin = Finite(ar, "potential colour minimum");
+        if (v == NTW_30A) {
+            m.m_dCondColourMax = Finite(ar, "conductance colour maximum");
+            m.m_dCondColourMin = Finite(ar, "conductance colour minimum");
+        }
+        m.m_nSlowDown = ar.ReadWord();
+    }
+    m.m_nStim1Neuron = ar.ReadWord();
+    m.m_dStim1Amp = Finite(ar, "stimulus amplitude");
+    m.m_dStim1Start = Finite(ar, "stimulus start");
+    m.m_dStim1Dur = Finite(ar, "stimulus duration");
+    m.m_nStim2Neuron = ar.ReadWord();
+    m.m_dStim2Amp = Finite(ar, "stimulus amplitude");
+    m.m_dStim2Start = Finite(ar, "stimulus start");
+    m.m_dStim2Dur = Finite(ar, "stimulus duration");
+    m.m_dTimeStep = Finite(ar, "time step");
+    if (!(m.m_dTimeStep > 0.0)) ar.ThrowFormat("the old file's time step is not above 0");
+    m.m_bShowDrugs = Flag(ar);
+    m.m_bTTX = Flag(ar);
+    m.m_bCadmium = Flag(ar);
+    for (BOOL& b : m.m_bDrugApplied)
+        b = Flag(ar);
+    for (int d = 0; d < kNetworkDrugCount; ++d) {
+        if (d == 0 && Is1x(v)) {
+            m.m_strDrug[0][0] = "NEM";
+            m.m_strDrug[0][1] = m.m_strDrug[0][2] = "";
+            m.m_strDrug[0][3] = "abcdefghijklmnopqrstuvwxyz";
+            continue;
+        }
+        m.m_strDrug[d][0] = ar.ReadString();
+        SplitDrugLetters(ar.ReadString(), &m.m_strDrug[d][1]);
+    }
+    if (Is1x(v)) {
+        m.m_nDisplayMode = 0;
+        const int settings[4] = {0, 2, 0, 1};
+        std::copy(std::begin(settings), std::end(settings), m.m_nModeSetting);
+    } else {
+        m.m_nDisplayMode = ar.ReadWord();
+        if (m.m_nDisplayMode > 2) ar.ThrowFormat("the old file's display mode is not 0, 1 or 2");
+        const int a = ar.ReadWord(), b = ar.ReadWord();
+        m.m_nModeSetting[1] = std::min(a, 2), m.m_nModeSetting[3] = std::min(a, 1);
+        m.m_nModeSetting[0] = std::min(b, 1), m.m_nModeSetting[2] = std::min(b, 1);
+    }
+    const int16_t p = int16_t(ar.ReadWord()), q = int16_t(ar.ReadWord());
+    m.m_nSweepMode = p != 0 ? 0 : q != 0 ? 1 : 2;
+    m.m_nTriggerMode = ar.ReadWord() ? 1 : 0;
+    m.m_bShowThresholds = Flag(ar);
+    m.m_nTriggerNeuron = ar.ReadWord();
+    m.m_dDuration = Finite(ar, "sweep duration");
+    if (!(m.m_dDuration > 0.0)) ar.ThrowFormat("the old file's sweep duration is not above 0");
+    for (int i = 0; i < kNetworkTraceCount; ++i) {
+        m.m_dTraceTop[i] = Finite(ar, "trace top");
+        m.m_dTraceBottom[i] = Finite(ar, "trace bottom");
+        m.m_bTraceShown[i] = Flag(ar);
+        m.m_nTraceNeuron[i] = ar.ReadWord();
+        m.m_crTrace[i] = ar.ReadDWord() & 0xFFFFFF;
+    }
+    if (!Is1x(v)) {
+        m.m_dNeuronAxisTop = Finite(ar, "neuron axis top");
+        m.m_dNeuronAxisBottom = Finite(ar, "neuron axis bottom");
+    } else {
+        m.m_dNeuronAxisTop = 10.0, m.m_dNeuronAxisBottom = -70.0;
+    }
+    ReadPalette(ar, m.m_palette);
+    ReadSpikingTypes(ar, v, m);
+    g_pNetworkLegacy->retainMemory = m.m_bRetainMemory != 0;
+    if (v != NTW_11) ReadPalette(ar, m.m_crPalette1);
+    for (int t = 0; t < kOldTypes; ++t) {
+        CNetworkNonSpikingSynapse& N = m.m_NonSpikingTypes[t];
+        N.m_dEquil = Finite(ar, "equilibrium potential");
+        N.m_dMaxCond = Finite(ar, "maximum conductance");
+        N.m_dPreThresh = Finite(ar, "presynaptic threshold");
+        N.m_dPreSat = Finite(ar, "presynaptic saturation");
+        N.m_strDescription = ar.ReadString();
+        if (v != NTW_11) N.m_crID = ar.ReadDWord() & 0xFFFFFF;
+    }
+    if (v != NTW_11) ReadPalette(ar, m.m_crPalette2);
+    for (int t = 0; t < kOldTypes; ++t) {
+        CNetworkElectricalSynapse& E = m.m_ElectricalTypes[t];
+        E.m_dLowCoupling = Finite(ar, "low coupling");
+        E.m_dHighCoupling = Finite(ar, "high coupling");
+        E.m_dOnThresh = Finite(ar, "turn-on threshold");
+        E.m_dOnSat = Finite(ar, "turn-on saturation");
+        E.m_strDescription = ar.ReadString();
+        if (v != NTW_11) E.m_crID = ar.ReadDWord() & 0xFFFFFF;
+    }
+    if (v != NTW_11) ReadPalette(ar, m.m_crPalette3);
+    shared.dSpikePeak = Finite(ar, "spike peak");
+    shared.dSpikeStrength = Is1x(v) ? 1.0 : Finite(ar, "spike strength");
+    shared.dAHPEquil = Finite(ar, "AHP equilibrium potential");
+    shared.dCaEquil = Finite(ar, "Ca equilibrium potential");
+    shared.dRefractory = Finite(ar, "refractory period");
+    if (v != NTW_11) {
+        ReadPalette(ar, shared.palette);
+        COLORREF ignored[kNetworkPaletteSize];
+        ReadPalette(ar, ignored);
+    }
+    x.notesReadOnly = Flag(ar);
+    m.m_bAllowNeuronProps = Flag(ar);
+    m.m_bAllowSynTypes = Flag(ar);
+    m.m_bAllowTraceEdit = Flag(ar);
+    m.m_bAllowModeSwitch = Is1x(v) ? 1 : Flag(ar);
+    m.m_bAllowConnexions = Flag(ar);
+    m.m_bAllowDrugProps = Flag(ar);
+    m.m_bAllowAddDelNeurons = Flag(ar);
+    m.m_bAllowZap = Is1x(v) ? 1 : Flag(ar);
+    if (v == NTW_21A || v == NTW_30A) {
+        m.m_bAnnotationsAllowed = Flag(ar);
+        m.m_bDatumLinesAllowed = Flag(ar);
+    } else {
+        m.m_bAnnotationsAllowed = m.m_bDatumLinesAllowed = 1;
+    }
+    x.picture = int16_t(ar.ReadWord()) != 0;
+    if (v == NTW_30A) {
+        for (int& s : m.m_nTraceSize)
+            s = std::clamp(int(ar.ReadWord()), 1, 9);
+        m.m_bUseCriticalPeriod = Flag(ar);
+        m.m_dCritStart = Finite(ar, "critical period start");
+        m.m_dCritEnd = Finite(ar, "critical period end");
+        m.m_dCondColourMin = Finite(ar, "conductance colour minimum");
+        m.m_dCondColourMax = Finite(ar, "conductance colour maximum");
+        m.m_bSynapseColourFromID = Flag(ar);
+        for (int i = 0; i < 3; ++i)
+            (void)ar.ReadDWord();
+        (void)ar.ReadWord();
+        x.printSettings = true;
+        x.pictureHeight = int(std::min<uint32_t>(ar.ReadDWord(), 100));
+        x.topMargin = int(std::min<uint32_t>(ar.ReadDWord(), 100));
+        x.leftMargin = int(std::min<uint32_t>(ar.ReadDWord(), 100));
+        x.setupAsText = ar.ReadWord() == 0 ? 1 : 0;
+        if (int16_t(ar.ReadWord()) != 0) m.m_nSweepMode = 3;
+        m.m_bFreezeMemory = Flag(ar);
+    }
+    ReadOldList(ar, [&] {
+        auto n = std::make_unique<CNetworkNeuron>();
+        n->Serialize(ar);
+        m.m_Neurons.Add(n.release());
+    });
+    x.memoryLost = g_pNetworkLegacy->memoryUnusable;
+    ReadOldList(ar, [&] {
+        auto c = std::make_unique<CNetworkConnexion>();
+        c->Serialize(ar);
+        m.m_Connexions.Add(c.release());
+    });
+    for (int i = 0; i < m.ConnexionCount(); ++i) {
+        const CNetworkConnexion* c = m.Connexion(i);
+        if (c->m_nFrom >= m.NeuronCount() || c->m_nTo >= m.NeuronCount())
+            ar.ThrowFormat("a connexion of the old file joins a neuron that is not in the network");
+    }
+    if (g_pNetworkLegacy->memoryRead) m.m_bMemoryUninitialised = 0;
+    if (g_pNetworkLegacy->memoryUninitialised) m.m_bMemoryUninitialised = 1;
+    ReadOldList(ar, [&] {
+        auto a = std::make_unique<CAnnotation>();
+        a->Serialize(ar);
+        m.m_pAnnotations->Add(a.release());
+    });
+    if (v != NTW_11) {
+        ReadOldList(ar, [&] {
+            std::vector<uint8_t> skip(14);
+            ar.ReadBytes(skip.data(), skip.size());
+        });
+    }
+    const uint32_t n = ar.ReadDWord();
+    if (n > ar.Remaining())
+        throw CArchiveException(CArchiveException::endOfFile,
+                                "Unexpected end of file: the notes run past the end");
+    x.notes.resize(n);
+    if (n) ar.ReadBytes(x.notes.data(), n);
+    if (!x.picture) return;
+    for (bool vertical : {true, false}) {
+        const uint32_t count = ar.ReadCount(2);
+        for (uint32_t i = 0; i < count; ++i) {
+            const int pos = ar.ReadWord();
+            if (vertical)
+                m.m_pVertDatumLines->Add(new CVertDatumLine(pos, 0));
+            else
+                m.m_pHorzDatumLines->Add(new CHorzDatumLine(0, pos));
+        }
+    }
+    ReadOldList(ar, [&] {
+        auto a = std::make_unique<CAnnotation>();
+        a->Serialize(ar);
+        m.m_pResultsAnnotations->Add(a.release());
+    });
+    size_t from = ar.Position();
+    for (int i = 0; i < 1 + 2 * kNetworkTraceCount; ++i)
+        (void)ar.ReadWord();
+    x.traceLabels = Slice(ar, from);
+    for (int i = 0; i < 8 + 4 * 2; ++i)
+        (void)ar.ReadByte();
+    const int16_t l = int16_t(ar.ReadWord()), t = int16_t(ar.ReadWord()),
+                  r = int16_t(ar.ReadWord()), b = int16_t(ar.ReadWord());
+    x.frame = CRect(l, t, r, b);
+    from = ar.Position();
+    CDib dib;
+    dib.Serialize(ar);
+    x.dibRecord = Slice(ar, from);
+}
+
+void ShowPicture(Extras& x) {
+    CVoltarisApp* app = VoltarisApp();
+    auto* view = app ? dynamic_cast<CScopeView*>(app->ResultsView(MODEL_NETWORK)) : nullptr;
+    g_nRunState = RUN_ENDED;
+    if (!view) return;
+    if (FrameWnd* f = view->GetParentFrame()) {
+        if (QMdiArea* mdi = f->mdiArea()) {
+            // The old frame is kept inside the MDI area.
+            const QRect a = mdi->viewport()->rect();
+            const CRect r =
+                ClampPlacement(x.frame, CRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1));
+            if (f->isMaximized() || f->isMinimized()) f->showNormal();
+            f->MoveWindow(QRect(r.left, r.top, r.Width(), r.Height()));
+        }
+        f->setAttribute(Qt::WA_ShowWithoutActivating);
+        f->show();
+    }
+    {
+        LegacyModuleScope legacy(4);
+        CArchive labels(CArchive::load, std::move(x.traceLabels));
+        view->SerializeLegacy(labels);
+    }
+    view->LayoutDisplay();
+    CArchive picture(CArchive::load, std::move(x.dibRecord));
+    view->LoadScreenImage(picture);
+    view->UpdateRunButtons();
+    view->update();
+}
+
+} // namespace
+
+void ReadLegacyNeuron(CArchive& ar, CNetworkNeuron& n) {
+    NetworkLegacyContext& cx = *g_pNetworkLegacy;
+    n.m_bZapped = Flag(ar);
+    const int x = ar.ReadWord(), y = ar.ReadWord();
+    for (int t = 0; t < kOldTypes; ++t) {
+        n.m_dTonicInterval[t] = Finite(ar, "tonic interval");
+        n.m_bTonicRandom[t] = Flag(ar);
+    }
+    n.m_dConstCurrent = Finite(ar, "constant current");
+    n.m_dNoise = Finite(ar, "noise");
+    double* params[15] = {&n.m_dRest,          &n.m_dSize,       &n.m_dTauM,     &n.m_dThreshold0,
+                          &n.m_dAccommodation, &n.m_dTauAccom,   &n.m_dAHPCond,  &n.m_dTauAHP,
+                          &n.m_dCaCondMax,     &n.m_dActMid,     &n.m_dActSlope, &n.m_dActTau,
+                          &n.m_dInactMid,      &n.m_dInactSlope, &n.m_dInactTau};
+    for (double* p : params)
+        *p = Finite(ar, "neuron parameter");
+    if (!(n.m_dSize > 0.0))
+        ar.ThrowFormat("a neuron's relative size in the old file is not above 0");
+    n.m_dV = n.m_dRest;
+    if (cx.version != NTW_11) n.m_crID = ar.ReadDWord() & 0xFFFFFF;
+    if (cx.version == NTW_20A && cx.retainMemory) {
+        cx.memoryUninitialised = true;
+        const int count = ar.ReadWord(), m = ar.ReadWord();
+        if (count && m) {
+            for (int i = 0; i < count; ++i)
+                (void)ar.ReadDouble();
+            cx.memoryUnusable = true;
+        }
+    }
+    // The old position is the top-left corner relative to the editor's grid origin.
+    n.SetCentre(cx.originX + x + n.GetRadius(), cx.originY + y + n.GetRadius());
+}
+
+void ReadLegacyConnexion(CArchive& ar, CNetworkConnexion& c) {
+    NetworkLegacyContext& cx = *g_pNetworkLegacy;
+    c.m_nFrom = ar.ReadWord();
+    c.m_nTo = ar.ReadWord();
+    const int code = ar.ReadWord();
+    if (code > kMaxOldCode) ar.ThrowFormat("a connexion's code in the old file is above 44");
+    c.m_nKind = code < 15 ? NET_SPIKING : code < 30 ? NET_NONSPIKING : NET_ELECTRICAL;
+    c.m_nType = code % 15;
+    c.m_dDelay = Finite(ar, "delay");
+    if (c.m_dDelay < 0.0) ar.ThrowFormat("a connexion's delay in the old file is below 0");
+    if ((cx.version == NTW_21A || cx.version == NTW_30A) && cx.retainMemory) {
+        c.m_dFacilCond = Finite(ar, "facilitated conductance");
+        c.m_dCond = Finite(ar, "conductance");
+        cx.memoryRead = true;
+    }
+}
+
+void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
+    CVoltarisDoc* doc = data.m_pDoc;
+    if (doc) doc->ShowLegacyWarning();
+    LegacyModuleScope legacy(4);
+    const std::string banner = ar.ReadString();
+    const auto* found = std::find(std::begin(kBanners), std::end(kBanners), banner);
+    if (found == std::end(kBanners)) {
+        // Refused before anything changes.
+        Dialogs::MessageBox(
+            QString("Parameter file not recognized - version reports: %1.").arg(FromAnsi(banner)),
+            MB_OK | MB_ICONSTOP);
+        return;
+    }
+    const int version = int(found - std::begin(kBanners));
+
+    // The scratch network starts as the open one without its circuit.
+    CNetworkData scratch;
+    scratch.CopySettingsFrom(data);
+    scratch.DeleteAddIns();
+    scratch.m_dRunTime = 0.0;
+    scratch.m_strLegacyBanner = banner;
+    NetworkSharedValues shared = NetworkShared();
+    Extras extras;
+    NetworkLegacyContext context;
+    context.version = version;
+    context.originX = CNetworkData::s_gridOrigin.x;
+    context.originY = CNetworkData::s_gridOrigin.y;
+    {
+        struct Scope {
+            explicit Scope(NetworkLegacyContext* c) { g_pNetworkLegacy = c; }
+            ~Scope() { g_pNetworkLegacy = nullptr; }
+        } scope(&context);
+        CNetworkData::ActiveScope active(&scratch);
+        ReadBody(ar, version, scratch, extras, shared);
+    }
+
+    // The whole file was read: now the model, the document and the views change.
+    data.DeleteAddIns();
+    data.CopySettingsFrom(scratch);
+    for (int i = 0; i < scratch.NeuronCount(); ++i)
+        data.m_Neurons.Add(new CNetworkNeuron(*scratch.Neuron(i)));
+    for (int i = 0; i < scratch.ConnexionCount(); ++i)
+        data.m_Connexions.Add(new CNetworkConnexion(*scratch.Connexion(i)));
+    data.m_pAnnotations = std::move(scratch.m_pAnnotations);
+    data.m_pVertDatumLines = std::move(scratch.m_pVertDatumLines);
+    data.m_pHorzDatumLines = std::move(scratch.m_pHorzDatumLines);
+    data.m_pResultsAnnotations = std::move(scratch.m_pResultsAnnotations);
+    scratch.m_pAnnotations = std::make_unique<CAddInList>();
+    scratch.m_pVertDatumLines = std::make_unique<CAddInList>();
+    scratch.m_pHorzDatumLines = std::make_unique<CAddInList>();
+    scratch.m_pResultsAnnotations = std::make_unique<CAddInList>();
+    NetworkShared() = shared;
+    if (data.NeuronCount() == 0)
+        data.AddNeuron(CNetworkData::s_gridOrigin.x + data.m_nGridSpacing,
+                       CNetworkData::s_gridOrigin.y + data.m_nGridSpacing);
+    if (extras.memoryLost)
+        Dialogs::MessageBox(
+            "Unfortunately, stored Hebb memory cannot be retrieved from version 2.0 legacy "
+            "parameter "
+            "files. Re-run the experiment to acquire the desired memory state, and store as later "
+            "version.",
+            MB_OK | MB_ICONEXCLAMATION);
+    if (data.ClampSelections())
+        NetworkMessage(
+            "A neuron selection (stimulus target, trigger or display) is no longer valid and the "
+            "selection has been set to 1.",
+            MB_OK | MB_ICONEXCLAMATION);
+    if (doc) {
+        doc->m_bNotesReadOnly = extras.notesReadOnly;
+        if (extras.printSettings) {
+            doc->m_nPictureHeight = extras.pictureHeight;
+            doc->m_nTopMargin = extras.topMargin;
+            doc->m_nLeftMargin = extras.leftMargin;
+            doc->m_nSetupAsText = extras.setupAsText;
+        }
+        doc->SetNotesRtf(PlainTextRtf(extras.notes));
+        doc->SetModifiedFlag();
+        doc->UpdateAllViews(nullptr, HINT_REFRESH);
+    }
+    if (extras.picture) ShowPicture(extras);
+    data.CVoltarisData::ReadLegacyFile(ar);
+}

@@ -220,6 +220,38 @@ void CArchive::WriteObject(const Serializable* obj) {
     const_cast<Serializable*>(obj)->Serialize(*this);
 }
 
+bool CArchive::ReadObjectTag() {
+    // Stands in the index map for a class known only by the old file's name.
+    static const ClassInfo kForeignClass = {"", 0, nullptr, nullptr};
+    const uint16_t tag = ReadWord();
+    if (tag == kNullTag) return false;
+    if (tag == kNewClassTag) {
+        (void)ReadWord(); // schema
+        const uint16_t nameLength = ReadWord();
+        if (nameLength >= kMaxClassNameLength)
+            throw CArchiveException(CArchiveException::badClass, "Class name too long");
+        Need(nameLength);
+        m_pos += nameLength;
+        m_loadedMap.push_back(&kForeignClass);
+    } else {
+        uint32_t index;
+        if (tag == kBigTag) {
+            const uint32_t big = ReadDWord();
+            if (!(big & kBigClassTagBit))
+                throw CArchiveException(CArchiveException::badIndex, "Object reference not allowed");
+            index = big & ~kBigClassTagBit;
+        } else if (tag & kClassTagBit) {
+            index = tag & ~kClassTagBit;
+        } else {
+            throw CArchiveException(CArchiveException::badIndex, "Object reference not allowed");
+        }
+        if (index >= m_loadedMap.size() || !m_loadedMap[index])
+            throw CArchiveException(CArchiveException::badIndex, "Invalid class index " + std::to_string(index));
+    }
+    m_loadedMap.push_back(nullptr);
+    return true;
+}
+
 std::unique_ptr<Serializable> CArchive::ReadObject(const ClassInfo* base) {
     assert(IsLoading());
     const uint16_t tag = ReadWord();

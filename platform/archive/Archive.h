@@ -85,6 +85,11 @@ public:
     // indices throw.
     std::unique_ptr<Serializable> ReadObject(const ClassInfo* base);
 
+    // Reads an object's class tag as ReadObject does and enters the class and
+    // the object in the index map, without making the object: for records an
+    // old file wrote under class names of its own, which the caller reads
+    // itself. False for a null tag.
+    bool ReadObjectTag();
     template <class T> std::unique_ptr<T> ReadObjectAs() {
         auto p = ReadObject(&T::classInfo);
         return std::unique_ptr<T>(static_cast<T*>(p.release()));
