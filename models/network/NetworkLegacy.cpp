@@ -149,6 +149,9 @@ void ReadSpikingTypes(CArchive& ar, int v, CNetworkData& m) {
             } else {
                 if (Y == 0.0) Y = 0.0001;
                 T.m_dCond = Y, T.m_dMaxRelCond = X / Y;
+                if (!std::isfinite(T.m_dMaxRelCond))
+                    ar.ThrowFormat(
+                        "the old file's voltage-dependent conductances give no finite ratio");
             }
         } else {
             T.m_dEquil = Finite(ar, "equilibrium potential");
