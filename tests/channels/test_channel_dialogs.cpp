@@ -238,8 +238,11 @@ TEST_F(ChannelDialogs, TestEqOpensTheSolverOfTheKindWithTheEditedExponents) {
             });
         EXPECT_STREQ(opened, kind == 1 || kind == 3 ? "alpha/beta" : "var/tau");
         // Without an inactivation gate: no alpha h in kind 1, h = 1 in the var/tau kinds.
-        if (kind == 1) EXPECT_EQ(inactivation, "0");
-        if (kind == 0 || kind == 2) EXPECT_EQ(inactivation, "1");
+        if (kind == 1) {
+            EXPECT_EQ(inactivation, "0");
+        } else if (kind == 0 || kind == 2) {
+            EXPECT_EQ(inactivation, "1");
+        }
     }
 }
 
