@@ -67,8 +67,13 @@ void CNetworkConnexion::Serialize(CArchive& ar) {
         ar.WriteDWord(uint32_t(m_nType));
         ar.WriteDouble(m_dDelay);
         if (memory) {
-            ar.WriteDouble(m_dFacilCond);
-            ar.WriteDouble(m_dCond);
+            // A conductance a run drove beyond the numbers is stored as the
+            // type's own, so the file can always be read back.
+            const bool finite = std::isfinite(m_dFacilCond) && std::isfinite(m_dCond);
+            const double base =
+                net && m_nKind == NET_SPIKING ? net->m_SpikingTypes[m_nType].m_dCond : 0.0;
+            ar.WriteDouble(finite ? m_dFacilCond : base);
+            ar.WriteDouble(finite ? m_dCond : base);
         }
     } else {
         m_nFrom = int(ar.ReadDWord());

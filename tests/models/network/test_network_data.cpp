@@ -302,4 +302,16 @@ TEST(NetworkData, ALoadLeavingNoNeuronAddsOne) {
     back->Step(nullptr); // runs
 }
 
+TEST(NetworkData, ALearnedConductanceBeyondTheNumbersIsStoredAsItsTypesOwn) {
+    MessageRecorder messages;
+    auto net = MakeNetwork(2);
+    net->AddConnexion(0, 1);
+    net->m_bRetainMemory = 1;
+    net->Connexion(0)->m_dCond = HUGE_VAL;
+    net->Connexion(0)->m_dFacilCond = std::nan("");
+    auto back = Load(Store(*net));
+    EXPECT_EQ(back->Connexion(0)->m_dCond, 0.5);
+    EXPECT_EQ(back->Connexion(0)->m_dFacilCond, 0.5);
+}
+
 } // namespace
