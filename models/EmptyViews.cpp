@@ -12,6 +12,9 @@
 #include "models/hh/HHData.h"
 #include "models/hh/SetupHH.h"
 #include "models/hh/ResultsHH.h"
+#include "models/neuron/NeuronData.h"
+#include "models/neuron/ResultsNeuron.h"
+#include "models/neuron/SetupNeuron.h"
 #include "models/patch/PatchData.h"
 #include "models/goldman/GoldmanData.h"
 #include "models/goldman/ResultsGoldman.h"
@@ -108,6 +111,7 @@ void CEmptySynapseView::OnActivateView(bool active) {
 
 void RegisterModels() {
     RegisterPatchResources();
+    RegisterNeuronResources();
     ConnectChannelUi();
     for (int m = 0; m < kModelCount; ++m) {
         ModelClasses c;
@@ -117,12 +121,14 @@ void RegisterModels() {
         if (m == MODEL_CABLE) c.createData = [] { return std::make_unique<CCableData>(); };
         if (m == MODEL_GOLDMAN) c.createData = [] { return std::make_unique<CGoldmanData>(); };
         if (m == MODEL_NETWORK) c.createData = [] { return std::make_unique<CNetworkData>(); };
+        if (m == MODEL_NEURON) c.createData = [] { return std::make_unique<CNeuronData>(); };
         c.createResults = [m]() -> CView* {
             if (m == MODEL_HH) return new CResultsHH;
             if (m == MODEL_GOLDMAN) return new CResultsGoldman;
             if (m == MODEL_PATCH) return new CResultsPatch;
             if (m == MODEL_CABLE) return new CResultsCable;
             if (m == MODEL_NETWORK) return new CResultsNetwork;
+            if (m == MODEL_NEURON) return new CResultsNeuron;
             return new CEmptyResultsView(m);
         };
         c.createSetup = [m]() -> CView* {
@@ -131,6 +137,7 @@ void RegisterModels() {
             if (m == MODEL_GOLDMAN) return new CSetupGoldman;
             if (m == MODEL_CABLE) return new CSetupCable;
             if (m == MODEL_NETWORK) return new CSetupNetwork;
+            if (m == MODEL_NEURON) return new CSetupNeuron;
             return new CEmptySetupView(m);
         };
         if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };

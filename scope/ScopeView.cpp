@@ -275,6 +275,16 @@ void CScopeView::resizeEvent(QResizeEvent* e) {
         m_bLayoutPending = true;
 }
 
+void CScopeView::SetTraceCount(int nTraces) {
+    m_nTraces = std::max(0, nTraces);
+    m_plotters.clear();
+    for (int i = 0; i < m_nTraces; ++i) {
+        m_plotters.push_back(std::make_unique<CTracePlotter>());
+        m_plotters.back()->BeginRun(&m_traceImage);
+    }
+    m_dLatest.assign(size_t(m_nTraces), 0.0);
+}
+
 int CScopeView::TimeToPlotX(double tMs) const {
     const double x = tMs * m_dPixelsPerMs;
     if (!(x > 0)) return 0; // also NaN

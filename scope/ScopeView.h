@@ -102,6 +102,9 @@ public:
     void MarkTraceDirty(const QRect& r) { m_pendingDirty |= r; }
     // The x pixel of a sweep time, held inside the plot.
     int TimeToPlotX(double tMs) const;
+    // Remakes the plotters and the latest values for a new number of traces
+    // (a model whose trace count follows its data), unbound to any axis.
+    void SetTraceCount(int nTraces);
 
     void MeasureAtPoint(int x, int y);
     void EndMeasure();

@@ -1,0 +1,146 @@
+#include "models/neuron/NeuronPictures.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+QImage Blank(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QFont Face(int pixels, bool italic = false) {
+    QFont f("Liberation Serif");
+    f.setPixelSize(pixels);
+    f.setItalic(italic);
+    return f;
+}
+
+// d[Ca]/dt = B.I_Ca - ([Ca] - [Ca]min)/tau
+QImage CalciumEquation() {
+    QImage image = Blank(204, 41);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::black);
+    p.setFont(Face(13, true));
+    // The derivative as a fraction.
+    p.drawText(QRect(2, 2, 40, 16), Qt::AlignCenter, "d[Ca]");
+    p.drawLine(4, 20, 40, 20);
+    p.drawText(QRect(2, 22, 40, 16), Qt::AlignCenter, "dt");
+    p.drawText(QRect(44, 12, 14, 16), Qt::AlignCenter, "=");
+    p.drawText(QRect(58, 12, 42, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromUtf8("B\u00b7I"));
+    p.setFont(Face(9, true));
+    p.drawText(QRect(79, 20, 16, 12), Qt::AlignLeft | Qt::AlignVCenter, "Ca");
+    p.setFont(Face(13, true));
+    p.drawText(QRect(96, 12, 12, 16), Qt::AlignCenter, QString::fromUtf8("\u2212"));
+    p.drawText(QRect(108, 2, 94, 16), Qt::AlignCenter, "[Ca] - [Ca]");
+    p.setFont(Face(9, true));
+    p.drawText(QRect(186, 9, 18, 12), Qt::AlignLeft | Qt::AlignVCenter, "min");
+    p.drawLine(110, 20, 200, 20);
+    p.setFont(Face(13, true));
+    p.drawText(QRect(108, 22, 94, 16), Qt::AlignCenter, QString::fromUtf8("\u03c4"));
+    return image;
+}
+
+// g = g_max . u / (u + b), u = A_u exp(V/C_u), b = A_b exp(V/C_b)
+QImage BlockEquation() {
+    QImage image = Blank(85, 23);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::black);
+    p.setFont(Face(11, true));
+    p.drawText(QRect(0, 0, 85, 11), Qt::AlignCenter, "k = A exp(V/C)");
+    p.setFont(Face(10, true));
+    p.drawText(QRect(0, 11, 85, 12), Qt::AlignCenter, "f = u/(u+b)");
+    return image;
+}
+
+// The cell of the synapse pane: a soma with its dendrites, the axon leaving
+// to the right, and a recording electrode.
+QImage Cell() {
+    QImage image = Blank(267, 335);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF soma(90, 175);
+    p.setPen(QPen(QColor(0, 128, 0), 5, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 5; ++i) {
+        const double a = M_PI * (0.6 + 0.2 * i);
+        const QPointF mid = soma + QPointF(std::cos(a) * 55, -std::sin(a) * 55);
+        p.drawLine(soma, mid);
+        p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(mid, mid + QPointF(std::cos(a + 0.4) * 30, -std::sin(a + 0.4) * 30));
+        p.drawLine(mid, mid + QPointF(std::cos(a - 0.4) * 30, -std::sin(a - 0.4) * 30));
+        p.setPen(QPen(QColor(0, 128, 0), 5, Qt::SolidLine, Qt::RoundCap));
+    }
+    // Dendrites toward the terminals on the right.
+    for (int y : {70, 115, 190, 250, 300})
+        p.drawLine(soma, QPointF(128, y));
+    p.setBrush(QColor(0, 255, 0));
+    p.setPen(QPen(QColor(0, 100, 0), 2));
+    p.drawEllipse(soma, 38, 34);
+    p.setBrush(QColor(0, 160, 0));
+    p.drawEllipse(soma, 10, 9);
+    // The axon, downward.
+    p.setPen(QPen(QColor(0, 128, 0), 6));
+    p.drawLine(soma + QPointF(0, 34), QPointF(90, 330));
+    // The recording electrode.
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(QPointF(20, 10), QPointF(75, 160));
+    return image;
+}
+
+// A presynaptic axon from the right edge ending in a bouton, with its letter.
+QImage Terminal(int k) {
+    static const int kSize[5][2] = {{135, 72}, {96, 64}, {78, 45}, {93, 60}, {134, 68}};
+    const int w = kSize[k][0], h = kSize[k][1];
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::black); // black combines with the cell as nothing
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Drawn in white-complement colours: exclusive-or on the white cell
+    // background gives the colour's complement, which is what shows.
+    const QColor axon(255, 128, 255); // shows as green-ish dark
+    p.setPen(QPen(axon, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(w - 4, h / 2.0), QPointF(22, h / 2.0));
+    p.setBrush(QColor(0, 200, 200)); // shows as red
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(14, h / 2.0), 10, 10);
+    QFont f("Liberation Sans");
+    f.setPixelSize(14);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(255, 255, 0)); // shows as blue
+    p.drawText(QRect(w - 24, 0, 22, h / 2 - 2), Qt::AlignCenter, QString(QChar('A' + k)));
+    return image;
+}
+} // namespace
+
+namespace NeuronPictures {
+QImage Bitmap(UINT id) {
+    switch (id) {
+    case 144:
+        return CalciumEquation();
+    case 145:
+        return BlockEquation();
+    case 120:
+        return Cell();
+    case 127:
+    case 128:
+    case 129:
+    case 130:
+    case 131:
+        return Terminal(int(id) - 127);
+    default:
+        return QImage();
+    }
+}
+
+QPoint TerminalPosition(int k) {
+    static const QPoint kAt[5] = {{133, 47}, {171, 97}, {190, 173}, {172, 230}, {132, 280}};
+    return k >= 0 && k < 5 ? kAt[k] : QPoint();
+}
+} // namespace NeuronPictures

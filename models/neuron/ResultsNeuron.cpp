@@ -1,0 +1,940 @@
+#include "models/neuron/ResultsNeuron.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/RunState.h"
+#include "app/VoltarisApp.h"
+#include "app/VoltarisDoc.h"
+#include "models/neuron/NeuronDialogs.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/IdleDriver.h"
+#include "platform/ui/MdiFrame.h"
+#include "platform/ui/Resources.h"
+#include "scope/AxisScaleCtrl.h"
+#include "scope/MeasureDlg.h"
+#include "scope/ResultsFile.h"
+#include "scope/TraceID.h"
+#include "scope/TracePlotter.h"
+
+const AxisDescriptor CResultsNeuron::kAxisLimits[kNeuronAxisCount] = {
+    {-200, 0, 0, 200, "Volt\n(mV)"},   {-999, 0, 0, 999, "stim\n(nA)"},
+    {-9999, 0, 0, 9999, "curr\n(nA)"}, {0, 999, 0.1, 999, "cond\n(uS)"},
+    {0, 0.9, 0.05, 1.0, "activ\n(p)"}, {0, 10000, 1, 10000, "[Ca]i\n(nM)"}};
+
+const AxisRecord CResultsNeuron::kAxisRecords[kNeuronAxisCount] = {
+    {"Voltage", "mV", FALSE},     {"Stimulus", "nA", FALSE},     {"Current", "nA", FALSE},
+    {"Conductance", "uS", FALSE}, {"Activation", "Prob", FALSE}, {"[Ca] internal", "nM", FALSE}};
+
+const char* const CResultsNeuron::kStimParams[kNeuronCurrentClampIncParams] = {
+    "Amp 1", "Dur 1", "Ramp 1", "Delay 1", "Amp 2", "Dur 2", "Ramp 2", "Delay 2"};
+const char* const CResultsNeuron::kClampParams[kNeuronVoltageClampIncParams] = {
+    "Hold pot",    "Hold dur",    "Clamp 1 pot", "Clamp 1 dur", "Ramp 1 dur",
+    "Clamp 2 pot", "Clamp 2 dur", "Ramp 2 dur",  "Interval"};
+const char* const CResultsNeuron::kFixedLabels[kNeuronFirstChannelTrace] = {
+    "volt ", "iStim", "iLk  ", "iTot ", "[Ca]i", "iSynA", "gSynA", "iSynB",
+    "gSynB", "iSynC", "gSynC", "iSynD", "gSynD", "iSynE", "gSynE"};
+
+namespace {
+// The parameter an increment changes, with the Setup form's range for it
+// (amplitudes as the form shows them, in nA).
+struct IncParam {
+    double CNeuronData::*member;
+    double scale; // shown = stored x scale
+    double lo, hi;
+};
+const IncParam kStimInc[kNeuronCurrentClampIncParams] = {
+    {&CNeuronData::m_dPulse1Amp, 1000, -1000, 1000}, {&CNeuronData::m_dPulse1Dur, 1, 0, 10000},
+    {&CNeuronData::m_dPulse1Ramp, 1, 0, 10000},      {&CNeuronData::m_dPulse1Delay, 1, 0, 10000},
+    {&CNeuronData::m_dPulse2Amp, 1000, -1000, 1000}, {&CNeuronData::m_dPulse2Dur, 1, 0, 1000},
+    {&CNeuronData::m_dPulse2Ramp, 1, 0, 10000},      {&CNeuronData::m_dPulse2Delay, 1, 0, 10000}};
+const IncParam kClampInc[kNeuronVoltageClampIncParams] = {
+    {&CNeuronData::m_dHoldPot, 1, -200, 200},   {&CNeuronData::m_dHoldDur, 1, 0, 10000},
+    {&CNeuronData::m_dClamp1Pot, 1, -200, 200}, {&CNeuronData::m_dClamp1Dur, 1, 0, 10000},
+    {&CNeuronData::m_dClamp1Ramp, 1, 0, 10000}, {&CNeuronData::m_dClamp2Pot, 1, -200, 200},
+    {&CNeuronData::m_dClamp2Dur, 1, 0, 10000},  {&CNeuronData::m_dClamp2Ramp, 1, 0, 10000},
+    {&CNeuronData::m_dInterval, 1, 0, 10000}};
+
+constexpr double kMinDuration = 0.001, kMaxDuration = 1e6;
+constexpr double kMaxDelay = 1e6;
+
+QRect Dlu(int x, int y, int w, int h) {
+    return QRect(2 * x, 2 * y, 2 * w, 2 * h);
+}
+double StepValue(float f) {
+    return QString::number(double(f), 'g', 7).toDouble();
+}
+CRect Inflated(const QRect& g, int d) {
+    return CRect(g.left() - d, g.top() - d, g.left() + g.width() + d, g.top() + g.height() + d);
+}
+QRect ToQ(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+void Colour(QWidget* w, QColor text, QColor back) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::ButtonText, text);
+    w->setPalette(pal);
+}
+} // namespace
+
+namespace {
+// The Setup pane's Channels and Drugs menus, before the Model menu.
+void RegisterSetupMenu() {
+    const MenuResource* shared = Resources::FindMenu(218);
+    if (!shared) return;
+    MenuResource menu = *shared;
+    for (const MenuItem& m : menu)
+        if (m.text == "Channels") return;
+    const MenuItem channels{"Channels",
+                            0,
+                            {{"&Add", 32896, {}},
+                             {"&Del", 32897, {}},
+                             {"&Properties", 32898, {}},
+                             {"&Load", 32769, {}},
+                             {"&Save", 32902, {}}}};
+    const MenuItem drugs{"&Drugs", 0, {{"&Define", 32800, {}}}};
+    auto at = menu.begin();
+    for (; at != menu.end(); ++at)
+        if (at->text == "&Model") break;
+    at = menu.insert(at, drugs);
+    menu.insert(at, channels);
+    Resources::RegisterMenu(218, std::move(menu));
+}
+} // namespace
+
+void RegisterNeuronResources() {
+    RegisterSetupMenu();
+    const MenuResource* shared = Resources::FindMenu(217);
+    if (!shared) return;
+    MenuResource menu = *shared;
+    for (const MenuItem& m : menu)
+        if (m.text == "&Quantal content") return;
+    MenuItem quantal{"&Quantal content", 0, {}};
+    for (int k = 0; k < kNeuronSynapseCount; ++k)
+        quantal.items.push_back(
+            {std::string("Synapse &") + char('A' + k), ID_NR_QUANTAL_A + UINT(k), {}});
+    auto at = menu.begin();
+    for (; at != menu.end(); ++at)
+        if (at->text == "&Model") break;
+    menu.insert(at, quantal);
+    Resources::RegisterMenu(217, std::move(menu));
+}
+
+CResultsNeuron::CResultsNeuron() : CScopeView(217) {
+    setObjectName("resultsView");
+    m_pAxisRecords = kAxisRecords;
+    CreateForm();
+    OnMessage(WM_AXIS_CHANGED, [this](WPARAM w, LPARAM l) { return OnAxisScaleChanged(w, l); });
+    OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
+    OnCommand(ID_NR_TRACE_DISPLAY, [this] { OnTraces(); });
+    OnUpdateCommand(ID_NR_TRACE_DISPLAY, [this](CmdUI& ui) {
+        QWidget* traces = FindControl(this, IDC_TRACES);
+        ui.Enable(traces && traces->isEnabled());
+    });
+    for (int k = 0; k < kNeuronSynapseCount; ++k) {
+        OnCommand(ID_NR_QUANTAL_A + UINT(k), [this, k] { OnQuantalContent(k); });
+        OnUpdateCommand(ID_NR_QUANTAL_A + UINT(k),
+                        [this, k](CmdUI& ui) { ui.Enable(QuantalContentAvailable(k)); });
+    }
+}
+
+CResultsNeuron::~CResultsNeuron() {
+    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
+}
+
+CNeuronData* CResultsNeuron::NeuronData() const {
+    return dynamic_cast<CNeuronData*>(Data());
+}
+
+void CResultsNeuron::CreateForm() {
+    auto button = [this](const char* text, int id, int y, const char* tip) {
+        auto* b = SetControlID(new QPushButton(text, this), id);
+        b->setGeometry(Dlu(3, y, 32, 12));
+        b->setToolTip(tip);
+        return b;
+    };
+    button("&Start", IDC_RUN_START, 4, "Click to Start/Pause/Continue an experiment");
+    button("&End", IDC_RUN_END, 18, "Click to terminate experiment");
+    button("&Clear", IDC_RUN_CLEAR, 32, "Click to clear screen");
+    button("&Measure", IDC_MEASURE, 46, "Measure time and parameter values from screen");
+    connect(button("&Traces", IDC_TRACES, 60,
+                   "Show/hide axes and traces, set axis size and trace colour"),
+            &QPushButton::clicked, this, [this] { OnTraces(); });
+
+    // The increment group.
+    m_pIncGroup = SetControlID(new QGroupBox("Increment", this), IDC_NR_INC_GROUP);
+    m_pIncGroup->setGeometry(Dlu(1, 76, 56, 56));
+    m_pInc = SetControlID(new QPushButton("Inc", this), IDC_NR_INC);
+    m_pInc->setGeometry(Dlu(5, 86, 28, 12));
+    m_pInc->setToolTip("Increment a parameter in the Setup View");
+    connect(m_pInc, &QPushButton::clicked, this, [this] { OnIncrement(); });
+    m_pStimParam = SetControlID(new QComboBox(this), IDC_NR_STIM_PARAM);
+    m_pClampParam = SetControlID(new QComboBox(this), IDC_NR_CLAMP_PARAM);
+    for (const char* p : kStimParams)
+        m_pStimParam->addItem(p);
+    for (const char* p : kClampParams)
+        m_pClampParam->addItem(p);
+    m_pStimParam->setToolTip("Select the stimulus parameter to increment");
+    m_pClampParam->setToolTip("Select the voltage clamp parameter to increment");
+    for (QComboBox* c : {m_pStimParam, m_pClampParam})
+        c->setGeometry(Dlu(3, 101, 52, 12));
+    connect(m_pStimParam, &QComboBox::activated, this, [this] {
+        if (CNeuronData* d = NeuronData())
+            d->m_nCCIncParam = m_nStimParam = m_pStimParam->currentIndex();
+    });
+    connect(m_pClampParam, &QComboBox::activated, this, [this] {
+        if (CNeuronData* d = NeuronData())
+            d->m_nVCIncParam = m_nClampParam = m_pClampParam->currentIndex();
+    });
+    m_pStepLabel = SetControlID(new QLabel("Step", this), IDC_NR_STEP_LABEL);
+    m_pStepLabel->setGeometry(Dlu(4, 118, 14, 10));
+    m_pStimStep = SetControlID(new QLineEdit(this), IDC_NR_STIM_STEP);
+    m_pClampStep = SetControlID(new QLineEdit(this), IDC_NR_CLAMP_STEP);
+    for (QLineEdit* e : {m_pStimStep, m_pClampStep}) {
+        e->setGeometry(Dlu(20, 117, 22, 12));
+        e->setToolTip("Enter the step size by which to change the parameter");
+    }
+    connect(m_pStimStep, &QLineEdit::editingFinished, this, [this] {
+        CNeuronData* d = NeuronData();
+        if (m_bExchanging || !d) return;
+        m_bExchanging = true;
+        if (TypedFloat(IDC_NR_STIM_STEP, &m_fStimStep)) d->m_fCCIncStep = m_fStimStep;
+        m_bExchanging = false;
+    });
+    connect(m_pClampStep, &QLineEdit::editingFinished, this, [this] {
+        CNeuronData* d = NeuronData();
+        if (m_bExchanging || !d) return;
+        m_bExchanging = true;
+        if (TypedFloat(IDC_NR_CLAMP_STEP, &m_fClampStep)) d->m_fVCIncStep = m_fClampStep;
+        m_bExchanging = false;
+    });
+
+    // The sweep group.
+    auto* sweep = SetControlID(new QGroupBox("Sweep", this), IDC_NR_SWEEP_GROUP);
+    sweep->setGeometry(Dlu(1, 134, 56, 66));
+    const char* sweepTexts[4] = {"Single sweep", "Free run (erase)", "Free run (store)", "Roll"};
+    for (int i = 0; i < 4; ++i) {
+        auto* r = SetControlID(new QRadioButton(sweepTexts[i], sweep), IDC_NR_SINGLE + i);
+        r->setGeometry(Dlu(3, 9 + 10 * i, 52, 10));
+        connect(r, &QRadioButton::clicked, this, [this] { OnSweepRadio(); });
+    }
+    auto* delayLabel = new QLabel("Delay", sweep);
+    delayLabel->setGeometry(Dlu(3, 51, 20, 10));
+    auto* delay = SetControlID(new QLineEdit(sweep), IDC_NR_DELAY);
+    delay->setGeometry(Dlu(24, 50, 28, 12));
+    delay->setToolTip("Set the delay from the start of the run to the first sweep (ms)");
+    connect(delay, &QLineEdit::editingFinished, this, [this] { OnDelayKillFocus(); });
+
+    // The trigger group.
+    auto* trigger = SetControlID(new QGroupBox("Trigger", this), IDC_NR_TRIGGER_GROUP);
+    trigger->setGeometry(Dlu(1, 202, 56, 40));
+    auto* level = SetControlID(new QRadioButton("Level", trigger), IDC_NR_LEVEL);
+    level->setGeometry(Dlu(3, 9, 26, 10));
+    auto* autoTrig = SetControlID(new QRadioButton("Auto", trigger), IDC_NR_LEVEL + 1);
+    autoTrig->setGeometry(Dlu(29, 9, 26, 10));
+    for (QRadioButton* r : {level, autoTrig})
+        connect(r, &QRadioButton::clicked, this, [this] { OnTriggerRadio(); });
+    auto* levelEdit = SetControlID(new QLineEdit(trigger), IDC_NR_TRIGGER_LEVEL);
+    levelEdit->setGeometry(Dlu(3, 22, 28, 12));
+    levelEdit->setToolTip("Set the potential the membrane must exceed to start a sweep");
+    connect(levelEdit, &QLineEdit::editingFinished, this, [this] { OnLevelKillFocus(); });
+    auto* mv = new QLabel("(mV)", trigger);
+    mv->setGeometry(Dlu(33, 23, 20, 10));
+
+    m_pElapsedLabel = SetControlID(new QLabel("Elapsed delay:", this), IDC_NR_ELAPSED_LABEL);
+    m_pElapsedLabel->setGeometry(Dlu(1, 246, 56, 10));
+    m_pElapsed = SetControlID(new QLabel("0 ms", this), IDC_NR_ELAPSED);
+    m_pElapsed->setGeometry(Dlu(1, 256, 56, 10));
+    for (QLabel* l : {m_pElapsedLabel, m_pElapsed}) {
+        Colour(l, Qt::black, ToQColor(kBackground));
+        l->hide();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(m_pIncGroup), static_cast<QWidget*>(m_pStepLabel),
+                       static_cast<QWidget*>(sweep), static_cast<QWidget*>(trigger)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        w->setPalette(pal);
+    }
+    for (QWidget* e : {static_cast<QWidget*>(levelEdit), static_cast<QWidget*>(delay),
+                       static_cast<QWidget*>(m_pStimStep), static_cast<QWidget*>(m_pClampStep)})
+        Colour(e, Qt::red, QColor(255, 255, 192));
+
+    SetControlID(new QLabel("0 ms", this), IDC_TIME_LEFT);
+    SetControlID(new QLabel("mid", this), IDC_TIME_MID);
+    m_pDurationEdit = SetControlID(new QLineEdit("30", this), IDC_DURATION);
+    m_pDurationEdit->setToolTip("Set the duration of the sweep");
+    connect(m_pDurationEdit, &QLineEdit::editingFinished, this, [this] { OnDurationKillFocus(); });
+}
+
+// ---- initial update and hints ----
+
+void CResultsNeuron::OnInitialUpdate() {
+    CNeuronData* d = NeuronData();
+    m_nAxes = kNeuronAxisCount;
+    m_nTraces = kNeuronFixedTraces;
+    m_pAxisDescriptors = kAxisLimits;
+    if (d) m_dDuration = d->m_dDuration;
+    m_pDuration = &m_dDuration;
+    SetClampPointers();
+    CScopeView::OnInitialUpdate();
+    if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(MODEL_NEURON, this);
+    m_rcIncrement = Inflated(m_pIncGroup->geometry(), 2);
+    m_rcSweep = Inflated(FindControl(this, IDC_NR_SWEEP_GROUP)->geometry(), 2);
+    m_rcTrigger = Inflated(FindControl(this, IDC_NR_TRIGGER_GROUP)->geometry(), 2);
+    m_bInitialised = true;
+    m_bLayoutReady = 1;
+    LayoutDisplay();
+    g_pScopeView = this;
+    OnUpdate(nullptr, HINT_REFRESH, nullptr);
+}
+
+void CResultsNeuron::OnActivateView(bool active) {
+    if (active)
+        if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = 3;
+}
+
+void CResultsNeuron::SetClampPointers() {
+    CNeuronData* d = NeuronData();
+    const int mode = d ? d->Mode() : 0;
+    m_pAxisShown = d ? d->m_bAxisShown[mode] : nullptr;
+    m_pTraceShown = d ? d->m_bTraceShown[mode] : nullptr;
+    m_pAxisHeightUnits = d ? d->m_nAxisSize[mode] : nullptr;
+}
+
+void CResultsNeuron::RefreshAxisRanges() {
+    CNeuronData* d = NeuronData();
+    if (!d) return;
+    for (int a = 0; a < kNeuronAxisCount; ++a)
+        if (CAxisScaleCtrl* axis = AxisWindow(a)) {
+            axis->SetValues(d->m_dAxisTop[a], d->m_dAxisBottom[a]);
+            axis->MapToWindow(this, PlotRect().top);
+        }
+}
+
+void CResultsNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
+    if (!m_bInitialised) return;
+    CNeuronData* d = NeuronData();
+    // A load may have swapped in a fresh data object: point into it first.
+    SetClampPointers();
+    CScopeView::OnUpdate(sender, hint, pHint);
+    if (!d) return;
+    switch (hint) {
+    case HINT_HIDESHOW:
+        if (QWidget* w = FindControl(this, IDC_TRACES))
+            w->setEnabled(d->m_bTraceLabelsAllowed &&
+                          (g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED));
+        RebuildChannelTraceIDs();
+        update();
+        return;
+    case HINT_RUN_STARTS:
+    case HINT_RUN_ENDED:
+    case HINT_NEURON_PROTOCOL:
+    case HINT_NEURON_SYNAPSES:
+        return;
+    case HINT_NEURON_AXES:
+        UpdateAxisWindows();
+        return;
+    case HINT_NEURON_CHANNEL_LOOK:
+    case HINT_NEURON_CHANNELS:
+        RebuildChannelTraceIDs();
+        return;
+    case HINT_CLAMP_MODE:
+        ShowIncrementControls();
+        RefreshAxisRanges();
+        if (g_nRunState == RUN_ENDED)
+            Dialogs::MessageBox(
+                "You have changed clamp status with data displayed. You are advised either to "
+                "clear "
+                "the screen, or to return to original clamp mode (then ignore repeat message).");
+        if (CMeasureDlg* m = MeasureDialog(); m && m->isVisible()) {
+            m->OnHide();
+            m->ShowNoActivate();
+            if (QWidget* w = FindControl(this, IDC_TRACES)) w->setEnabled(false);
+            if (QWidget* w = FindControl(this, IDC_MEASURE)) w->setEnabled(false);
+        }
+        UpdateAxisWindows();
+        return;
+    default:
+        break;
+    }
+    m_nSweepMode = d->m_nSweepMode;
+    m_nTriggerMode = d->m_nTriggerMode;
+    m_dLevel = d->m_dTriggerLevel;
+    m_dDuration = d->m_dDuration;
+    m_fStimStep = d->m_fCCIncStep;
+    m_fClampStep = d->m_fVCIncStep;
+    m_nStimParam = d->m_nCCIncParam;
+    m_nClampParam = d->m_nVCIncParam;
+    ShowIncrementControls();
+    RefreshAxisRanges();
+    SetMidTimeLabel(m_dDuration);
+    UpdateAxisWindows();
+    RebuildChannelTraceIDs();
+    m_dDelay = d->m_dTriggerDelay;
+    UpdateData(false);
+    UpdateRunButtons();
+    update();
+}
+
+void CResultsNeuron::ShowIncrementControls() {
+    CNeuronData* d = NeuronData();
+    const bool shown = d && d->m_bShowDetails;
+    const bool vc = d && d->m_nClampMode != NEURON_CURRENT_CLAMP;
+    m_pIncGroup->setVisible(shown);
+    m_pInc->setVisible(shown);
+    m_pStepLabel->setVisible(shown);
+    m_pStimParam->setVisible(shown && !vc);
+    m_pStimStep->setVisible(shown && !vc);
+    m_pClampParam->setVisible(shown && vc);
+    m_pClampStep->setVisible(shown && vc);
+    update(ToQ(m_rcIncrement));
+}
+
+COLORREF CResultsNeuron::TraceColour(int t) const {
+    CNeuronData* d = NeuronData();
+    if (!d) return RGB(0, 0, 0);
+    if (t < kNeuronFixedTraces) return d->m_traceColour[t];
+    if (t < kNeuronFirstChannelTrace) return d->m_synapses[(t - kNeuronFixedTraces) / 2].m_colour;
+    const int c = (t - kNeuronFirstChannelTrace) / kNeuronTracesPerChannel;
+    return c < d->ChannelCount() ? d->Channel(c)->m_colour : RGB(0, 0, 0);
+}
+
+void CResultsNeuron::RebuildChannelTraceIDs() {
+    CNeuronData* d = NeuronData();
+    CAddInList* ids = TraceIDs();
+    ids->RemoveAll();
+    const int channels = d ? d->ChannelCount() : 0;
+    // Names and colours live here, so no label points into an object that a
+    // load or a deleted channel takes away.
+    m_labels.assign(size_t(kNeuronFirstChannelTrace + kNeuronTracesPerChannel * channels),
+                    std::string());
+    m_channelColours.assign(size_t(kNeuronTracesPerChannel * channels), RGB(0, 0, 0));
+    static const COLORREF kBlack = RGB(0, 0, 0);
+    for (int t = 0; t < kNeuronFirstChannelTrace; ++t) {
+        m_labels[size_t(t)] = kFixedLabels[t];
+        const COLORREF* colour = &kBlack;
+        if (d)
+            colour = t < kNeuronFixedTraces ? &d->m_traceColour[t]
+                                            : &d->m_synapses[(t - 5) / 2].m_colour;
+        ids->Add(new CTraceID(&m_labels[size_t(t)], colour, nullptr));
+    }
+    for (int c = 0; c < channels; ++c) {
+        // The mnemonic when channel identity is shown, else the number.
+        const std::string name =
+            d->m_bShow[NEURON_SHOW_CHANNEL_IDENTITY] ? d->ChannelLabel(c) : std::to_string(c + 1);
+        for (int j = 0; j < kNeuronTracesPerChannel; ++j) {
+            const size_t t = size_t(kNeuronFirstChannelTrace + kNeuronTracesPerChannel * c + j);
+            m_labels[t] = std::string(1, "igmh"[j]) + name;
+            m_channelColours[size_t(kNeuronTracesPerChannel * c + j)] = d->Channel(c)->m_colour;
+            ids->Add(new CTraceID(
+                &m_labels[t], &m_channelColours[size_t(kNeuronTracesPerChannel * c + j)], nullptr));
+        }
+    }
+    OnResetTraceIDs();
+}
+
+void CResultsNeuron::OnResetTraceIDs() {
+    ResetTraceIDPositions(TraceRect().top + 5, TraceRect().right - 70, TraceRect().right - 35);
+}
+
+void CResultsNeuron::OnDraw(CDC* pDC) {
+    CScopeView::OnDraw(pDC);
+    CNeuronData* d = NeuronData();
+    CVoltarisApp* app = VoltarisApp();
+    if (!app || !pDC->Painter()) return;
+    if (d && d->m_bShowDetails) pDC->Painter()->fillRect(ToQ(m_rcIncrement), app->m_formBrush);
+    pDC->Painter()->fillRect(ToQ(m_rcSweep), app->m_formBrush);
+    pDC->Painter()->fillRect(ToQ(m_rcTrigger), app->m_formBrush);
+}
+
+void CResultsNeuron::UpdateRunButtons() {
+    CScopeView::UpdateRunButtons();
+    if (m_pInc) m_pInc->setEnabled(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED);
+}
+
+// ---- data exchange ----
+
+bool CResultsNeuron::UpdateData(bool bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.Failed();
+}
+
+void CResultsNeuron::DoDataExchange(CDataExchange* pDX) {
+    // Read into copies, so that a refused value never reaches a member.
+    double duration = m_dDuration, delay = m_dDelay, level = m_dLevel;
+    int sweep = m_nSweepMode, trigger = m_nTriggerMode;
+    DDX_Text(pDX, IDC_DURATION, duration);
+    DDV_MinMaxDouble(pDX, duration, kMinDuration, kMaxDuration);
+    DDX_Radio(pDX, IDC_NR_SINGLE, sweep);
+    DDX_Radio(pDX, IDC_NR_LEVEL, trigger);
+    DDX_Text(pDX, IDC_NR_DELAY, delay);
+    DDV_MinMaxDouble(pDX, delay, 0.0, kMaxDelay);
+    DDX_Text(pDX, IDC_NR_TRIGGER_LEVEL, level);
+    double cc = StepValue(m_fStimStep), vc = StepValue(m_fClampStep);
+    DDX_Text(pDX, IDC_NR_STIM_STEP, cc);
+    DDX_Text(pDX, IDC_NR_CLAMP_STEP, vc);
+    if (pDX->Failed()) return;
+    if (pDX->m_bSaveAndValidate) {
+        m_dDuration = duration;
+        m_dDelay = delay;
+        m_dLevel = level;
+        m_nSweepMode = sweep;
+        m_nTriggerMode = trigger;
+        m_nStimParam = m_pStimParam->currentIndex();
+        m_nClampParam = m_pClampParam->currentIndex();
+        m_fStimStep = float(cc);
+        m_fClampStep = float(vc);
+    } else {
+        m_pStimParam->setCurrentIndex(
+            std::clamp(m_nStimParam, -1, kNeuronCurrentClampIncParams - 1));
+        m_pClampParam->setCurrentIndex(
+            std::clamp(m_nClampParam, -1, kNeuronVoltageClampIncParams - 1));
+    }
+}
+
+bool CResultsNeuron::TypedFloat(int nID, float* pValue) {
+    CDataExchange dx(this, true);
+    double v = *pValue;
+    DDX_Text(&dx, nID, v);
+    if (dx.Failed()) return false;
+    if (!std::isfinite(float(v))) {
+        Dialogs::MessageBox(InvalidNumberMessage());
+        dx.Fail();
+        return false;
+    }
+    *pValue = float(v);
+    return true;
+}
+
+void CResultsNeuron::OnSweepRadio() {
+    CNeuronData* d = NeuronData();
+    CDataExchange dx(this, true);
+    int v = -1;
+    DDX_Radio(&dx, IDC_NR_SINGLE, v);
+    if (d && v >= 0) d->m_nSweepMode = m_nSweepMode = v;
+}
+
+void CResultsNeuron::OnTriggerRadio() {
+    CNeuronData* d = NeuronData();
+    CDataExchange dx(this, true);
+    int v = -1;
+    DDX_Radio(&dx, IDC_NR_LEVEL, v);
+    if (!d || v < 0) return;
+    if (Doc()) Doc()->SetModifiedFlag();
+    d->m_nTriggerMode = m_nTriggerMode = v;
+}
+
+void CResultsNeuron::OnDurationKillFocus() {
+    CNeuronData* d = NeuronData();
+    if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
+    m_bExchanging = true;
+    CDataExchange dx(this, true);
+    double v = m_dDuration;
+    DDX_Text(&dx, IDC_DURATION, v);
+    DDV_MinMaxDouble(&dx, v, kMinDuration, kMaxDuration);
+    if (!dx.Failed()) {
+        if (v != d->m_dDuration && Doc()) Doc()->SetModifiedFlag();
+        m_dDuration = d->m_dDuration = v;
+        SetMidTimeLabel(v);
+    }
+    m_bExchanging = false;
+}
+
+void CResultsNeuron::OnLevelKillFocus() {
+    CNeuronData* d = NeuronData();
+    if (m_bExchanging || !d) return;
+    m_bExchanging = true;
+    CDataExchange dx(this, true);
+    double v = m_dLevel;
+    DDX_Text(&dx, IDC_NR_TRIGGER_LEVEL, v);
+    if (!dx.Failed()) {
+        if (v != d->m_dTriggerLevel && Doc()) Doc()->SetModifiedFlag();
+        m_dLevel = d->m_dTriggerLevel = v;
+    }
+    m_bExchanging = false;
+}
+
+void CResultsNeuron::OnDelayKillFocus() {
+    CNeuronData* d = NeuronData();
+    if (m_bExchanging || !d) return;
+    m_bExchanging = true;
+    CDataExchange dx(this, true);
+    double v = m_dDelay;
+    DDX_Text(&dx, IDC_NR_DELAY, v);
+    DDV_MinMaxDouble(&dx, v, 0.0, kMaxDelay);
+    if (!dx.Failed()) {
+        if (v != d->m_dTriggerDelay && Doc()) Doc()->SetModifiedFlag();
+        m_dDelay = d->m_dTriggerDelay = v;
+    }
+    m_bExchanging = false;
+}
+
+LRESULT CResultsNeuron::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
+    CNeuronData* d = NeuronData();
+    const int a = int(wParam) - IDC_AXIS_BASE;
+    CAxisScaleCtrl* axis = AxisWindow(a);
+    if (!d || !axis) return 0;
+    if (lParam == 0)
+        d->m_dAxisTop[a] = axis->m_dTop;
+    else
+        d->m_dAxisBottom[a] = axis->m_dBottom;
+    d->StoreAxisRanges();
+    axis->MapToWindow(this, PlotRect().top);
+    if (Doc()) Doc()->SetModifiedFlag();
+    return 0;
+}
+
+// ---- commands and dialogs ----
+
+void CResultsNeuron::OnIncrement() {
+    CNeuronData* d = NeuronData();
+    if (!d || (g_nRunState != RUN_IDLE && g_nRunState != RUN_ENDED)) return;
+    const bool vc = d->m_nClampMode != NEURON_CURRENT_CLAMP;
+    float step = vc ? m_fClampStep : m_fStimStep;
+    if (!TypedFloat(vc ? IDC_NR_CLAMP_STEP : IDC_NR_STIM_STEP, &step)) return;
+    (vc ? m_fClampStep : m_fStimStep) = step;
+    (vc ? d->m_fVCIncStep : d->m_fCCIncStep) = step;
+    QComboBox* combo = vc ? m_pClampParam : m_pStimParam;
+    const int i = combo->currentIndex();
+    const int n = vc ? kNeuronVoltageClampIncParams : kNeuronCurrentClampIncParams;
+    if (i < 0 || i >= n) return;
+    const IncParam& p = vc ? kClampInc[i] : kStimInc[i];
+    const double shown = d->*p.member * p.scale + StepValue(step);
+    if (!(shown >= p.lo && shown <= p.hi)) {
+        // The Setup form would refuse the value, so the increment does too.
+        Dialogs::MessageBox(QString("%1 would become %2, outside %3 to %4; it is left unchanged.")
+                                .arg(combo->currentText(), FormatDouble15(shown),
+                                     FormatDouble15(p.lo), FormatDouble15(p.hi)));
+        return;
+    }
+    d->*p.member = shown / p.scale;
+    if (CVoltarisDoc* doc = Doc()) {
+        doc->SetModifiedFlag();
+        doc->UpdateAllViews(this, HINT_NEURON_PROTOCOL);
+    }
+}
+
+bool CResultsNeuron::QuantalContentAvailable(int k) const {
+    CNeuronData* d = NeuronData();
+    if (!d || k < 0 || k >= kNeuronSynapseCount) return false;
+    const CSynapse& s = d->m_synapses[k];
+    return !s.m_releaseHistogram.empty() && s.m_bActive && d->m_bShow[NEURON_ALLOW_QUANTAL_DISPLAY];
+}
+
+void CResultsNeuron::OnQuantalContent(int k) {
+    if (!QuantalContentAvailable(k)) return;
+    const CSynapse& s = NeuronData()->m_synapses[k];
+    CQuantalContentDlg dlg(this);
+    dlg.m_strList = CQuantalContentDlg::ListText(s);
+    dlg.m_nCount = s.m_nReleaseCount;
+    dlg.DoModal();
+}
+
+void CResultsNeuron::OnSpeedOptions() {
+    CNeuronData* d = NeuronData();
+    if (!d) return;
+    CNeuronSpeedDlg dlg(this);
+    dlg.LoadFrom(*d);
+    if (dlg.DoModal() != IDOK) return;
+    dlg.StoreTo(*d);
+}
+
+void CResultsNeuron::OnTraces() {
+    // The trace setup follows.
+    InvalidateTraceIDs();
+}
+
+// ---- the run ----
+
+void CResultsNeuron::OnStart() {
+    CNeuronData* d = NeuronData();
+    if (g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED) {
+        if (!d) return;
+        if (g_nRunState == RUN_IDLE) {
+            // A duration typed but not yet confirmed counts for this run, and
+            // a refused one starts nothing.
+            if (m_bExchanging) return;
+            m_bExchanging = true;
+            CDataExchange dx(this, true);
+            double v = m_dDuration;
+            DDX_Text(&dx, IDC_DURATION, v);
+            DDV_MinMaxDouble(&dx, v, kMinDuration, kMaxDuration);
+            m_bExchanging = false;
+            if (dx.Failed()) return;
+            m_dDuration = d->m_dDuration = v;
+            SetMidTimeLabel(v);
+        }
+        // A sweep shorter than one step would never draw a step, and free
+        // run would go round it for ever.
+        if (d->m_dDuration < d->m_dTimeStep) {
+            Dialogs::MessageBox(
+                QString("The sweep (%1 ms) is shorter than the time step (%2 ms). Lengthen the "
+                        "sweep, or shorten the time step in Options > Speed.")
+                    .arg(FormatDouble15(d->m_dDuration), FormatDouble15(d->m_dTimeStep)),
+                MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_STARTS);
+        g_nRunState = RUN_RUNNING;
+        if (CMeasureDlg* m = MeasureDialog(); m && m->isVisible()) MoveMeasureCross(-1, -1);
+        BeginRun();
+        UpdateRunButtons();
+        if (CVoltarisApp* app = VoltarisApp(); app && app->Idle()) app->Idle()->Kick();
+        return;
+    }
+    CScopeView::OnStart(); // pause and continue
+}
+
+void CResultsNeuron::BeginRun() {
+    CNeuronData* d = NeuronData();
+    const int traces = d->TraceCount();
+    SetTraceCount(traces);
+    m_engine.BeginRun(*d);
+    const bool vc = d->m_nClampMode != NEURON_CURRENT_CLAMP;
+    for (int t = 0; t < traces; ++t) {
+        BOOL step = FALSE;
+        if (t == 0) step = vc && d->m_dClamp1Ramp == 0 && d->m_dClamp2Ramp == 0;
+        if (t == 1) step = d->m_dPulse1Ramp == 0 && d->m_dPulse2Ramp == 0;
+        Plotter(t)->SetAxis(AxisWindow(CNeuronData::GetTraceAxis(t)), step);
+    }
+    for (int a = 0; a < kNeuronAxisCount; ++a)
+        AxisWindow(a)->MapToWindow(this, PlotRect().top);
+    m_dDuration = d->m_dDuration;
+    m_dPixelsPerMsRun = double(PlotRect().Width()) / d->m_dDuration;
+    m_shown.clear();
+    for (int t = 0; t < traces; ++t) {
+        const bool shown = d->IsTraceShown(t);
+        Plotter(t)->SetPen(TraceColour(t), m_engine.Value(t), shown ? TRUE : FALSE, FALSE);
+        if (shown) m_shown.push_back(t);
+    }
+    m_row.assign(m_shown.size(), 0.0);
+    std::copy(m_engine.State(), m_engine.State() + traces, m_dLatest.begin());
+    m_bInSweep = m_bRolling = false;
+    m_dRollRemainder = 0.0;
+    m_dNextDelayLabel = 50.0;
+    m_dSweepEnd = d->m_dDuration - d->m_dTimeStep;
+    m_nSteps = 0;
+
+    if (m_bSaveBinary && m_engine.Method() == NEURON_ADAPTIVE) {
+        Dialogs::MessageBox(
+            "Warning: you cannot save Sigmora files with adaptive step size. Cancelling save.",
+            MB_OK | MB_ICONEXCLAMATION);
+        m_bSaveBinary = FALSE;
+    }
+    OpenResultsFiles();
+    m_nRowCount = 0;
+    if (m_pResults && m_pResults->IsText()) {
+        std::string line(CResultsFile::kTimeTitle);
+        for (int t : m_shown)
+            line += m_labels.size() > size_t(t) ? m_labels[size_t(t)] + std::string(13, ' ')
+                                                : std::string(18, ' ');
+        m_pResults->WriteTextLine(line);
+        WriteRow(0.0);
+    } else if (m_pResults && m_pResults->IsBinary()) {
+        std::vector<SweepTraceRecord> records;
+        for (int t : m_shown) {
+            const int a = CNeuronData::GetTraceAxis(t);
+            records.push_back({1, d->m_dAxisTop[a], d->m_dAxisBottom[a], a});
+        }
+        m_pResults->WriteBinaryHeader(kBinaryTitle, d->m_dTimeStep, records.data(),
+                                      int(records.size()));
+    }
+    g_strCalcError = CNeuronEngine::kUnknownError;
+}
+
+bool CResultsNeuron::Step() {
+    if (m_engine.Step()) {
+        ++m_nSteps;
+        return true;
+    }
+    const QString message = QString::fromStdString(g_strCalcError);
+    EndRun();
+    Dialogs::MessageBox(message, MB_OK | MB_ICONSTOP);
+    return false;
+}
+
+void CResultsNeuron::PlotShown() {
+    const double* v = m_engine.State();
+    for (int t : m_shown)
+        Plotter(t)->PlotTo(v[t]);
+}
+
+void CResultsNeuron::RestartShown() {
+    const double* v = m_engine.State();
+    for (int t : m_shown)
+        Plotter(t)->MoveTo(v[t]);
+}
+
+void CResultsNeuron::WriteRow(double tRow) {
+    if (!m_pResults) return;
+    const double* v = m_engine.State();
+    for (size_t i = 0; i < m_shown.size(); ++i)
+        m_row[i] = v[m_shown[i]];
+    if (m_pResults->IsText())
+        m_pResults->WriteTextRow(tRow, m_row.data(), int(m_row.size()));
+    else if (m_pResults->IsBinary())
+        m_pResults->WriteBinaryRow(m_row.data(), int(m_row.size()));
+}
+
+bool CResultsNeuron::CountResultsRow() {
+    ++m_nRowCount;
+    if (m_nRowCount % 50000 != 0) return true;
+    return Dialogs::MessageBox(
+               QString("%1 time-bins have been written to file. Continue?").arg(long(m_nRowCount)),
+               MB_YESNO | MB_ICONQUESTION) != IDNO;
+}
+
+void CResultsNeuron::ShowElapsed(bool shown) {
+    if (m_pElapsed->isVisible() == shown) return;
+    if (shown) m_pElapsed->setText("0 ms");
+    m_pElapsedLabel->setVisible(shown);
+    m_pElapsed->setVisible(shown);
+}
+
+void CResultsNeuron::ScrollTraces(int shift) {
+    QImage& img = TraceImage();
+    if (img.isNull() || shift <= 0) return;
+    const int w = img.width(), h = img.height();
+    const int keep = std::max(0, w - shift);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        if (keep > 0) std::memmove(row, row + (w - keep), size_t(keep) * sizeof(uint32_t));
+        std::fill(row + keep, row + w, 0xFFFFFFFFu);
+    }
+    for (int t : m_shown)
+        Plotter(t)->OffsetLastX(-shift);
+    update(ToQ(PlotRect()));
+}
+
+BOOL CResultsNeuron::IdleStep() {
+    CNeuronData* d = NeuronData();
+    if (!d || g_nRunState != RUN_RUNNING || !Plotter(0)) return FALSE;
+    CVoltarisDoc::SlowDown(d->m_nSlowDown);
+    if (g_bChannelInitFailed) {
+        EndRun();
+        return FALSE;
+    }
+    const bool trace0 = d->IsTraceShown(0);
+    if (!m_bRolling) {
+        if (trace0) {
+            const bool level = d->m_nTriggerMode == NEURON_TRIGGER_LEVEL;
+            Plotter(0)->DrawLevelTick(d->m_dTriggerLevel, level ? TRUE : FALSE);
+            if (!level) Plotter(0)->EraseLevelMarker();
+        }
+        if (m_engine.RunTime() < d->m_dTriggerDelay) {
+            ShowElapsed(true);
+            if (!Step()) return FALSE;
+            m_engine.AdvanceRunTime();
+            if (m_engine.RunTime() > m_dNextDelayLabel) {
+                m_pElapsed->setText(QString::asprintf("%ld ms", long(m_engine.RunTime())));
+                m_dNextDelayLabel += 50.0;
+            }
+            FlushTraces();
+            return TRUE;
+        }
+        ShowElapsed(false);
+        if (d->m_nTriggerMode == NEURON_TRIGGER_LEVEL && !m_bInSweep) {
+            if (!Step()) return FALSE;
+            m_engine.AdvanceRunTime();
+            const double V = m_engine.Value(0);
+            if (trace0) Plotter(0)->DrawLevelMarker(V);
+            if (!(V > d->m_dTriggerLevel)) {
+                FlushTraces();
+                return TRUE;
+            }
+            Plotter(0)->EraseLevelMarker();
+            RestartShown();
+        }
+        m_bInSweep = true;
+        if (m_engine.SweepTime() <= m_dSweepEnd) {
+            const double tRow = m_engine.RunTime();
+            const double x = m_dPixelsPerMsRun * m_engine.SweepTime();
+            if (!Step()) return FALSE;
+            g_nPlotX = x > 0 ? int(x) : 0;
+            PlotShown();
+            WriteRow(tRow);
+            m_engine.AdvanceRunTime();
+            m_engine.SetSweepTime(m_engine.SweepTime() + m_engine.StepUsed());
+            FlushTraces();
+            return TRUE;
+        }
+        switch (d->m_nSweepMode) {
+        case NEURON_SINGLE:
+            m_bInSweep = false;
+            EndRun();
+            return FALSE;
+        case NEURON_FREE_ERASE:
+        case NEURON_FREE_STORE:
+            m_engine.SetSweepTime(0.0);
+            m_bInSweep = false;
+            RestartShown();
+            if (d->m_nSweepMode == NEURON_FREE_ERASE) {
+                TraceImage().fill(Qt::white);
+                update(ToQ(PlotRect()));
+            }
+            return TRUE;
+        default:
+            m_dRollRemainder = 0.0;
+            m_bRolling = true;
+            return TRUE;
+        }
+    }
+    // Rolling: each step scrolls the display left by the pixels it covers.
+    m_engine.SetSweepTime(0.0);
+    const double tRow = m_engine.RunTime();
+    if (!Step()) return FALSE;
+    m_dRollRemainder += m_engine.StepUsed();
+    const int shift = int(m_dRollRemainder * m_dPixelsPerMsRun);
+    if (shift > 0) {
+        ScrollTraces(shift);
+        m_dRollRemainder -= shift / m_dPixelsPerMsRun;
+    }
+    g_nPlotX = std::max(0, int(m_dPixelsPerMsRun * m_dSweepEnd - shift));
+    PlotShown();
+    if (m_pResults) {
+        WriteRow(tRow);
+        if (!CountResultsRow()) {
+            EndRun();
+            return FALSE;
+        }
+    }
+    m_engine.AdvanceRunTime();
+    m_engine.SetSweepTime(m_dSweepEnd);
+    FlushTraces();
+    return TRUE;
+}
+
+void CResultsNeuron::EndRun() {
+    g_nRunState = RUN_ENDED;
+    m_engine.EndRun();
+    if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
+    if (m_bLayoutReady && LayoutPending()) LayoutDisplay();
+    FlushTraces(true);
+    UpdateRunButtons();
+    ShowElapsed(false);
+    if (m_pResults) {
+        const bool open = m_pResults->IsOpen();
+        const bool ok = m_pResults->Close();
+        m_pResults.reset();
+        // A file cut short must not pass for a whole one.
+        if (open && !ok)
+            Dialogs::MessageBox("The results file could not be written completely.",
+                                MB_OK | MB_ICONSTOP);
+    }
+}

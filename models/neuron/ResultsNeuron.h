@@ -1,0 +1,159 @@
+#pragma once
+// The nerve-cell Results view: the sweep display with six axes, 15 fixed
+// traces and four per channel, the sweep modes (single, free run erasing or
+// storing, roll), the level or automatic trigger with its delay, the
+// increment tool, the quantal-content statistics and the results files. It
+// runs the cell through CNeuronEngine, one step per idle pass.
+
+#include <string>
+#include <vector>
+
+#include "models/neuron/NeuronData.h"
+#include "models/neuron/NeuronEngine.h"
+#include "scope/ScopeView.h"
+
+class CDataExchange;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// Controls of the nerve-cell Results form beside the sweep view's.
+constexpr int IDC_NR_INC = 1074;
+constexpr int IDC_NR_STEP_LABEL = 1075;
+constexpr int IDC_NR_INC_GROUP = 1077;
+constexpr int IDC_NR_STIM_PARAM = 1079;
+constexpr int IDC_NR_CLAMP_PARAM = 1081;
+constexpr int IDC_NR_STIM_STEP = 1390;
+constexpr int IDC_NR_CLAMP_STEP = 1389;
+constexpr int IDC_NR_SWEEP_GROUP = 1241;
+constexpr int IDC_NR_TRIGGER_GROUP = 1242;
+constexpr int IDC_NR_SINGLE = 1470; // to 1473
+constexpr int IDC_NR_LEVEL = 1474;  // and 1475 Auto
+constexpr int IDC_NR_TRIGGER_LEVEL = 1476;
+constexpr int IDC_NR_DELAY = 1477;
+constexpr int IDC_NR_ELAPSED_LABEL = 1183;
+constexpr int IDC_NR_ELAPSED = 1184;
+
+constexpr UINT ID_NR_TRACE_DISPLAY = 32913;
+constexpr UINT ID_NR_QUANTAL_A = 32904; // to 32908 for E
+
+// Update hints of the nerve-cell views.
+constexpr long HINT_NEURON_PROTOCOL = 4; // the stimulus and clamp fields changed
+constexpr long HINT_NEURON_AXES = 6;
+constexpr long HINT_NEURON_SYNAPSES = 14; // a synapse's active flag changed
+constexpr long HINT_NEURON_CHANNEL_LOOK = 15;
+constexpr long HINT_NEURON_CHANNELS = 16; // channels added, deleted or loaded
+
+enum NeuronSweepMode { NEURON_SINGLE = 0, NEURON_FREE_ERASE, NEURON_FREE_STORE, NEURON_ROLL };
+enum NeuronTriggerMode { NEURON_TRIGGER_LEVEL = 0, NEURON_TRIGGER_AUTO = 1 };
+
+// Menus and tips of the nerve-cell panes.
+void RegisterNeuronResources();
+
+class CResultsNeuron : public CScopeView {
+    Q_OBJECT
+public:
+    static const AxisDescriptor kAxisLimits[kNeuronAxisCount];
+    static const AxisRecord kAxisRecords[kNeuronAxisCount];
+    static const char* const kStimParams[kNeuronCurrentClampIncParams];
+    static const char* const kClampParams[kNeuronVoltageClampIncParams];
+    static const char* const kFixedLabels[kNeuronFirstChannelTrace];
+    static constexpr const char* kBinaryTitle = "Voltaris: Nerve-cell/Synapse module file";
+
+    CResultsNeuron();
+    ~CResultsNeuron() override;
+
+    CNeuronData* NeuronData() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
+    void OnDraw(CDC* pDC) override;
+    void OnSpeedOptions() override;
+    void UpdateRunButtons() override;
+    void OnActivateView(bool active) override;
+
+    void OnStart() override;
+    void BeginRun() override;
+    BOOL IdleStep() override;
+    void EndRun() override;
+
+    bool UpdateData(bool bSaveAndValidate);
+    void DoDataExchange(CDataExchange* pDX);
+
+    void SetClampPointers();
+    void ShowIncrementControls();
+    void RebuildChannelTraceIDs();
+    void OnTraces();
+    void OnResetTraceIDs();
+    void OnIncrement();
+    void OnQuantalContent(int k);
+    bool QuantalContentAvailable(int k) const;
+    LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
+
+    const CNeuronEngine& Engine() const { return m_engine; }
+    // Steps made since BeginRun (for the benchmark and the tests).
+    int64_t StepCount() const { return m_nSteps; }
+    bool InSweep() const { return m_bInSweep; }
+    bool Rolling() const { return m_bRolling; }
+    const std::string& TraceLabel(int t) const { return m_labels[size_t(t)]; }
+
+    // Form members.
+    double m_dDuration = 0.0;
+    int m_nSweepMode = -1;
+    int m_nTriggerMode = -1;
+    double m_dDelay = 0.0;
+    double m_dLevel = 0.0;
+    int m_nStimParam = -1;
+    int m_nClampParam = -1;
+    float m_fStimStep = 10.0f;
+    float m_fClampStep = 10.0f;
+
+private:
+    void CreateForm();
+    bool Step();
+    void PlotShown();
+    void RestartShown();
+    void WriteRow(double tRow);
+    bool CountResultsRow();
+    void ShowElapsed(bool shown);
+    void ScrollTraces(int shift);
+    bool TypedFloat(int nID, float* pValue);
+    void RefreshAxisRanges();
+    void OnSweepRadio();
+    void OnTriggerRadio();
+    void OnDurationKillFocus();
+    void OnLevelKillFocus();
+    void OnDelayKillFocus();
+    COLORREF TraceColour(int t) const;
+
+    CNeuronEngine m_engine;
+    bool m_bInitialised = false;
+    bool m_bExchanging = false;
+    bool m_bInSweep = false;
+    bool m_bRolling = false;
+    double m_dRollRemainder = 0.0;
+    double m_dSweepEnd = 0.0;
+    double m_dNextDelayLabel = 50.0;
+    double m_dPixelsPerMsRun = 1.0;
+    int m_nRowCount = 0;
+    int64_t m_nSteps = 0;
+    CRect m_rcIncrement, m_rcSweep, m_rcTrigger;
+    std::vector<int> m_shown;  // shown traces, in trace order, fixed at BeginRun
+    std::vector<double> m_row; // one row of shown values
+    std::vector<std::string> m_labels;
+    std::vector<COLORREF> m_channelColours; // the labels' colours of the channel traces
+
+    QGroupBox* m_pIncGroup = nullptr;
+    QPushButton* m_pInc = nullptr;
+    QLabel* m_pStepLabel = nullptr;
+    QComboBox* m_pStimParam = nullptr;
+    QComboBox* m_pClampParam = nullptr;
+    QLineEdit* m_pStimStep = nullptr;
+    QLineEdit* m_pClampStep = nullptr;
+    QLineEdit* m_pDurationEdit = nullptr;
+    QLabel* m_pElapsedLabel = nullptr;
+    QLabel* m_pElapsed = nullptr;
+};
