@@ -15,6 +15,7 @@
 #include "models/neuron/NeuronData.h"
 #include "models/neuron/ResultsNeuron.h"
 #include "models/neuron/SetupNeuron.h"
+#include "models/neuron/SynapseView.h"
 #include "models/patch/PatchData.h"
 #include "models/goldman/GoldmanData.h"
 #include "models/goldman/ResultsGoldman.h"
@@ -98,17 +99,6 @@ void CEmptyResultsView::ActivateAndRun() {
 
 void CEmptyResultsView::ClearDisplay() { g_nRunState = RUN_IDLE; }
 
-CEmptySynapseView::CEmptySynapseView() { setObjectName("synapseView"); }
-
-void CEmptySynapseView::OnInitialUpdate() {
-    if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Synaptic input");
-    CVoltarisBaseView::OnInitialUpdate();
-}
-
-void CEmptySynapseView::OnActivateView(bool active) {
-    if (active) SetActivePane(4);
-}
-
 void RegisterModels() {
     RegisterPatchResources();
     RegisterNeuronResources();
@@ -140,7 +130,7 @@ void RegisterModels() {
             if (m == MODEL_NEURON) return new CSetupNeuron;
             return new CEmptySetupView(m);
         };
-        if (m == MODEL_NEURON) c.createSynapse = [] { return new CEmptySynapseView; };
+        if (m == MODEL_NEURON) c.createSynapse = [] { return new CNeuronSynapseView; };
         RegisterModelClasses(m, std::move(c));
     }
     RegisterNetworkResources();

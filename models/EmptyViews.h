@@ -35,13 +35,5 @@ private:
     int m_nModel;
 };
 
-class CEmptySynapseView : public CVoltarisBaseView {
-    Q_OBJECT
-public:
-    CEmptySynapseView();
-    void OnInitialUpdate() override;
-    void OnActivateView(bool active) override;
-};
-
 // Registers the six models' data classes and views.
 void RegisterModels();

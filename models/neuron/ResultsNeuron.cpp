@@ -168,19 +168,19 @@ void CResultsNeuron::CreateForm() {
         b->setToolTip(tip);
         return b;
     };
-    button("&Start", IDC_RUN_START, 4, "Click to Start/Pause/Continue an experiment");
-    button("&End", IDC_RUN_END, 18, "Click to terminate experiment");
-    button("&Clear", IDC_RUN_CLEAR, 32, "Click to clear screen");
-    button("&Measure", IDC_MEASURE, 46, "Measure time and parameter values from screen");
-    connect(button("&Traces", IDC_TRACES, 60,
+    button("&Start", IDC_RUN_START, 3, "Click to Start/Pause/Continue an experiment");
+    button("&End", IDC_RUN_END, 16, "Click to terminate experiment");
+    button("&Clear", IDC_RUN_CLEAR, 29, "Click to clear screen");
+    button("&Measure", IDC_MEASURE, 42, "Measure time and parameter values from screen");
+    connect(button("&Traces", IDC_TRACES, 55,
                    "Show/hide axes and traces, set axis size and trace colour"),
             &QPushButton::clicked, this, [this] { OnTraces(); });
 
     // The increment group.
     m_pIncGroup = SetControlID(new QGroupBox("Increment", this), IDC_NR_INC_GROUP);
-    m_pIncGroup->setGeometry(Dlu(1, 76, 56, 56));
+    m_pIncGroup->setGeometry(Dlu(1, 69, 56, 38));
     m_pInc = SetControlID(new QPushButton("Inc", this), IDC_NR_INC);
-    m_pInc->setGeometry(Dlu(5, 86, 28, 12));
+    m_pInc->setGeometry(Dlu(4, 78, 20, 12));
     m_pInc->setToolTip("Increment a parameter in the Setup View");
     connect(m_pInc, &QPushButton::clicked, this, [this] { OnIncrement(); });
     m_pStimParam = SetControlID(new QComboBox(this), IDC_NR_STIM_PARAM);
@@ -192,7 +192,7 @@ void CResultsNeuron::CreateForm() {
     m_pStimParam->setToolTip("Select the stimulus parameter to increment");
     m_pClampParam->setToolTip("Select the voltage clamp parameter to increment");
     for (QComboBox* c : {m_pStimParam, m_pClampParam})
-        c->setGeometry(Dlu(3, 101, 52, 12));
+        c->setGeometry(Dlu(3, 93, 52, 12));
     connect(m_pStimParam, &QComboBox::activated, this, [this] {
         if (CNeuronData* d = NeuronData())
             d->m_nCCIncParam = m_nStimParam = m_pStimParam->currentIndex();
@@ -202,11 +202,11 @@ void CResultsNeuron::CreateForm() {
             d->m_nVCIncParam = m_nClampParam = m_pClampParam->currentIndex();
     });
     m_pStepLabel = SetControlID(new QLabel("Step", this), IDC_NR_STEP_LABEL);
-    m_pStepLabel->setGeometry(Dlu(4, 118, 14, 10));
+    m_pStepLabel->setGeometry(Dlu(26, 79, 12, 10));
     m_pStimStep = SetControlID(new QLineEdit(this), IDC_NR_STIM_STEP);
     m_pClampStep = SetControlID(new QLineEdit(this), IDC_NR_CLAMP_STEP);
     for (QLineEdit* e : {m_pStimStep, m_pClampStep}) {
-        e->setGeometry(Dlu(20, 117, 22, 12));
+        e->setGeometry(Dlu(38, 78, 17, 12));
         e->setToolTip("Enter the step size by which to change the parameter");
     }
     connect(m_pStimStep, &QLineEdit::editingFinished, this, [this] {
@@ -226,40 +226,40 @@ void CResultsNeuron::CreateForm() {
 
     // The sweep group.
     auto* sweep = SetControlID(new QGroupBox("Sweep", this), IDC_NR_SWEEP_GROUP);
-    sweep->setGeometry(Dlu(1, 134, 56, 66));
+    sweep->setGeometry(Dlu(1, 109, 56, 55));
     const char* sweepTexts[4] = {"Single sweep", "Free run (erase)", "Free run (store)", "Roll"};
     for (int i = 0; i < 4; ++i) {
         auto* r = SetControlID(new QRadioButton(sweepTexts[i], sweep), IDC_NR_SINGLE + i);
-        r->setGeometry(Dlu(3, 9 + 10 * i, 52, 10));
+        r->setGeometry(Dlu(3, 7 + 9 * i, 52, 9));
         connect(r, &QRadioButton::clicked, this, [this] { OnSweepRadio(); });
     }
     auto* delayLabel = new QLabel("Delay", sweep);
-    delayLabel->setGeometry(Dlu(3, 51, 20, 10));
+    delayLabel->setGeometry(Dlu(3, 44, 20, 9));
     auto* delay = SetControlID(new QLineEdit(sweep), IDC_NR_DELAY);
-    delay->setGeometry(Dlu(24, 50, 28, 12));
+    delay->setGeometry(Dlu(24, 43, 28, 11));
     delay->setToolTip("Set the delay from the start of the run to the first sweep (ms)");
     connect(delay, &QLineEdit::editingFinished, this, [this] { OnDelayKillFocus(); });
 
     // The trigger group.
     auto* trigger = SetControlID(new QGroupBox("Trigger", this), IDC_NR_TRIGGER_GROUP);
-    trigger->setGeometry(Dlu(1, 202, 56, 40));
+    trigger->setGeometry(Dlu(1, 165, 56, 29));
     auto* level = SetControlID(new QRadioButton("Level", trigger), IDC_NR_LEVEL);
-    level->setGeometry(Dlu(3, 9, 26, 10));
+    level->setGeometry(Dlu(3, 7, 26, 9));
     auto* autoTrig = SetControlID(new QRadioButton("Auto", trigger), IDC_NR_LEVEL + 1);
-    autoTrig->setGeometry(Dlu(29, 9, 26, 10));
+    autoTrig->setGeometry(Dlu(29, 7, 26, 9));
     for (QRadioButton* r : {level, autoTrig})
         connect(r, &QRadioButton::clicked, this, [this] { OnTriggerRadio(); });
     auto* levelEdit = SetControlID(new QLineEdit(trigger), IDC_NR_TRIGGER_LEVEL);
-    levelEdit->setGeometry(Dlu(3, 22, 28, 12));
+    levelEdit->setGeometry(Dlu(3, 16, 28, 11));
     levelEdit->setToolTip("Set the potential the membrane must exceed to start a sweep");
     connect(levelEdit, &QLineEdit::editingFinished, this, [this] { OnLevelKillFocus(); });
     auto* mv = new QLabel("(mV)", trigger);
-    mv->setGeometry(Dlu(33, 23, 20, 10));
+    mv->setGeometry(Dlu(33, 17, 20, 9));
 
     m_pElapsedLabel = SetControlID(new QLabel("Elapsed delay:", this), IDC_NR_ELAPSED_LABEL);
-    m_pElapsedLabel->setGeometry(Dlu(1, 246, 56, 10));
+    m_pElapsedLabel->setGeometry(Dlu(1, 195, 38, 9));
     m_pElapsed = SetControlID(new QLabel("0 ms", this), IDC_NR_ELAPSED);
-    m_pElapsed->setGeometry(Dlu(1, 256, 56, 10));
+    m_pElapsed->setGeometry(Dlu(40, 195, 30, 9));
     for (QLabel* l : {m_pElapsedLabel, m_pElapsed}) {
         Colour(l, Qt::black, ToQColor(kBackground));
         l->hide();

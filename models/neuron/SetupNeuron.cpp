@@ -236,47 +236,47 @@ void CSetupNeuron::CreateForm() {
 
     // Current clamp: two pulses, columns amp, dur, ramp, delay.
     auto* ccBox = SetControlID(new QGroupBox("Current clamp", this), IDC_NS_CC_GROUP);
-    ccBox->setGeometry(DU(214, 4, 140, 50));
+    ccBox->setGeometry(DU(170, 4, 128, 52));
     m_ccGroup.push_back(ccBox);
-    const char* ccHeads[4] = {"amp (nA)", "dur (ms)", "ramp (ms)", "delay (ms)"};
+    const char* ccHeads[4] = {"amp nA", "dur ms", "ramp ms", "delay ms"};
     for (int i = 0; i < 4; ++i)
-        m_ccGroup.push_back(label(ccHeads[i], 900 + i, DU(244 + 27 * i, 12, 27, 9)));
-    m_ccGroup.push_back(label("Pulse 1", 904, DU(216, 25, 28, 9)));
-    m_ccGroup.push_back(label("Pulse 2", 905, DU(216, 39, 28, 9)));
+        m_ccGroup.push_back(label(ccHeads[i], 900 + i, DU(198 + 25 * i, 12, 25, 9)));
+    m_ccGroup.push_back(label("Pulse 1", 904, DU(172, 25, 26, 9)));
+    m_ccGroup.push_back(label("Pulse 2", 905, DU(172, 39, 26, 9)));
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < 4; ++i)
-            m_ccGroup.push_back(edit(500 + 2 * i + p, DU(244 + 27 * i, 23 + 14 * p, 25, 12)));
+            m_ccGroup.push_back(edit(500 + 2 * i + p, DU(198 + 25 * i, 23 + 14 * p, 23, 12)));
 
     // Voltage clamp: the holding potential, two steps and their interval.
     auto* vcBox = SetControlID(new QGroupBox("Voltage clamp", this), IDC_NS_VC_GROUP);
-    vcBox->setGeometry(DU(214, 4, 140, 64));
+    vcBox->setGeometry(DU(170, 4, 128, 66));
     m_vcGroup.push_back(vcBox);
-    const char* vcHeads[3] = {"pot (mV)", "dur (ms)", "ramp (ms)"};
+    const char* vcHeads[3] = {"pot mV", "dur ms", "ramp ms"};
     for (int i = 0; i < 3; ++i)
-        m_vcGroup.push_back(label(vcHeads[i], 940 + i, DU(244 + 27 * i, 12, 27, 9)));
-    m_vcGroup.push_back(label("Hold", 943, DU(216, 25, 28, 9)));
-    m_vcGroup.push_back(label("Clamp1", 944, DU(216, 39, 28, 9)));
-    m_vcGroup.push_back(label("Clamp2", 945, DU(216, 53, 28, 9)));
-    m_vcGroup.push_back(label("interval", 946, DU(325, 12, 28, 9)));
-    m_vcGroup.push_back(edit(IDC_NS_HOLD_POT, DU(244, 23, 25, 12)));
-    m_vcGroup.push_back(edit(IDC_NS_HOLD_DUR, DU(271, 23, 25, 12)));
-    m_vcGroup.push_back(edit(IDC_NS_CLAMP1_POT, DU(244, 37, 25, 12)));
-    m_vcGroup.push_back(edit(IDC_NS_CLAMP1_DUR, DU(271, 37, 25, 12)));
-    m_vcGroup.push_back(edit(IDC_NS_CLAMP1_RAMP, DU(298, 37, 25, 12)));
-    m_vcGroup.push_back(edit(IDC_NS_CLAMP2_POT, DU(244, 51, 25, 12)));
-    m_vcGroup.push_back(edit(IDC_NS_CLAMP2_DUR, DU(271, 51, 25, 12)));
-    m_vcGroup.push_back(edit(IDC_NS_CLAMP2_RAMP, DU(298, 51, 25, 12)));
-    m_vcGroup.push_back(edit(IDC_NS_INTERVAL, DU(326, 23, 25, 12)));
+        m_vcGroup.push_back(label(vcHeads[i], 940 + i, DU(198 + 25 * i, 12, 25, 9)));
+    m_vcGroup.push_back(label("Hold", 943, DU(172, 25, 26, 9)));
+    m_vcGroup.push_back(label("Clamp1", 944, DU(172, 39, 26, 9)));
+    m_vcGroup.push_back(label("Clamp2", 945, DU(172, 53, 26, 9)));
+    m_vcGroup.push_back(label("interval", 946, DU(273, 12, 25, 9)));
+    m_vcGroup.push_back(edit(IDC_NS_HOLD_POT, DU(198, 23, 23, 12)));
+    m_vcGroup.push_back(edit(IDC_NS_HOLD_DUR, DU(223, 23, 23, 12)));
+    m_vcGroup.push_back(edit(IDC_NS_CLAMP1_POT, DU(198, 37, 23, 12)));
+    m_vcGroup.push_back(edit(IDC_NS_CLAMP1_DUR, DU(223, 37, 23, 12)));
+    m_vcGroup.push_back(edit(IDC_NS_CLAMP1_RAMP, DU(248, 37, 23, 12)));
+    m_vcGroup.push_back(edit(IDC_NS_CLAMP2_POT, DU(198, 51, 23, 12)));
+    m_vcGroup.push_back(edit(IDC_NS_CLAMP2_DUR, DU(223, 51, 23, 12)));
+    m_vcGroup.push_back(edit(IDC_NS_CLAMP2_RAMP, DU(248, 51, 23, 12)));
+    m_vcGroup.push_back(edit(IDC_NS_INTERVAL, DU(273, 23, 23, 12)));
 
     // The cell in its bath.
-    label("[Ca] (mM)", IDC_NS_CA_LABEL, DU(96, 56, 40, 9));
-    edit(IDC_NS_CA_OUT, DU(136, 55, 30, 12));
-    label("diam", IDC_NS_DIAM_LABEL, DU(118, 98, 18, 9));
-    edit(IDC_NS_DIAMETER, DU(136, 97, 24, 12));
-    label("\u00b5m", IDC_NS_DIAM_UNIT, DU(161, 98, 10, 9));
-    label("+ drug(s)", IDC_NS_PLUS_DRUGS, DU(96, 136, 40, 9));
-    label("synapse(s)", IDC_NS_SYNAPSE_TEXT, DU(170, 56, 40, 9));
-    label("", IDC_NS_SYNAPSE_LETTERS, DU(170, 66, 40, 9));
+    label("[Ca] (mM)", IDC_NS_CA_LABEL, DU(88, 62, 36, 9));
+    edit(IDC_NS_CA_OUT, DU(124, 61, 26, 12));
+    label("diam", IDC_NS_DIAM_LABEL, DU(98, 95, 16, 9));
+    edit(IDC_NS_DIAMETER, DU(114, 94, 22, 12));
+    label("\u00b5m", IDC_NS_DIAM_UNIT, DU(137, 95, 10, 9));
+    label("+ drug(s)", IDC_NS_PLUS_DRUGS, DU(88, 134, 36, 9));
+    label("synapse(s)", IDC_NS_SYNAPSE_TEXT, DU(126, 124, 38, 9));
+    label("", IDC_NS_SYNAPSE_LETTERS, DU(126, 133, 38, 9));
 
     // Drugs.
     auto* cd = SetControlID(new QCheckBox("Cd++", this), IDC_NS_CADMIUM);
@@ -289,25 +289,25 @@ void CSetupNeuron::CreateForm() {
     }
 
     // Properties.
-    connect(button("Passive", IDC_NS_PASSIVE, DU(10, 152, 32, 13)), &QPushButton::clicked, this,
+    connect(button("Passive", IDC_NS_PASSIVE, DU(10, 158, 32, 13)), &QPushButton::clicked, this,
             [this] { OnPassive(); });
-    connect(button("Int Ca", IDC_NS_INT_CA, DU(46, 152, 32, 13)), &QPushButton::clicked, this,
+    connect(button("Int Ca", IDC_NS_INT_CA, DU(46, 158, 32, 13)), &QPushButton::clicked, this,
             [this] { OnIntCa(); });
 
     // The channels.
     m_pList = SetControlID(new CChannelListBox(this), IDC_NS_CHANNELS);
-    m_pList->setGeometry(DU(96, 186, 200, 70));
+    m_pList->setGeometry(DU(90, 161, 150, 44));
     connect(m_pList, &QListWidget::currentRowChanged, this, [this] { UpdateBlockCaption(); });
     connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] {
         CNeuronData* d = NeuronData();
         if (d && d->m_bShow[NEURON_SHOW_CHANNEL_PROPERTIES] && d->m_nActiveChannelDisplay <= 1)
             EditChannelAt();
     });
-    connect(button("Graph", IDC_NS_GRAPH, DU(302, 186, 40, 14)), &QPushButton::clicked, this,
+    connect(button("Graph", IDC_NS_GRAPH, DU(246, 161, 46, 13)), &QPushButton::clicked, this,
             [this] { OnGraph(); });
-    connect(button("Props", IDC_NS_PROPS, DU(302, 204, 40, 14)), &QPushButton::clicked, this,
+    connect(button("Props", IDC_NS_PROPS, DU(246, 176, 46, 13)), &QPushButton::clicked, this,
             [this] { EditChannelAt(); });
-    connect(button("Block", IDC_NS_BLOCK, DU(302, 222, 40, 14)), &QPushButton::clicked, this,
+    connect(button("Block", IDC_NS_BLOCK, DU(246, 191, 46, 13)), &QPushButton::clicked, this,
             [this] { OnBlock(); });
 
     // Control colours.
@@ -457,6 +457,7 @@ void CSetupNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         UpdateDrugText();
         SetClampControls();
         FillChannelList();
+        RepaintSynapseArea();
         update();
         return;
     case HINT_HIDESHOW:
@@ -863,7 +864,7 @@ void CSetupNeuron::RepaintSynapseArea() {
     if (auto* l = qobject_cast<QLabel*>(Ctrl(IDC_NS_SYNAPSE_LETTERS))) l->setText(letters);
     ShowCtrl(IDC_NS_SYNAPSE_TEXT, !letters.isEmpty());
     ShowCtrl(IDC_NS_SYNAPSE_LETTERS, !letters.isEmpty());
-    update(DU(84, 40, 130, 100));
+    update(DU(86, 58, 80, 88));
 }
 
 void CSetupNeuron::OnDraw(CDC* pDC) {
@@ -875,30 +876,30 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
     }
     const QColor shared = ToQColor(SharedColour());
     // The panels.
-    if (d->m_nActiveChannelDisplay != 3) p->fillRect(DU(90, 170, 256, 90), shared);
+    if (d->m_nActiveChannelDisplay != 3) p->fillRect(DU(86, 150, 212, 58), shared);
     if (d->m_bSetupShow[NEURON_SETUP_PASSIVE] || d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA])
-        p->fillRect(DU(6, 140, 76, 30), shared);
-    if (d->m_bSetupShow[NEURON_SETUP_DRUGS]) p->fillRect(DU(6, 62, 76, 76), shared);
+        p->fillRect(DU(6, 144, 76, 34), shared);
+    if (d->m_bSetupShow[NEURON_SETUP_DRUGS]) p->fillRect(DU(6, 62, 76, 78), shared);
     if (d->m_bShowClampRadios) p->fillRect(ToQ(m_rcMode), shared);
     for (QWidget* g : {Ctrl(IDC_NS_CC_GROUP), Ctrl(IDC_NS_VC_GROUP)})
         if (g->isVisible()) p->fillRect(g->geometry().adjusted(-1, -1, 2, 2), shared);
 
     // The bath and the cell.
-    const QRect bath = DU(90, 50, 120, 100);
+    const QRect bath = DU(86, 58, 80, 88);
     p->setPen(QPen(Qt::black, 1));
     p->setBrush(QColor(0, 255, 255));
     p->drawRect(bath);
-    const QRect cell = DU(112, 78, 64, 44);
+    const QRect cell = DU(96, 80, 60, 40);
     p->setBrush(QColor(0, 255, 0));
     p->drawEllipse(cell);
     // The recording electrode from the top left; the stimulating one from
     // the protocol groups.
     p->setPen(QPen(Qt::black, 3));
-    p->drawLine(DU(50, 44, 0, 0).topLeft(), cell.center() + QPoint(-20, -8));
+    p->drawLine(DU(60, 56, 0, 0).topLeft(), cell.center() + QPoint(-20, -8));
     p->setPen(QPen(QColor(255, 0, 0), 3));
-    p->drawLine(DU(214, 30, 0, 0).topLeft(), cell.center() + QPoint(24, -6));
+    p->drawLine(DU(170, 30, 0, 0).topLeft(), cell.center() + QPoint(24, -6));
     p->setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p->drawLine(DU(214, 30, 0, 0).topLeft(), DU(210, 30, 0, 0).topLeft());
+    p->drawLine(DU(170, 30, 0, 0).topLeft(), DU(166, 30, 0, 0).topLeft());
     if (d->m_bSetupShow[NEURON_SETUP_PASSIVE] || d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA]) {
         p->setPen(QPen(Qt::black, 2));
         p->setBrush(Qt::NoBrush);
@@ -911,8 +912,8 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
         anySynapse = anySynapse || d->m_synapses[k].m_bActive;
     if (anySynapse) {
         p->setPen(QPen(Qt::black, 2));
-        const QPoint from = DU(178, 74, 0, 0).topLeft();
-        const QPoint to = cell.center() + QPoint(Px(24), -Px(14));
+        const QPoint from = DU(140, 124, 0, 0).topLeft();
+        const QPoint to = cell.center() + QPoint(Px(18), Px(14));
         p->drawLine(from, to);
         p->setBrush(QColor(255, 255, 128));
         p->drawEllipse(to, 4, 4);
@@ -921,11 +922,11 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
     p->setPen(Qt::black);
     if (CVoltarisApp* app = VoltarisApp()) p->setFont(app->m_fontNormal);
     if (d->m_nActiveChannelDisplay != 3)
-        p->drawText(DU(96, 172, 80, 12), Qt::AlignLeft, "Active channels");
-    p->drawText(DU(50, 34, 50, 10), Qt::AlignLeft, "Recording");
+        p->drawText(DU(90, 151, 80, 10), Qt::AlignLeft, "Active channels");
+    p->drawText(DU(50, 46, 40, 10), Qt::AlignLeft, "Recording");
     if (d->m_bSetupShow[NEURON_SETUP_PASSIVE] || d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA])
-        p->drawText(DU(10, 141, 60, 10), Qt::AlignLeft, "Properties");
-    p->drawText(DU(160, 20, 52, 10), Qt::AlignLeft, "Stimulating");
+        p->drawText(DU(10, 146, 60, 10), Qt::AlignLeft, "Properties");
+    p->drawText(DU(120, 20, 48, 10), Qt::AlignLeft, "Stimulating");
     if (d->m_bSetupShow[NEURON_SETUP_DRUGS])
         p->drawText(DU(10, 62, 70, 10), Qt::AlignLeft, "Blocking drugs");
     CVoltarisBaseView::OnDraw(pDC);
