@@ -12,6 +12,8 @@ corpus/legacy_network/: old network parameter files (.ntw); ok_* are read,
 bad_* are refused and change nothing.
 corpus/legacy_patch/: old patch parameter files (.ptc); ok_* are read,
 bad_* are refused with a message and change nothing.
+corpus/legacy_neuron/: old nerve-cell parameter files (.nrn); ok_* are read,
+bad_* are refused and change nothing.
 corpus/rtf/: notes in rich text, whole and damaged.
 corpus/channel/: channel records (.chn files); ok_* load, bad_* are refused,
 old_* are old-generation records (read while an old nerve-cell file is read).
@@ -545,11 +547,98 @@ def tutorials():
     write('tutorial', 'bad_no_pages.tut', b'Voltaris\nOnly a title\n<<Chapter\nmissing.vtx\n')
 
 
+NRN30 = 'Voltaris for Windows: Neuron parameter file version 3.0a'
+NRN20 = 'Voltaris for Windows: Neuron parameter file version 2.0a'
+
+
+def old_synapse(active=0, desc='syn', increase=1, colour=0x80):
+    return (word(active) + double(10.0) + word(1) + double(20.0) + string(desc) + double(0.0)
+            + double(2.0) + double(0.1) + double(1.3) + double(20.0) + word(increase) + word(1) + word(1)
+            + word(0) + double(0.01008) + double(-17.0) + double(0.7) + double(17.0) + word(0)
+            + double(0.0) + word(0) + double(5.0) + word(50) + word(1) + double(0.0) + double(0.0)
+            + dword(colour))
+
+
+def nrn(banner=NRN30, extras=0, method=1, single=1, free_run=0, roll=0, clamp=0, leak=0.3,
+        stim_display=0, channels=1, channel_banner=None, vc_stim_axis=1, diameter=25.0, picture=b'',
+        channel_count=None):
+    v30 = banner == NRN30
+    out = string(banner) + word(1) + word(extras) + word(0) + word(0)
+    out += double(0.02) + word(method)
+    for v in (12.0, 0.03, 0.004, 4.0, 0.4):
+        out += double(v)
+    out += word(1) + word(0) + word(0)
+    tops, bottoms = (50, 6, 70, 4, 1, 300), (-90, -1, -70, 0, 0, 0)
+    for a in range(6):
+        out += word(vc_stim_axis if a == 1 else 1) + word(a != 2) + dword(0x10 * (a + 1))
+        out += double(tops[a]) + double(bottoms[a])
+    for i in range(14):
+        out += dword(i)
+    for v in (41, -81, 21, -101, 61, -61, 151, -151, 5, 0, 3, 0):
+        out += double(v)
+    out += double(40.0) + word(clamp)
+    for v in (0.003, 0.0, 0.6, 80, 0, 0, 2, 200, 10, 0, -65, 5, 0, 10, 2, 0, 0):
+        out += double(v)
+    for v in (leak, -61, 1.5, 0, -71, 2e6, 90, 0.003, 0.2, 400):
+        out += double(v)
+    out += word(single) + word(free_run) + word(0) + double(-55.0) + double(3.0) + word(1)
+    for name, blocks in (('TTX', '1'), ('TEA', '2'), ('alphaBT', 'A'), ('Mine', 'B'), ('', '')):
+        out += word(name == 'Mine') + string(name) + string(blocks)
+    out += word(stim_display) + word(1) * 4 + word(2)
+    out += word(1) + word(1) + word(0)          # clamp radios, current clamp shown, voltage clamp hidden
+    out += word(1) + word(1) + word(1) * 8 + word(1) + word(1)
+    out += word(1) * 5 + word(0)               # the calcium trace group hidden
+    out += word(1) * 3
+    if v30:
+        out += word(0) + word(1)               # annotations not allowed, datum lines allowed
+    out += word(0) + double(1.5e6) + double(0.75)
+    if v30:
+        out += word(2) * 6 + double(diameter) + double(2.5) + word(3) + word(4) + word(0) + word(1)
+        out += dword(0) * 3 + word(0) + dword(35) + dword(12) + dword(8) + word(1) + word(roll)
+    out += word(channels if channel_count is None else channel_count)
+    for c in range(channels):
+        if c == 0:
+            out += word(0xFFFF) + word(1) + word(8) + b'CChannel'
+        else:
+            out += word(0x8001)
+        rec = channel(legacy=True)
+        if channel_banner is not None and c == channels - 1:
+            rec = string(channel_banner) + rec[len(string('Voltaris for Windows: Neuron channel description file version 2.0a')):]
+        out += rec
+    for k in range(5):
+        out += old_synapse(active=int(k == 1), desc='Syn %c' % (65 + k), increase=int(k != 3))
+    out += word(0)                              # Results annotations
+    out += word(2) + word(100) + word(200)      # vertical datum lines
+    out += word(1) + word(50)                   # horizontal datum line
+    out += word(0) + word(0)                    # extra add-ins, Setup annotations
+    if extras:
+        out += word(0) * 8 + word(10) + word(20) + word(610) + word(420) + picture
+    return out
+
+
+def legacy_neuron():
+    p8 = bmp(2, 2, 8, bytes([0, 1, 0, 0, 2, 5, 0, 0]), bytes([0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0]),
+             colours=3)
+    write('legacy_neuron', 'ok_v30a.nrn', nrn())
+    write('legacy_neuron', 'ok_v20a.nrn', nrn(banner=NRN20))
+    write('legacy_neuron', 'ok_v30a_roll.nrn', nrn(roll=1, single=1))
+    write('legacy_neuron', 'ok_v30a_free_store.nrn', nrn(single=0, free_run=0, method=2, channels=2))
+    write('legacy_neuron', 'ok_v30a_picture.nrn', nrn(extras=1, picture=record(p8)))
+    write('legacy_neuron', 'bad_banner.nrn', nrn(banner='Voltaris for Windows: HH parameter file version 3.0a'))
+    write('legacy_neuron', 'bad_channel_banner.nrn', nrn(channels=2, channel_banner='Not a channel'))
+    write('legacy_neuron', 'bad_truncated.nrn', nrn()[:400])
+    write('legacy_neuron', 'bad_leak.nrn', nrn(leak=0.0))
+    write('legacy_neuron', 'bad_method.nrn', nrn(method=3))
+    write('legacy_neuron', 'bad_diameter.nrn', nrn(diameter=0.0))
+    write('legacy_neuron', 'bad_channel_count.nrn', nrn(channel_count=60000))
+
+
 documents()
 dibs()
 legacy_patch()
 rtfs()
 channels()
+legacy_neuron()
 formulas()
 tutorials()
 legacy_cable()

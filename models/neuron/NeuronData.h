@@ -93,6 +93,11 @@ public:
 
     void DeleteAddIns() override;
     void Serialize(CArchive& ar) override;
+    // View > Hide/Show parameters, behind the configuration password.
+    void HideShowParameters() override;
+    // An old .nrn parameter file: read whole into scratch objects, then
+    // swapped in; a file that fails changes nothing.
+    void ReadLegacyFile(CArchive& ar) override;
 
     int ChannelCount() const { return int(m_channels.size()); }
     CChannel* Channel(int c) const { return m_channels[size_t(c)].get(); }

@@ -14,6 +14,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "models/neuron/NeuronDialogs.h"
+#include "models/neuron/NeuronTraceSetupDlg.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -656,8 +657,111 @@ void CResultsNeuron::OnSpeedOptions() {
 }
 
 void CResultsNeuron::OnTraces() {
-    // The trace setup follows.
+    CNeuronData* d = NeuronData();
+    if (!d) return;
+    CNeuronTraceSetupDlg dlg(this);
+    FillTraceSetup(dlg);
+    if (dlg.DoModal() != IDOK) return;
+    ApplyTraceSetup(dlg);
     InvalidateTraceIDs();
+    update();
+}
+
+void CResultsNeuron::FillTraceSetup(CNeuronTraceSetupDlg& dlg) {
+    CNeuronData* d = NeuronData();
+    const int mode = d->Mode();
+    dlg.m_bShowIncrement = d->m_bShowDetails ? 1 : 0;
+    for (int a = 0; a < kNeuronAxisCount; ++a) {
+        dlg.m_bAxisShown[a] = d->m_bAxisShown[mode][a] ? 1 : 0;
+        dlg.m_nAxisSize[a] = d->m_nAxisSize[mode][a];
+    }
+    dlg.m_bEditable = g_nRunState == RUN_IDLE;
+    dlg.m_pData = d;
+    if (CNeuronTraceSetupDlg::SomeTracesHidden(*d))
+        Dialogs::MessageBox(CNeuronTraceSetupDlg::kHiddenNote, MB_OK);
+    const BOOL* g = d->m_bTraceGroup;
+    static const int kGroup[kNeuronFixedTraces] = {0, 1, 2, 2, 5};
+    for (int t = 0; t < kNeuronFixedTraces; ++t)
+        dlg.m_bTrace[t] = d->m_bTraceShown[mode][t] && g[kGroup[t]] ? 1 : 0;
+    dlg.m_strCurrent.clear();
+    dlg.m_strConductance.clear();
+    dlg.m_strActivation.clear();
+    // Lists name channels by one digit, so only channels 1 to 9.
+    if (d->m_bShow[NEURON_SHOW_CHANNEL_EXISTENCE])
+        for (int c = 0; c < std::min(d->ChannelCount(), 9); ++c) {
+            const CChannel& ch = *d->Channel(c);
+            const QString n = QString::asprintf("%d ", c + 1);
+            if (ch.m_bShowCurrent[mode] && g[2]) dlg.m_strCurrent += n;
+            if (ch.m_bShowConductance[mode] && g[3]) dlg.m_strConductance += n;
+            if (ch.m_bShowActivation[mode] && g[4]) dlg.m_strActivation += n;
+        }
+    for (int k = 0; k < kNeuronSynapseCount; ++k) {
+        const CSynapse& s = d->m_synapses[k];
+        const QString letter = QString::asprintf("%c ", 'A' + k);
+        if (s.m_bShowCurrent[mode] && g[2]) dlg.m_strCurrent += letter;
+        if (s.m_bShowConductance[mode] && g[3]) dlg.m_strConductance += letter;
+    }
+    for (int t = 0; t < kNeuronFixedTraces; ++t)
+        dlg.m_traceColour[t] = d->m_traceColour[t];
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        dlg.m_palette[i] = d->m_palette[i];
+}
+
+void CResultsNeuron::ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg) {
+    CNeuronData* d = NeuronData();
+    if (!d->m_bShow[NEURON_TRACE_DISPLAY_EDITABLE]) {
+        Dialogs::MessageBox(
+            "NOTE: trace editing has been disallowed with the Hide/Show Parameters command of the "
+            "View menu. Any changes will be cancelled.",
+            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const int mode = d->Mode();
+    if ((dlg.m_bShowIncrement != 0) != (d->m_bShowDetails != 0)) {
+        d->m_bShowDetails = dlg.m_bShowIncrement ? TRUE : FALSE;
+        ShowIncrementControls();
+    }
+    if (g_nRunState == RUN_IDLE) {
+        bool changed = false;
+        for (int a = 0; a < kNeuronAxisCount; ++a)
+            changed = changed || (d->m_bAxisShown[mode][a] != 0) != (dlg.m_bAxisShown[a] != 0) ||
+                      d->m_nAxisSize[mode][a] != dlg.m_nAxisSize[a];
+        if (changed) {
+            for (int a = 0; a < kNeuronAxisCount; ++a) {
+                d->m_bAxisShown[mode][a] = dlg.m_bAxisShown[a] ? TRUE : FALSE;
+                d->m_nAxisSize[mode][a] = dlg.m_nAxisSize[a];
+            }
+            UpdateAxisWindows();
+        }
+    }
+    const BOOL* g = d->m_bTraceGroup;
+    static const int kGroup[kNeuronFixedTraces] = {0, 1, 2, 2, 5};
+    for (int t = 0; t < kNeuronFixedTraces; ++t)
+        if (g[kGroup[t]]) d->m_bTraceShown[mode][t] = dlg.m_bTrace[t] ? TRUE : FALSE;
+    for (int t = 0; t < kNeuronFixedTraces; ++t)
+        d->m_traceColour[t] = dlg.m_traceColour[t];
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        d->m_palette[i] = dlg.m_palette[i];
+    // A group the user may not see had its list left empty and disabled:
+    // applying it would clear every flag of that group.
+    const QString current = dlg.m_strCurrent.toUpper(),
+                  conductance = dlg.m_strConductance.toUpper(),
+                  activation = dlg.m_strActivation.toUpper();
+    if (d->m_bShow[NEURON_SHOW_CHANNEL_EXISTENCE])
+        for (int c = 0; c < std::min(d->ChannelCount(), 9); ++c) {
+            CChannel& ch = *d->Channel(c);
+            const QChar digit('1' + c);
+            if (g[2]) ch.m_bShowCurrent[mode] = current.contains(digit) ? TRUE : FALSE;
+            if (g[3]) ch.m_bShowConductance[mode] = conductance.contains(digit) ? TRUE : FALSE;
+            if (g[4]) ch.m_bShowActivation[mode] = activation.contains(digit) ? TRUE : FALSE;
+        }
+    for (int k = 0; k < kNeuronSynapseCount; ++k) {
+        CSynapse& s = d->m_synapses[k];
+        const QChar letter('A' + k);
+        if (g[2]) s.m_bShowCurrent[mode] = current.contains(letter) ? TRUE : FALSE;
+        if (g[3]) s.m_bShowConductance[mode] = conductance.contains(letter) ? TRUE : FALSE;
+    }
+    if (Doc()) Doc()->SetModifiedFlag();
 }
 
 // ---- the run ----
@@ -705,6 +809,7 @@ void CResultsNeuron::BeginRun() {
     CNeuronData* d = NeuronData();
     const int traces = d->TraceCount();
     SetTraceCount(traces);
+    m_bRunPrepared = true;
     m_engine.BeginRun(*d);
     const bool vc = d->m_nClampMode != NEURON_CURRENT_CLAMP;
     for (int t = 0; t < traces; ++t) {
@@ -824,7 +929,12 @@ void CResultsNeuron::ScrollTraces(int shift) {
 
 BOOL CResultsNeuron::IdleStep() {
     CNeuronData* d = NeuronData();
-    if (!d || g_nRunState != RUN_RUNNING || !Plotter(0)) return FALSE;
+    if (!d || g_nRunState != RUN_RUNNING) return FALSE;
+    // A run state set without Start has nothing to step: it ends at once.
+    if (!m_bRunPrepared) {
+        EndRun();
+        return FALSE;
+    }
     CVoltarisDoc::SlowDown(d->m_nSlowDown);
     if (g_bChannelInitFailed) {
         EndRun();
@@ -922,6 +1032,7 @@ BOOL CResultsNeuron::IdleStep() {
 
 void CResultsNeuron::EndRun() {
     g_nRunState = RUN_ENDED;
+    m_bRunPrepared = false;
     m_engine.EndRun();
     if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
     if (m_bLayoutReady && LayoutPending()) LayoutDisplay();

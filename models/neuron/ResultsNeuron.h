@@ -13,6 +13,7 @@
 #include "scope/ScopeView.h"
 
 class CDataExchange;
+class CNeuronTraceSetupDlg;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -90,6 +91,8 @@ public:
     void OnResetTraceIDs();
     void OnIncrement();
     void OnQuantalContent(int k);
+    void FillTraceSetup(CNeuronTraceSetupDlg& dlg);
+    void ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg);
     bool QuantalContentAvailable(int k) const;
     LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
 
@@ -132,6 +135,7 @@ private:
     CNeuronEngine m_engine;
     bool m_bInitialised = false;
     bool m_bExchanging = false;
+    bool m_bRunPrepared = false; // BeginRun made the state and the plotters
     bool m_bInSweep = false;
     bool m_bRolling = false;
     double m_dRollRemainder = 0.0;

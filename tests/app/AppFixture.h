@@ -100,6 +100,8 @@ struct DocBytes {
     Bytes annotations = {0x00, 0x00};
     uint32_t listMarker = 1234;
     uint32_t blockMarker = 1234;
+    // A model's own block in place of the base block fields above, when set.
+    Bytes modelBlock;
     std::string endTag = "endCheck";
     Bytes notes = ToBytes("{\\rtf1\\ansi fixture notes\\par}");
 
@@ -110,11 +112,15 @@ struct DocBytes {
             Put32(b, v);
         if (linkKind != 0) PutShortString(b, link);
         Put32(b, marker2);
-        Put32(b, annotationsAllowed);
-        Put32(b, uint32_t(slowDown));
-        b.insert(b.end(), annotations.begin(), annotations.end());
-        Put32(b, listMarker);
-        Put32(b, blockMarker);
+        if (!modelBlock.empty()) {
+            b.insert(b.end(), modelBlock.begin(), modelBlock.end());
+        } else {
+            Put32(b, annotationsAllowed);
+            Put32(b, uint32_t(slowDown));
+            b.insert(b.end(), annotations.begin(), annotations.end());
+            Put32(b, listMarker);
+            Put32(b, blockMarker);
+        }
         PutShortString(b, endTag);
         b.insert(b.end(), notes.begin(), notes.end());
         return b;

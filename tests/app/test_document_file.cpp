@@ -1,6 +1,8 @@
 // The document file: what a save writes, what a load restores, how a faulty
 // file leaves the open document alone, and how the HTML link is kept.
 #include "app/ModelRegistry.h"
+#include "models/neuron/NeuronData.h"
+#include "platform/archive/Archive.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -223,11 +225,16 @@ protected:
     void OpenBefore() {
         Start();
         DocBytes d;
-        d.model = MODEL_NEURON; // a model whose block is still the base's
+        d.model = MODEL_NEURON;
         d.readOnly = 1;
-        d.slowDown = 5;
-        d.annotationsAllowed = 0;
-        d.annotations = OneAddIn();
+        // The nerve-cell model's own block, with values of its own in its base part.
+        CNeuronData neuron;
+        neuron.m_nSlowDown = 5;
+        neuron.m_bAnnotationsAllowed = 0;
+        neuron.m_pAnnotations->Add(new CAddIn);
+        CArchive block(CArchive::store, {});
+        neuron.Serialize(block);
+        d.modelBlock = block.Buffer();
         d.linkKind = 2;
         d.link = "http://example.org/before";
         d.notes = ToBytes("{\\rtf1 the notes before}");

@@ -152,6 +152,42 @@ TEST_F(SynapseTest, QuantalReleaseDrawsFromThePool) {
     EXPECT_NEAR(double(weighted) / total, 5.0, 1.0);
 }
 
+TEST_F(SynapseTest, PoolOrQuantalChangedAfterTheRunStartsKeepToTheHistogram) {
+    ResetRandomUniformForTest(5);
+    CSynapse s;
+    s.m_bActive = TRUE;
+    s.m_bRepeat = TRUE;
+    s.m_dLatency = 0.5;
+    s.m_dDuration = 1.0;
+    s.m_dRepeatInterval = 2.0;
+    s.m_dAmplitude = 1.0;
+    s.m_dFacilitationRate = 1.0;
+    s.m_bQuantal = TRUE;
+    s.m_nReleasablePool = 5;
+    s.m_dMeanQuantalContent = 4.5;
+    double g, i;
+    s.PrepareRun(-70.0, &g, &i);
+    s.m_nReleasablePool = 1000;
+    double t = 0.0;
+    for (int n = 0; n < 40; ++n) {
+        t += 0.5;
+        EXPECT_LE(G(s, t), 5.0 / 4.5 + 1e-12);
+    }
+    ASSERT_EQ(s.m_releaseHistogram.size(), 6u);
+    long total = 0;
+    for (int c : s.m_releaseHistogram) total += c;
+    EXPECT_EQ(total, s.m_nReleaseCount);
+    EXPECT_EQ(total, 10);
+
+    // Quantal release asked for once the run has begun: nothing to draw from.
+    CSynapse late = s;
+    late.m_bQuantal = FALSE;
+    late.PrepareRun(-70.0, &g, &i);
+    late.m_bQuantal = TRUE;
+    EXPECT_EQ(G(late, 1.0), 0.0);
+    EXPECT_TRUE(late.m_releaseHistogram.empty());
+}
+
 TEST_F(SynapseTest, FacilitatedProbabilityIsClampedAndAnEmptyPoolReleasesNothing) {
     ResetRandomUniformForTest(3);
     CSynapse s;

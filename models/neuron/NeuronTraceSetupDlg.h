@@ -1,0 +1,90 @@
+#pragma once
+// "Trace Setup" of the nerve-cell Results view: which axes are shown and how
+// tall, which fixed traces are drawn, which channel and synapse traces are
+// drawn (typed as lists of channel numbers and synapse letters), the colours
+// of the five fixed traces, the palette and whether the increment tool shows.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "models/neuron/NeuronData.h"
+#include "platform/ui/Dialog.h"
+
+class QPushButton;
+
+class CNeuronTraceSetupDlg : public CDialog {
+    Q_OBJECT
+public:
+    enum {
+        IDC_SHOW_DETAILS = 1083,
+        IDC_AXIS_ACTIVATION = 1092,
+        IDC_AXIS_CALCIUM = 1350,
+        IDC_AXIS_CONDUCTANCE = 1091,
+        IDC_AXIS_CURRENT = 1090,
+        IDC_AXIS_STIMULUS = 1089,
+        IDC_AXIS_VOLTAGE = 1088,
+        IDC_VOLTAGE = 1068,
+        IDC_STIMULUS = 1071,
+        IDC_TOTAL = 1075,
+        IDC_LEAK = 1096,
+        IDC_CALCIUM = 1069,
+        IDC_CONDUCTANCE_LIST = 1345,
+        IDC_CURRENT_LIST = 1346,
+        IDC_ACTIVATION_LIST = 1347,
+        IDC_SIZE_VOLTAGE = 1026,
+        IDC_SIZE_STIMULUS = 1027,
+        IDC_SIZE_CURRENT = 1028,
+        IDC_SIZE_CONDUCTANCE = 1029,
+        IDC_SIZE_CALCIUM = 1348,
+        IDC_SIZE_ACTIVATION = 1030,
+        IDC_SWATCH_VOLTAGE = 1097,
+        IDC_SWATCH_STIMULUS = 1100,
+        IDC_SWATCH_LEAK = 1103,
+        IDC_SWATCH_TOTAL = 1104,
+        IDC_SWATCH_CALCIUM = 1098,
+        IDC_CURRENT_COLOUR = 1017,
+        IDC_PALETTE = 1003, // to 1016
+        IDC_CUSTOM = 1086,
+        IDC_DEFAULT = 1087
+    };
+    // By axis number, the axis checks and the size edits.
+    static const int kAxisCheck[kNeuronAxisCount];
+    static const int kAxisSize[kNeuronAxisCount];
+    // By fixed trace, the checks and the swatches.
+    static const int kTraceCheck[kNeuronFixedTraces];
+    static const int kTraceSwatch[kNeuronFixedTraces];
+
+    explicit CNeuronTraceSetupDlg(QWidget* pParent = nullptr);
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+
+    // The standard colour dialog behind a seam.
+    using ColourChooser = std::function<std::optional<COLORREF>(COLORREF initial)>;
+    static ColourChooser SetColourChooser(ColourChooser chooser);
+
+    int m_bShowIncrement = 0;
+    int m_bAxisShown[kNeuronAxisCount] = {};
+    int m_bTrace[kNeuronFixedTraces] = {};
+    QString m_strConductance, m_strCurrent, m_strActivation;
+    int m_nAxisSize[kNeuronAxisCount] = {};
+    COLORREF m_traceColour[kNeuronFixedTraces] = {};
+    COLORREF m_currentColour = 0;
+    COLORREF m_customColour = 0;
+    COLORREF m_palette[CScopeData::kPaletteSize] = {};
+    BOOL m_bEditable = FALSE;
+    CNeuronData* m_pData = nullptr;
+
+    static constexpr const char* kHiddenNote =
+        "NOTE: some traces have been set invisible using the Hide/Show Parameters option (which "
+        "may be password "
+        "protected). These will be disabled.";
+    static bool SomeTracesHidden(const CNeuronData& d);
+
+private:
+    void PickPalette(int i);
+    void OnCustom();
+    void OnDefault();
+    void RepaintSwatches();
+};
