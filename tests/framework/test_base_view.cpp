@@ -319,15 +319,16 @@ TEST_F(BaseViewTest, LegacyFileOfferedForTheCurrentModelOnly) {
     EXPECT_EQ(Doc()->GetTitle(), "default");
     EXPECT_EQ(g_nLegacyModule, 0);
 
-    // A model without a reader of its own yet takes the base's last step:
-    // the file's name becomes the title.
+    // The nerve-cell model's own reader refuses a file of another kind too.
     Menu(ID_MODEL_NEURON);
     FlushDeferredDeletes();
-    WriteFile(Path("old.nrn"), {1, 2, 3});
+    WriteFile(Path("old.nrn"), {3, 'a', 'b', 'c'});
+    dialogs.Clear();
     dialogs.files.push_back(QString::fromStdString(Path("old.nrn")));
     Menu(ID_FILE_OPEN_LEGACY);
-    EXPECT_EQ(Doc()->GetTitle(), "old.nrn");
-    EXPECT_EQ(Main()->windowTitle(), "Voltaris Nerve-cell/Synapse model - old.nrn");
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(), "Parameter file not recognized - version reports: abc.");
+    EXPECT_EQ(Doc()->GetTitle(), "default");
     EXPECT_EQ(g_nLegacyModule, 0);
 }
 
