@@ -22,6 +22,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MdiFrame.h"
 #include "scope/DatumLine.h"
+#include "scope/LegacyPicture.h"
 #include "scope/ScopeView.h"
 
 namespace {
@@ -181,33 +182,6 @@ void ReadBody(CArchive& ar, CCableData& m, LegacyExtras& x) {
     x.dibRecord = Slice(ar, from);
 }
 
-// The picture of the last run: a run under way ends first, then the Results
-// frame goes to its place (inside the MDI area) without being activated, the
-// traces are copied in and the run is ended.
-void ShowPicture(LegacyExtras& x) {
-    CVoltarisApp* app = VoltarisApp();
-    auto* view = app ? dynamic_cast<CScopeView*>(app->ResultsView(MODEL_CABLE)) : nullptr;
-    if (view && (g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED)) view->EndRun();
-    g_nRunState = RUN_ENDED;
-    if (!view) return;
-    if (FrameWnd* f = view->GetParentFrame()) {
-        if (QMdiArea* mdi = f->mdiArea()) {
-            const QRect a = mdi->viewport()->rect();
-            const CRect r =
-                ClampPlacement(x.frame, CRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1));
-            if (f->isMaximized() || f->isMinimized()) f->showNormal();
-            f->MoveWindow(QRect(r.left, r.top, r.Width(), r.Height()));
-        }
-        f->setAttribute(Qt::WA_ShowWithoutActivating);
-        f->show();
-    }
-    view->LayoutDisplay();
-    CArchive picture(CArchive::load, std::move(x.dibRecord));
-    view->LoadScreenImage(picture);
-    view->UpdateRunButtons();
-    view->update();
-}
-
 } // namespace
 
 void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
@@ -249,7 +223,8 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
         doc->UpdateAllViews(nullptr, HINT_REFRESH);
     }
     // After the full refresh, so the Results view's own refresh keeps it.
-    if (extras.extras) ShowPicture(extras);
+    if (extras.extras)
+        ShowLegacyResultsPicture(MODEL_CABLE, extras.frame, std::move(extras.dibRecord));
     data.CVoltarisData::ReadLegacyFile(ar);
 }
 

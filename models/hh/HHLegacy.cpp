@@ -12,6 +12,7 @@
 
 #include "app/AddIn.h"
 #include "app/Annotation.h"
+#include "app/CheckedReader.h"
 #include "app/RunState.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisApp.h"
@@ -22,8 +23,8 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MdiFrame.h"
-#include "app/CheckedReader.h"
 #include "scope/DatumLine.h"
+#include "scope/LegacyPicture.h"
 #include "scope/ScopeView.h"
 
 namespace {
@@ -32,7 +33,6 @@ const char* const kBanners[] = {"Voltaris for Windows: HH parameter file version
                                 "Voltaris for Windows: HH parameter file version 2.0a",
                                 "Voltaris for Windows: HH parameter file version 3.0a"};
 enum Version { V11 = 0, V20a = 1, V30a = 2 };
-
 
 // Everything of the model data the old layout can reach, copied between the
 // open model and the scratch copy that is read into.
@@ -48,9 +48,12 @@ void CopyReachable(const CHHData& s, CHHData& d) {
     d.m_nPatchChannels = s.m_nPatchChannels, d.m_dTemperature = s.m_dTemperature;
     d.m_dClampDur1 = s.m_dClampDur1, d.m_dClampDur2 = s.m_dClampDur2;
     d.m_dClampPot1 = s.m_dClampPot1, d.m_dClampPot2 = s.m_dClampPot2;
-    d.m_dHoldDur = s.m_dHoldDur, d.m_dHoldPot = s.m_dHoldPot, d.m_dClampInterval = s.m_dClampInterval;
+    d.m_dHoldDur = s.m_dHoldDur, d.m_dHoldPot = s.m_dHoldPot,
+    d.m_dClampInterval = s.m_dClampInterval;
     d.m_dClampRamp1 = s.m_dClampRamp1, d.m_dClampRamp2 = s.m_dClampRamp2;
-    auto copy = [](const auto& from, auto& to) { std::copy(std::begin(from), std::end(from), std::begin(to)); };
+    auto copy = [](const auto& from, auto& to) {
+        std::copy(std::begin(from), std::end(from), std::begin(to));
+    };
     copy(s.m_bShowParam, d.m_bShowParam);
     copy(s.m_nSetupConfig, d.m_nSetupConfig);
     copy(s.m_bTraceAvailable, d.m_bTraceAvailable);
@@ -101,12 +104,14 @@ template <class Line> std::unique_ptr<CAddInList> ReadDatumLines(CArchive& ar, b
 // takes an archive.
 std::vector<uint8_t> Slice(const CArchive& ar, size_t from) {
     const std::vector<uint8_t>& all = ar.Buffer();
-    return std::vector<uint8_t>(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(ar.Position()));
+    return std::vector<uint8_t>(all.begin() + std::ptrdiff_t(from),
+                                all.begin() + std::ptrdiff_t(ar.Position()));
 }
 
 // The notes' plain text as the rich text the notes pane keeps.
 std::vector<uint8_t> PlainTextRtf(const std::string& text) {
-    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss "
+                      "Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
@@ -159,7 +164,8 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
         m.m_dAxisTop[a] = in.Finite("axis top");
         m.m_dAxisBottom[a] = in.Finite("axis bottom");
         m.m_bVCAxisShown[a] = m.m_bCCAxisShown[a] = in.Flag();
-        if (version == V30a) m.m_nVCAxisSize[a] = m.m_nCCAxisSize[a] = in.WordRange("axis size", 1, kHHMaxAxisSize);
+        if (version == V30a)
+            m.m_nVCAxisSize[a] = m.m_nCCAxisSize[a] = in.WordRange("axis size", 1, kHHMaxAxisSize);
     }
     auto trace = [&](int t) {
         m.m_bTraceAvailable[t] = in.Flag();
@@ -167,10 +173,13 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
         m.m_traceColour[t] = in.DWord();
     };
     trace(HH_TRACE_V);
-    for (int t = HH_TRACE_STIM; t < kHHTraceCount; ++t) trace(t);
+    for (int t = HH_TRACE_STIM; t < kHHTraceCount; ++t)
+        trace(t);
     // The equilibrium potentials are not in the file: hidden in both modes.
-    for (int t : {HH_TRACE_E_NA, HH_TRACE_E_K}) m.m_bVCTraceShown[t] = m.m_bCCTraceShown[t] = 0;
-    for (COLORREF& c : m.m_palette) c = in.DWord();
+    for (int t : {HH_TRACE_E_NA, HH_TRACE_E_K})
+        m.m_bVCTraceShown[t] = m.m_bCCTraceShown[t] = 0;
+    for (COLORREF& c : m.m_palette)
+        c = in.DWord();
     m.LoadClampRanges();
 
     m.m_dDuration = in.Range("sweep duration", kHHMinDuration, kHHMaxDuration);
@@ -186,8 +195,10 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
         const double step = in.Finite("increment step");
         if (std::fabs(step) > 3.0e38) in.Fail("increment step", "is too large");
         m.m_fVCIncStep = m.m_fCCIncStep = float(step);
-        m.m_nCCIncParam = in.WordRange("current-clamp increment parameter", 0, kHHCurrentClampIncParams - 1);
-        m.m_nVCIncParam = in.WordRange("voltage-clamp increment parameter", 0, kHHVoltageClampIncParams - 1);
+        m.m_nCCIncParam =
+            in.WordRange("current-clamp increment parameter", 0, kHHCurrentClampIncParams - 1);
+        m.m_nVCIncParam =
+            in.WordRange("voltage-clamp increment parameter", 0, kHHVoltageClampIncParams - 1);
         m.m_bShowIncrement = in.Flag();
     }
     m.m_dNaOut = in.Range("external Na concentration", 0.01, 1000);
@@ -206,11 +217,13 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
     m.m_nPatchChannels = in.WordRange("patch channel count", 0, kHHMaxPatchChannels);
     in.Skip(11);
     // Show flags in the file's order, which is the model's (drugs apart).
-    for (int f = HH_SHOW_PATCH_COUNT; f <= HH_SHOW_MAX_K; ++f) m.m_bShowParam[f] = in.Flag();
+    for (int f = HH_SHOW_PATCH_COUNT; f <= HH_SHOW_MAX_K; ++f)
+        m.m_bShowParam[f] = in.Flag();
     const int ttx = in.Flag(), tea = in.Flag(), scorpion = in.Flag();
     m.m_bShowParam[HH_SHOW_DRUGS] = ttx && tea && scorpion ? 1 : 0;
     m.m_nSetupConfig[HH_CONFIG_STIMULUS_DISPLAY] = in.Word() == 0 ? 1 : 0;
-    for (int c : {HH_CONFIG_TEMPERATURE, HH_CONFIG_DRUGS, HH_CONFIG_IONS, HH_CONFIG_MEMBRANE, HH_CONFIG_PATCH_COUNT})
+    for (int c : {HH_CONFIG_TEMPERATURE, HH_CONFIG_DRUGS, HH_CONFIG_IONS, HH_CONFIG_MEMBRANE,
+                  HH_CONFIG_PATCH_COUNT})
         m.m_nSetupConfig[c] = in.Flag();
     x.notesReadOnly = in.Flag();
     x.picture = in.Word() != 0;
@@ -231,7 +244,8 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
     if (version == V30a) {
         m.m_bAnnotationsAllowed = in.Flag();
         m.m_bDatumLinesAllowed = in.Flag();
-        for (int i = 0; i < 3; ++i) (void)in.DWord();
+        for (int i = 0; i < 3; ++i)
+            (void)in.DWord();
         x.printSettings = true;
         x.colourCapture = in.Word() == 0 ? 1 : 0;
         x.pictureHeight = in.DWordRange("picture height", 0, 100);
@@ -243,7 +257,8 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
     // The notes: the length is checked against what is left before anything is kept.
     const uint32_t n = ar.ReadDWord();
     if (n > ar.Remaining())
-        throw CArchiveException(CArchiveException::endOfFile, "Unexpected end of file: the notes run past the end");
+        throw CArchiveException(CArchiveException::endOfFile,
+                                "Unexpected end of file: the notes run past the end");
     x.notes.resize(n);
     if (n) ar.ReadBytes(x.notes.data(), n);
     x.setupAnnotations = ReadAnnotations(ar);
@@ -257,41 +272,13 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
     in.Skip(1 + 2 * (1 + kHHTraceCount - 3));
     x.traceLabels = Slice(ar, from);
     in.Skip(8);
-    const int16_t l = int16_t(in.Word()), t = int16_t(in.Word()), r = int16_t(in.Word()), b = int16_t(in.Word());
+    const int16_t l = int16_t(in.Word()), t = int16_t(in.Word()), r = int16_t(in.Word()),
+                  b = int16_t(in.Word());
     x.frame = CRect(l, t, r, b);
     from = ar.Position();
     CDib dib;
     dib.Serialize(ar);
     x.dibRecord = Slice(ar, from);
-}
-
-// The picture of the last run: the Results frame at its place, the trace
-// labels, the traces, and the run ended.
-void ShowPicture(LegacyExtras& x) {
-    CVoltarisApp* app = VoltarisApp();
-    auto* view = app ? dynamic_cast<CScopeView*>(app->ResultsView(MODEL_HH)) : nullptr;
-    g_nRunState = RUN_ENDED;
-    if (!view) return;
-    if (FrameWnd* f = view->GetParentFrame()) {
-        if (QMdiArea* mdi = f->mdiArea()) {
-            const QRect a = mdi->viewport()->rect();
-            const CRect r = ClampPlacement(x.frame, CRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1));
-            if (f->isMaximized() || f->isMinimized()) f->showNormal();
-            f->MoveWindow(QRect(r.left, r.top, r.Width(), r.Height()));
-        }
-        f->setAttribute(Qt::WA_ShowWithoutActivating);
-        f->show();
-    }
-    {
-        LegacyModuleScope legacy(1);
-        CArchive labels(CArchive::load, std::move(x.traceLabels));
-        view->SerializeLegacy(labels);
-    }
-    view->LayoutDisplay();
-    CArchive picture(CArchive::load, std::move(x.dibRecord));
-    view->LoadScreenImage(picture);
-    view->UpdateRunButtons();
-    view->update();
 }
 
 } // namespace
@@ -338,8 +325,12 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
         doc->UpdateAllViews(nullptr, HINT_REFRESH);
     }
     // After the full refresh, so the Results view's own refresh keeps it.
-    if (extras.picture) ShowPicture(extras);
+    if (extras.picture)
+        ShowLegacyResultsPicture(MODEL_HH, extras.frame, std::move(extras.dibRecord),
+                                 std::move(extras.traceLabels), 1);
     data.CVoltarisData::ReadLegacyFile(ar);
 }
 
-void CHHData::ReadLegacyFile(CArchive& ar) { ReadHHLegacyFile(*this, ar); }
+void CHHData::ReadLegacyFile(CArchive& ar) {
+    ReadHHLegacyFile(*this, ar);
+}

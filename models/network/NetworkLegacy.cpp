@@ -26,6 +26,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MdiFrame.h"
 #include "scope/DatumLine.h"
+#include "scope/LegacyPicture.h"
 #include "scope/ScopeView.h"
 
 NetworkLegacyContext* g_pNetworkLegacy = nullptr;
@@ -394,35 +395,6 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
     x.dibRecord = Slice(ar, from);
 }
 
-void ShowPicture(Extras& x) {
-    CVoltarisApp* app = VoltarisApp();
-    auto* view = app ? dynamic_cast<CScopeView*>(app->ResultsView(MODEL_NETWORK)) : nullptr;
-    g_nRunState = RUN_ENDED;
-    if (!view) return;
-    if (FrameWnd* f = view->GetParentFrame()) {
-        if (QMdiArea* mdi = f->mdiArea()) {
-            // The old frame is kept inside the MDI area.
-            const QRect a = mdi->viewport()->rect();
-            const CRect r =
-                ClampPlacement(x.frame, CRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1));
-            if (f->isMaximized() || f->isMinimized()) f->showNormal();
-            f->MoveWindow(QRect(r.left, r.top, r.Width(), r.Height()));
-        }
-        f->setAttribute(Qt::WA_ShowWithoutActivating);
-        f->show();
-    }
-    {
-        LegacyModuleScope legacy(4);
-        CArchive labels(CArchive::load, std::move(x.traceLabels));
-        view->SerializeLegacy(labels);
-    }
-    view->LayoutDisplay();
-    CArchive picture(CArchive::load, std::move(x.dibRecord));
-    view->LoadScreenImage(picture);
-    view->UpdateRunButtons();
-    view->update();
-}
-
 } // namespace
 
 void ReadLegacyNeuron(CArchive& ar, CNetworkNeuron& n) {
@@ -554,6 +526,8 @@ void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
         doc->SetModifiedFlag();
         doc->UpdateAllViews(nullptr, HINT_REFRESH);
     }
-    if (extras.picture) ShowPicture(extras);
+    if (extras.picture)
+        ShowLegacyResultsPicture(MODEL_NETWORK, extras.frame, std::move(extras.dibRecord),
+                                 std::move(extras.traceLabels), 4);
     data.CVoltarisData::ReadLegacyFile(ar);
 }

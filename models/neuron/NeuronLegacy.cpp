@@ -26,6 +26,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MdiFrame.h"
 #include "scope/DatumLine.h"
+#include "scope/LegacyPicture.h"
 #include "scope/ScopeView.h"
 
 namespace {
@@ -313,31 +314,6 @@ void CopyRead(const CNeuronData& s, CNeuronData& d, bool v30) {
     d.m_bSetupShow[NEURON_SETUP_SIZE] = s.m_bSetupShow[NEURON_SETUP_SIZE];
 }
 
-// The picture of the last run: the Results frame at its place, kept inside
-// the MDI area, the traces, and the run ended.
-void ShowPicture(LegacyExtras& x) {
-    CVoltarisApp* app = VoltarisApp();
-    auto* view = app ? dynamic_cast<CScopeView*>(app->ResultsView(MODEL_NEURON)) : nullptr;
-    g_nRunState = RUN_ENDED;
-    if (!view) return;
-    if (FrameWnd* f = view->GetParentFrame()) {
-        if (QMdiArea* mdi = f->mdiArea()) {
-            const QRect a = mdi->viewport()->rect();
-            const CRect r =
-                ClampPlacement(x.frame, CRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1));
-            if (f->isMaximized() || f->isMinimized()) f->showNormal();
-            f->MoveWindow(QRect(r.left, r.top, r.Width(), r.Height()));
-        }
-        f->setAttribute(Qt::WA_ShowWithoutActivating);
-        f->show();
-    }
-    view->LayoutDisplay();
-    CArchive picture(CArchive::load, std::move(x.dibRecord));
-    view->LoadScreenImage(picture);
-    view->UpdateRunButtons();
-    view->update();
-}
-
 } // namespace
 
 void CNeuronData::ReadLegacyFile(CArchive& ar) {
@@ -391,6 +367,7 @@ void CNeuronData::ReadLegacyFile(CArchive& ar) {
         doc->UpdateAllViews(nullptr, HINT_REFRESH);
     }
     // After the full refresh, so the Results view's own refresh keeps it.
-    if (extras.extrasPresent) ShowPicture(extras);
+    if (extras.extrasPresent)
+        ShowLegacyResultsPicture(MODEL_NEURON, extras.frame, std::move(extras.dibRecord));
     CVoltarisData::ReadLegacyFile(ar);
 }
