@@ -39,10 +39,9 @@ void DocumentAutomation::SetupShow() {
 
 ushort DocumentAutomation::FileLoad(const QString& path) {
     if (!CallerAllowed()) return 0;
-    // Faults of the load are shown to the user once the caller has its
-    // answer, which is always 0: a script is not held up behind a message.
-    DeferredMessages later;
-    if (CVoltarisApp* app = VoltarisApp()) app->OpenDocumentFile(path.toStdString());
+    // The answer is always 0 and comes at once: a script is not held up
+    // behind a message or the question whether to save.
+    if (CVoltarisApp* app = VoltarisApp()) app->HandOverDocument(path.toStdString());
     return 0;
 }
 

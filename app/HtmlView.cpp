@@ -215,7 +215,7 @@ bool CHTMLView::OnBeforeNavigate(const QUrl& url, Origin origin) {
     if (!MayReplaceDocument()) return true;
     if (local) {
         if (CVoltarisApp* app = VoltarisApp())
-            app->OpenDocumentFile(url.toLocalFile().toStdString());
+            app->LoadDocumentFile(url.toLocalFile().toStdString());
         return true;
     }
     // A remote document is copied first, off the interface thread; the page stays.

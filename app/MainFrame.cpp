@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <cmath>
@@ -80,7 +81,12 @@ void CMainFrame::dropEvent(QDropEvent* e) {
     if (!app) return;
     for (const QUrl& url : e->mimeData()->urls()) {
         if (!url.isLocalFile()) continue;
-        app->OpenDocumentFile(url.toLocalFile().toStdString());
+        // Loaded after the drop has ended: the question whether to save
+        // must not hold up the program the file came from.
+        const std::string path = url.toLocalFile().toStdString();
+        QTimer::singleShot(0, this, [path] {
+            if (CVoltarisApp* a = VoltarisApp()) a->OpenDocumentFile(path);
+        });
         break; // one document at a time, as the one document holds one file
     }
     e->acceptProposedAction();

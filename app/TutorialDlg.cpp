@@ -145,8 +145,9 @@ void CTutorialDlg::GoToPage() {
     // The open operation sets the path, the title and the recent entry only
     // when the page loaded; the navigator moves on either way.
     const std::string& path = m_pages[size_t(m_nCurrentPage)];
+    // The page change has already offered the document for saving.
     if (CVoltarisApp* app = VoltarisApp())
-        app->OpenDocumentFile(path);
+        app->LoadDocumentFile(path);
     else if (m_pDoc)
         m_pDoc->OnOpenDocument(path);
     m_nPageNumber = m_nCurrentPage + 1;

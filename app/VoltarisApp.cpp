@@ -15,7 +15,9 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <utility>
 
 #include "app/AppServices.h"
 #include "app/Automation.h"
@@ -279,17 +281,28 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     else
         ChooseStartModel();
     m_pDoc->SetModel(m_nStartModel);
+    m_bStartModelSet = true;
 
     m_pIdle = std::make_unique<IdleDriver>([this](long n) { return OnIdle(n) != FALSE; });
 
     // 12. Started for embedding or automation: the window stays hidden.
-    if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) return true;
+    if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) {
+        LoadHandedOverDocuments();
+        return true;
+    }
     // 13. Show the main window; a document named on the command line (the
     //     shell's open) is loaded into it.
     FitMainWindowToPanes();
     m_pMainFrame->show();
     if (!cmd.m_strFileName.empty()) OpenDocumentFile(cmd.m_strFileName);
+    LoadHandedOverDocuments();
     return true;
+}
+
+void CVoltarisApp::LoadHandedOverDocuments() {
+    // In the order they came, as if they had come after start-up.
+    const std::vector<std::string> paths = std::exchange(m_handedOver, {});
+    for (const std::string& path : paths) OpenDocumentFile(path);
 }
 
 void CVoltarisApp::FitMainWindowToPanes() {
@@ -342,6 +355,28 @@ void CVoltarisApp::UpdateMainTitle() {
 }
 
 bool CVoltarisApp::OpenDocumentFile(const std::string& path) {
+    if (!m_pDoc || !m_pDoc->SaveModified()) return false;
+    return LoadDocumentFile(path);
+}
+
+void CVoltarisApp::HandOverDocument(const std::string& path) {
+    if (!m_bStartModelSet) {
+        m_handedOver.push_back(path);
+        return;
+    }
+    if (!m_pDoc) return;
+    if (!m_pDoc->NeedsSaveQuestion()) {
+        // Load faults are shown once the caller has its answer.
+        DeferredMessages later;
+        LoadDocumentFile(path);
+        return;
+    }
+    // The question waits for the user: the caller is answered first, and
+    // the load follows the answer.
+    QTimer::singleShot(0, m_pMainFrame, [this, path] { OpenDocumentFile(path); });
+}
+
+bool CVoltarisApp::LoadDocumentFile(const std::string& path) {
     if (!m_pDoc || !m_pDoc->OnOpenDocument(path)) return false;
     m_pDoc->SetPathName(path);
     m_pDoc->SetTitle(QFileInfo(QString::fromStdString(path)).fileName().toStdString());

@@ -49,7 +49,16 @@ public:
 
     void DialogUnitsToPixels(QRect* r) const;
     void UpdateMainTitle();
+    // Loads a document file into the one document, after offering a
+    // modified document for saving (false when that is cancelled or the
+    // load fails).
     bool OpenDocumentFile(const std::string& path);
+    // The load alone, for callers that have already offered to save.
+    bool LoadDocumentFile(const std::string& path);
+    // A document handed over from outside (FileLoad, a second start): kept
+    // until the start-up model is set, loaded at once when nothing needs
+    // asking, else asked about and loaded once the caller has returned.
+    void HandOverDocument(const std::string& path);
     void RunResults();
     void ClearResults();
 
@@ -107,6 +116,7 @@ private:
     FrameWnd* PaneFrame(int code) const;
     void ActivateFrame(FrameWnd* frame);
     void UpdatePaneCommand(CmdUI& ui, int code) const;
+    void LoadHandedOverDocuments();
 
     std::vector<DocTemplate> m_templates;
     CRunView* m_pResultsViews[6] = {};
@@ -116,6 +126,10 @@ private:
     std::unique_ptr<IdleDriver> m_pIdle;
     std::unique_ptr<QObject> m_pAutomation;
     RecentFileList m_recent{4};
+    // Until the start-up model is set, handed-over documents wait here: the
+    // switch to that model would throw away a document loaded before it.
+    bool m_bStartModelSet = false;
+    std::vector<std::string> m_handedOver;
 };
 
 // The application object, or null before it is made.

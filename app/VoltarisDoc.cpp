@@ -44,6 +44,12 @@ std::string FileNameOf(const std::string& path) {
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The models whose Results view is a sweep display.
+bool IsSweepModel(int nModel) {
+    return nModel == MODEL_HH || nModel == MODEL_CABLE || nModel == MODEL_NETWORK ||
+           nModel == MODEL_NEURON;
+}
 } // namespace
 
 struct CVoltarisDoc::Loaded {
@@ -363,7 +369,10 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
     if (app && (g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED))
         if (CRunView* view = app->ResultsView(m_nModel)) view->OnEnd();
     ReplaceModel(in.model, std::move(in.data));
-    m_pData->OnLoadedIntoDocument();
+    // A sweep document without a picture of its own shows none: the traces
+    // of an earlier run would otherwise stay on screen, and be saved with it.
+    if (!m_pData->OnLoadedIntoDocument() && IsSweepModel(m_nModel) && app)
+        if (CRunView* view = app->ResultsView(m_nModel)) view->ClearDisplay();
     if (app) app->m_nActivePane = int(std::min<uint32_t>(in.pane, 0x7FFFFFFF));
 
     if (in.linkKind == 0) {

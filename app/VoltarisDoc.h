@@ -72,6 +72,8 @@ public:
     bool LoadFromBytes(std::vector<uint8_t> bytes, const std::string& path);
     bool OnSaveDocument(const std::string& path);
     bool SaveModified();
+    // Whether SaveModified would ask (check before close on, changes made).
+    bool NeedsSaveQuestion() const { return m_bCheckBeforeClose && IsModified(); }
 
     void CreateModelData();
     void CreateModelViews(int nModel);

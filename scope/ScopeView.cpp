@@ -192,6 +192,10 @@ void CScopeView::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     }
     LayoutDisplay();
     const QImage img = d->StoredPicture()->MakeDeviceBitmap(nullptr);
+    if (!m_traceImage.isNull()) {
+        // Nothing of an earlier run stays under (or instead of) the picture.
+        m_traceImage.fill(Qt::white);
+    }
     if (!img.isNull() && !m_traceImage.isNull()) {
         QPainter p(&m_traceImage);
         if (img.size() == m_traceImage.size())

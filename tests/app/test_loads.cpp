@@ -1,0 +1,256 @@
+// What a load may not lose or replace unasked: the traces of an earlier run,
+// a document handed over while the start-up dialog is up, and a modified
+// document replaced by File > Open, a recent file, a drop or FileLoad.
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QWidget>
+
+#include "scope/ScopeView.h"
+#include "tests/app/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+constexpr const char* kService = "org.voltaris.Voltaris";
+constexpr const char* kClientName = "voltaris-loads-client";
+
+QDBusPendingCall FileLoadCall(QDBusConnection& client, const std::string& path) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, "/Document", "org.voltaris.Document", "FileLoad");
+    call.setArguments({QString::fromStdString(path)});
+    return client.asyncCall(call, 10000);
+}
+
+void TurnUntil(const std::function<bool()>& done, int ms = 15000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool AllWhite(const QImage& img) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) return false;
+    return true;
+}
+
+class LoadTest : public AppTest {
+protected:
+    CScopeView* Scope() const {
+        return dynamic_cast<CScopeView*>(Doc()->ResultsFrame()->GetActiveView());
+    }
+    bool ClearEnabled() const {
+        QWidget* clear = FindControl(Scope(), IDC_RUN_CLEAR);
+        return clear && clear->isEnabled();
+    }
+    // Start, then idle steps: until the sweep ends, or `steps` of them.
+    void Run(int steps = -1) {
+        App()->RunResults();
+        for (int i = 0; (steps < 0 || i < steps) && App()->OnIdle(1) && i < 10000000; ++i) {
+        }
+    }
+    // The modified document with check before close on, about to be replaced.
+    void ModifiedHH() {
+        Menu(ID_MODEL_HH);
+        Menu(ID_FILE_CHECK_BEFORE_CLOSE);
+        Doc()->SetModifiedFlag(true);
+        dialogs.Clear();
+    }
+};
+
+TEST_F(LoadTest, SweepDocumentShowsItsOwnPictureOrNoneAndSavesNoOther) {
+    const struct {
+        UINT command;
+        int model;
+    } models[] = {{ID_MODEL_HH, MODEL_HH}, {ID_MODEL_CABLE, MODEL_CABLE}};
+    for (const auto& m : models) {
+        SCOPED_TRACE(m.model);
+        Start();
+        Menu(m.command);
+        FlushDeferredDeletes();
+        const std::string plain = Path("plain.vtx"), ran = Path("ran.vtx"),
+                          again = Path("again.vtx");
+        SaveAs(plain);
+        Run();
+        ASSERT_EQ(g_nRunState, RUN_ENDED);
+        ASSERT_FALSE(AllWhite(Scope()->TraceImage()));
+        SaveAs(ran);
+        ASSERT_GT(ReadFile(ran).size(), ReadFile(plain).size()) << "the ended run's picture";
+
+        // After an ended run, a document without a picture shows none.
+        ASSERT_TRUE(App()->OpenDocumentFile(plain));
+        EXPECT_EQ(g_nRunState, RUN_IDLE);
+        EXPECT_TRUE(AllWhite(Scope()->TraceImage()));
+        EXPECT_FALSE(ClearEnabled());
+        SaveAs(again);
+        EXPECT_EQ(ReadFile(again), ReadFile(plain)) << "no picture of the earlier run";
+
+        // One with a picture shows it, in place of what was drawn before.
+        ASSERT_TRUE(App()->OpenDocumentFile(ran));
+        EXPECT_EQ(g_nRunState, RUN_ENDED);
+        EXPECT_FALSE(AllWhite(Scope()->TraceImage()));
+        EXPECT_TRUE(ClearEnabled());
+
+        // A run under way ends, either way.
+        Run(40);
+        ASSERT_EQ(g_nRunState, RUN_RUNNING);
+        ASSERT_TRUE(App()->OpenDocumentFile(plain));
+        EXPECT_EQ(g_nRunState, RUN_IDLE);
+        EXPECT_TRUE(AllWhite(Scope()->TraceImage()));
+        Run(40);
+        ASSERT_TRUE(App()->OpenDocumentFile(ran));
+        EXPECT_EQ(g_nRunState, RUN_ENDED);
+        SaveAs(again);
+        EXPECT_EQ(ReadFile(again), ReadFile(ran)) << "the picture read, not the run cut short";
+        Stop();
+    }
+}
+
+TEST_F(LoadTest, DocumentHandedOverDuringTheStartUpDialogLoadsOnceTheModelIsSet) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus: run under dbus-run-session";
+    const std::string doc = Path("handed.vtx");
+    Start();
+    Menu(ID_MODEL_PATCH);
+    SaveAs(doc);
+    Stop();
+
+    const struct {
+        const char* name;
+        QStringList args;
+        UINT dialog;
+    } cases[] = {
+        {"the model chooser", {}, 295},
+        {"the About box", {"/4"}, 267},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        bool answered = false;
+        dialogs.modalAnswers.push_back([&](CDialog&) {
+            QDBusConnection client =
+                QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
+            QDBusPendingCall pending = FileLoadCall(client, doc);
+            TurnUntil([&] { return pending.isFinished(); });
+            answered = pending.isFinished() && pending.reply().type() == QDBusMessage::ReplyMessage;
+            QDBusConnection::disconnectFromBus(kClientName);
+            return IDCANCEL;
+        });
+        Start(c.args);
+        EXPECT_EQ(dialogs.modalTemplates, std::vector<UINT>{c.dialog});
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
+        EXPECT_EQ(Doc()->GetPathName(), doc);
+        EXPECT_EQ(Main()->windowTitle(), "Voltaris Membrane patch model - handed.vtx");
+        EXPECT_TRUE(dialogs.messages.empty());
+        Stop();
+    }
+}
+
+TEST_F(LoadTest, OpenRecentAndDropAskBeforeReplacingAModifiedDocument) {
+    Start();
+    const std::string doc = Path("cable.vtx");
+    Menu(ID_MODEL_CABLE);
+    SaveAs(doc);
+
+    const std::function<void()> routes[] = {
+        [&] {
+            dialogs.files.push_back(QString::fromStdString(doc));
+            Menu(ID_FILE_OPEN);
+        },
+        [&] {
+            QAction* placeholder = Main()->FindMenuAction(ID_FILE_MRU_FILE1);
+            OpenMenuOf(placeholder);
+            QAction* entry = nullptr;
+            for (QAction* a : qobject_cast<QMenu*>(placeholder->parent())->actions())
+                if (a->objectName() == "recentFile" &&
+                    a->text().endsWith(QString::fromStdString(doc)))
+                    entry = a;
+            ASSERT_NE(entry, nullptr);
+            entry->trigger();
+        },
+        [&] {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(doc))});
+            // Over the main window's edge, where no pane takes it.
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(Main(), &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Main(), &drop);
+        },
+    };
+    const char* const names[] = {"File > Open", "a recent file", "a dropped file"};
+    for (size_t r = 0; r < std::size(routes); ++r) {
+        for (int answer : {IDCANCEL, IDNO}) {
+            SCOPED_TRACE(std::string(names[r]) + (answer == IDNO ? ", No" : ", Cancel"));
+            ModifiedHH();
+            dialogs.answers = {answer};
+            routes[r]();
+            TurnUntil([&] { return !dialogs.messages.empty(); }, 2000);
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_TRUE(dialogs.messages[0].startsWith("Save changes to"));
+            EXPECT_EQ(dialogs.types[0] & 0x0F, MB_YESNOCANCEL);
+            if (answer == IDNO) {
+                EXPECT_EQ(Doc()->m_nModel, MODEL_CABLE);
+                EXPECT_EQ(Doc()->GetPathName(), doc);
+                EXPECT_FALSE(Doc()->IsModified());
+            } else {
+                EXPECT_EQ(Doc()->m_nModel, MODEL_HH);
+                EXPECT_TRUE(Doc()->IsModified());
+            }
+            Menu(ID_FILE_CHECK_BEFORE_CLOSE);
+        }
+    }
+}
+
+TEST_F(LoadTest, FileLoadAnswersAtOnceAndTheLoadFollowsTheQuestion) {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
+    Start();
+    const std::string doc = Path("cable.vtx");
+    Menu(ID_MODEL_CABLE);
+    SaveAs(doc);
+    QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
+    ASSERT_TRUE(client.isConnected());
+
+    for (int answer : {IDCANCEL, IDNO}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Cancel");
+        ModifiedHH();
+        QDBusPendingCall pending = FileLoadCall(client, doc);
+        // The box "waits for the user", turning the event loop as a modal
+        // box does, and notes whether the caller had its answer by then.
+        std::vector<bool> answeredFirst;
+        DialogSeam seam;
+        seam.messageBox = [&](const QString& text, const QString&, UINT) {
+            dialogs.messages.push_back(text);
+            TurnUntil([&] { return pending.isFinished(); }, 3000);
+            answeredFirst.push_back(pending.isFinished());
+            return answer;
+        };
+        DialogSeam* previous = Dialogs::SetSeam(&seam);
+        TurnUntil([&] { return pending.isFinished() && !answeredFirst.empty(); });
+        Dialogs::SetSeam(previous);
+
+        ASSERT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(pending.reply().arguments().value(0).toUInt(), 0u);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(dialogs.messages[0].startsWith("Save changes to"));
+        EXPECT_EQ(answeredFirst, std::vector<bool>{true});
+        EXPECT_EQ(Doc()->m_nModel, answer == IDNO ? MODEL_CABLE : MODEL_HH);
+        EXPECT_EQ(Doc()->IsModified(), answer != IDNO);
+        Menu(ID_FILE_CHECK_BEFORE_CLOSE);
+    }
+    QDBusConnection::disconnectFromBus(kClientName);
+}
+
+} // namespace
+} // namespace apptest
