@@ -52,6 +52,20 @@ CVoltarisDoc* Doc() {
     return app ? app->Document() : nullptr;
 }
 
+// While one lives, a document loads from a link of the pane's page, so the
+// pane stays on that page.
+class PaneLoad {
+public:
+    PaneLoad() {
+        if (CVoltarisDoc* doc = Doc()) doc->m_bLoadFromHtmlPane = true;
+    }
+    ~PaneLoad() {
+        if (CVoltarisDoc* doc = Doc()) doc->m_bLoadFromHtmlPane = false;
+    }
+    PaneLoad(const PaneLoad&) = delete;
+    PaneLoad& operator=(const PaneLoad&) = delete;
+};
+
 // The document about to be replaced is offered for saving first.
 bool MayReplaceDocument() {
     CVoltarisDoc* doc = Doc();
@@ -214,8 +228,10 @@ bool CHTMLView::OnBeforeNavigate(const QUrl& url, Origin origin) {
     }
     if (!MayReplaceDocument()) return true;
     if (local) {
-        if (CVoltarisApp* app = VoltarisApp())
+        if (CVoltarisApp* app = VoltarisApp()) {
+            const PaneLoad fromPane;
             app->LoadDocumentFile(url.toLocalFile().toStdString());
+        }
         return true;
     }
     // A remote document is copied first, off the interface thread; the page stays.
@@ -356,7 +372,12 @@ void CHTMLView::OpenFetchedCopy(const FetchResult& result) {
     CVoltarisApp* app = VoltarisApp();
     CVoltarisDoc* doc = Doc();
     const QString address = m_pendingUrl.toString();
-    if (!doc || !doc->OnOpenDocument(result.file)) {
+    bool loaded = false;
+    if (doc) {
+        const PaneLoad fromPane;
+        loaded = doc->OnOpenDocument(result.file);
+    }
+    if (!loaded) {
         std::remove(result.file.c_str());
         ShowMessagePage(address, "The document could not be loaded",
                         "Voltaris fetched it, but it is not a document it can read.");

@@ -375,7 +375,10 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
         if (CRunView* view = app->ResultsView(m_nModel)) view->ClearDisplay();
     if (app) app->m_nActivePane = int(std::min<uint32_t>(in.pane, 0x7FFFFFFF));
 
-    if (in.linkKind == 0) {
+    if (m_bLoadFromHtmlPane) {
+        // Loaded from a link of the page shown: the lesson page stays.
+        if (app) m_strHtmlLink = app->HtmlAddress();
+    } else if (in.linkKind == 0) {
         m_strHtmlLink.clear();
         if (app) app->HtmlStartPage();
     } else {

@@ -127,6 +127,9 @@ public:
 
     std::string m_strTempFile;
     std::string m_strHtmlLink;
+    // Set while the HTML pane loads a document from one of its own links:
+    // the pane stays on the page with the link.
+    bool m_bLoadFromHtmlPane = false;
     int m_nColourCapture = 1;
     int m_nPictureHeight = 40;
     int m_nTopMargin = 10;

@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 #include "app/AnimateCtrl.h"
@@ -241,6 +242,43 @@ TEST_F(HtmlPaneTest, LinkToALocalDocumentLoadsItAndThePageStays) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A teacher's page of lessons: each lesson loads from it and the page
+// stays, whatever link the lesson has of its own; a save then keeps the page.
+TEST_F(HtmlPaneTest, LessonPageStaysWhileItsLinksLoadLessons) {
+    Start();
+    const std::string page = QUrl::fromLocalFile(Dir() + "/lessons.html").toString().toStdString();
+    WriteFile(Path("lessons.html"),
+              ToBytes("<html><head><title>Lessons</title></head><body>"
+                      "<p><a href=\"cable.vtx\">Cable lesson</a></p>"
+                      "<p><a href=\"goldman.vtx\">Goldman lesson</a></p></body></html>"));
+    WriteFile(Path("other.html"), ToBytes("<html><body><p>Another page</p></body></html>"));
+    // One lesson with no link of its own, one linking another page.
+    SavedDocument(ID_MODEL_CABLE, "cable.vtx");
+    Menu(ID_MODEL_GOLDMAN);
+    App()->HtmlNavigate(QUrl::fromLocalFile(Dir() + "/other.html").toString().toStdString());
+    SaveAs(Path("goldman.vtx"));
+    Menu(ID_MODEL_HH);
+
+    TypeAddress(page);
+    for (const auto& [link, model, file] : {std::tuple{"Cable lesson", MODEL_CABLE, "cable.vtx"},
+                                            std::tuple{"Goldman lesson", MODEL_GOLDMAN, "goldman.vtx"},
+                                            std::tuple{"Cable lesson", MODEL_CABLE, "cable.vtx"}}) {
+        SCOPED_TRACE(link);
+        ClickLink(link);
+        EXPECT_EQ(Doc()->m_nModel, model);
+        EXPECT_EQ(Doc()->GetPathName(), Path(file));
+        EXPECT_EQ(App()->HtmlAddress(), page);
+        EXPECT_TRUE(Shown().contains("Goldman lesson"));
+    }
+    // The page shown is the link the next save stores: by name, beside it.
+    SaveAs(Path("kept.vtx"));
+    const Bytes kept = ReadFile(Path("kept.vtx"));
+    ASSERT_GT(kept.size(), 55u);
+    EXPECT_EQ(kept[35], 1);
+    EXPECT_EQ(std::string(kept.begin() + 40, kept.begin() + 40 + kept[39]), "lessons.html");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(HtmlPaneTest, RemoteDocumentsComeAsUntitledCopiesThatGoAtTheNextLoadAndAtExit) {
     LocalServer server;
     Start();
@@ -275,8 +313,8 @@ TEST_F(HtmlPaneTest, RemoteDocumentsComeAsUntitledCopiesThatGoAtTheNextLoadAndAt
     EXPECT_EQ(QFileInfo(QString::fromStdString(first)).absolutePath(),
               QFileInfo(m_tmp.path()).absoluteFilePath());
 
-    TypeAddress(server.Url("/index.html"));
-    WaitForPane();
+    // The page with the links stays.
+    EXPECT_EQ(App()->HtmlAddress(), server.Url("/index.html"));
     ClickLink("Second");
     WaitForPane();
     EXPECT_EQ(Doc()->m_nModel, MODEL_GOLDMAN);
