@@ -33,7 +33,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DocView.h"

@@ -16,7 +16,7 @@
 #include <deque>
 
 #include "app/ModelRegistry.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/Dialogs.h"
 #include "scope/MeasureDlg.h"
 #include "scope/ScopeView.h"

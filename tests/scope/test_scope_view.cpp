@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 
 #include "app/ModelRegistry.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/IdleDriver.h"
 #include "scope/DatumLine.h"
 #include "scope/MeasureDlg.h"

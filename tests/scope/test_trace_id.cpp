@@ -6,7 +6,7 @@
 #include <QImage>
 
 #include "app/ModelRegistry.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/DC.h"
 #include "scope/TraceID.h"
 #include "tests/app/AppFixture.h"

@@ -11,7 +11,7 @@
 
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "models/cable/CableData.h"
 #include "platform/ui/Dialogs.h"
 

@@ -13,7 +13,7 @@
 #include "NetworkFixture.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "models/network/NetworkData.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/RunState.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/models/neuron/NeuronAppFixture.h"
