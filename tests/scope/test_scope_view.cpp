@@ -12,7 +12,7 @@
 #include "platform/ui/IdleDriver.h"
 #include "scope/DatumLine.h"
 #include "scope/MeasureDlg.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/scope/SyntheticView.h"
 
 namespace apptest {

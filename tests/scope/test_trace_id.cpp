@@ -9,7 +9,7 @@
 #include "models/ModelRegistration.h"
 #include "platform/ui/DC.h"
 #include "scope/TraceID.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/scope/SyntheticView.h"
 
 namespace apptest {
