@@ -43,6 +43,10 @@ protected:
     int m_width = 0, m_height = 0;
 };
 
+// How CAddIn::DrawDragFeedback shows its rectangle over a window; the window
+// system's half of the add-ins (AddInMouse.cpp) sets it.
+void SetAddInDragFramePainter(void (*pShow)(Wnd* pWnd, const CRect& frame));
+
 class CAddInList : public Serializable {
     DECLARE_SERIAL(CAddInList)
 public:

@@ -61,13 +61,16 @@ constexpr TemplateRole kRoles[] = {{114, 0, 3}, {112, 0, 2}, {118, 1, 3}, {116, 
 
 CVoltarisApp* VoltarisApp() { return g_app; }
 
-int AppDocumentFormat() { return g_app ? g_app->m_nDocFormat : 2; }
-void AppSetDocumentFormat(int format) {
-    if (g_app) g_app->m_nDocFormat = format;
-}
-void AppUpdateMainTitle() {
-    if (g_app) g_app->UpdateMainTitle();
-}
+namespace {
+const bool kServicesSet = (SetAppServices({[] { return g_app ? g_app->m_nDocFormat : 2; },
+                                           [](int format) {
+                                               if (g_app) g_app->m_nDocFormat = format;
+                                           },
+                                           [] {
+                                               if (g_app) g_app->UpdateMainTitle();
+                                           }}),
+                           true);
+} // namespace
 
 // ---- command line ----
 

@@ -1,10 +1,17 @@
 #include "app/VoltarisData.h"
 
+#include <map>
+
 #include "app/AppServices.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 
 DEFINE_SERIAL(CVoltarisData, Serializable, 1)
+
+DataUi& DataUiOf(const ClassInfo* pClass) {
+    static std::map<const ClassInfo*, DataUi> s_ui;
+    return s_ui[pClass];
+}
 
 CVoltarisData::CVoltarisData() : m_pAnnotations(std::make_unique<CAddInList>()) {}
 
@@ -24,7 +31,8 @@ void CVoltarisData::Serialize(CArchive& ar) {
 
 void CVoltarisData::ReadLegacyFile(CArchive& ar) {
     ar.Flush();
-    if (m_pDoc) m_pDoc->SetTitle(ar.GetFileName());
+    // Through the document base: the data builds without the application's classes.
+    if (CDocument* doc = m_pDoc) doc->SetTitle(ar.GetFileName());
     AppUpdateMainTitle();
 }
 

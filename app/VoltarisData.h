@@ -12,6 +12,19 @@
 #include "platform/core/CommandTarget.h"
 
 class CVoltarisDoc;
+class CVoltarisData;
+
+// What a model's data does through the window system: its Hide/Show and
+// configuration dialogs and its old-file reader. The model's views fill these
+// in for its data class when the program starts, so that the data, and the
+// engines over it, build without the window system; an operation nobody
+// supplied does nothing.
+struct DataUi {
+    void (*hideShowParameters)(CVoltarisData& data) = nullptr;
+    void (*configureView)(CVoltarisData& data) = nullptr;
+    void (*readLegacyFile)(CVoltarisData& data, CArchive& ar) = nullptr;
+};
+DataUi& DataUiOf(const ClassInfo* pClass);
 
 class CVoltarisData : public CommandTarget, public Serializable {
     DECLARE_SERIAL(CVoltarisData)

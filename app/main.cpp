@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "app/VoltarisApp.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/Fonts.h"
 #include "resources/ShellResources.h"
 

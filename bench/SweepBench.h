@@ -9,7 +9,7 @@
 
 #include "app/RunState.h"
 #include "bench/QuietStart.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/Fonts.h"
 #include "resources/ShellResources.h"
 #include "scope/ScopeView.h"

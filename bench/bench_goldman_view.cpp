@@ -10,7 +10,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "bench/QuietStart.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "models/goldman/ResultsGoldman.h"
 #include "models/goldman/SetupGoldman.h"
 #include "models/goldman/SpinButton.h"

@@ -11,7 +11,7 @@
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "models/patch/ResultsPatch.h"
 #include "resources/ShellResources.h"
 

@@ -17,7 +17,7 @@
 #include "app/VoltarisDoc.h"
 #include "bench/QuietStart.h"
 #include "bench/RtfNotes.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "resources/ShellResources.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "app/CheckedReader.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "models/cable/CableDialogs.h"
 #include "platform/archive/Archive.h"
 
 DEFINE_SERIAL(CCableData, CScopeData, 1)

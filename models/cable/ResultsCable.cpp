@@ -20,6 +20,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "models/cable/CableResultsDialogs.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -362,12 +363,12 @@ bool CResultsCable::UpdateData(bool bSaveAndValidate) {
 
 bool CResultsCable::ExchangeDouble(int nID, double* pValue, CableRange range) {
     if (m_bExchanging) return false;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, true);
     double v = *pValue;
     DDX_Text(&dx, nID, v);
     DDV_MinMaxDouble(&dx, v, range.lo, range.hi);
-    m_bExchanging = false;
+    exchanging.End();
     if (dx.Failed()) return false;
     *pValue = v;
     return true;

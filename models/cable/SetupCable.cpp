@@ -18,6 +18,7 @@
 #include "app/VoltarisDoc.h"
 #include "framework/SmallControls.h"
 #include "models/cable/ResultsCable.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -352,10 +353,10 @@ bool CSetupCable::IsEditControl(int nID) const {
 // ---- data exchange ----
 
 bool CSetupCable::UpdateData(bool bSaveAndValidate) {
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, bSaveAndValidate);
     DoDataExchange(&dx);
-    m_bExchanging = false;
+    exchanging.End();
     return !dx.Failed();
 }
 
@@ -429,7 +430,7 @@ void CSetupCable::OnTextEdited(int nID) {
 bool CSetupCable::StoreField(int nID) {
     CCableData* d = CableData();
     if (!d || m_bExchanging) return false;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, true);
     bool changed = false;
     if (IsElectrode(nID)) {
@@ -470,11 +471,10 @@ bool CSetupCable::StoreField(int nID) {
                 }
             }
         if (!found) {
-            m_bExchanging = false;
             return false;
         }
     }
-    m_bExchanging = false;
+    exchanging.End();
     if (dx.Failed()) return false;
     if (changed && Doc()) Doc()->SetModifiedFlag();
     if (IsSpecific(nID)) {
@@ -501,10 +501,9 @@ void CSetupCable::AfterDisplayLengthStore() {
     RepaintElectrodes();
     PlaceSpaceConstantMarker();
     // Only this field: another may hold text being typed.
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, false);
     DDX_Text(&dx, IDC_CABLE_DISPLAY_LENGTH, m_dDisplayLength);
-    m_bExchanging = false;
 }
 
 bool CSetupCable::eventFilter(QObject* watched, QEvent* e) {
@@ -844,10 +843,10 @@ void CSetupCable::DragElectrode(int e, const QPoint& start) {
     const double distance = DistanceAtX(x);
     if (distance != d->m_dElectrode[e] && Doc()) Doc()->SetModifiedFlag();
     d->m_dElectrode[e] = m_dElectrode[e] = distance;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, false);
     DDX_TextDecimals(&dx, IDC_CABLE_ELECTRODE1 + e, m_dElectrode[e], 1);
-    m_bExchanging = false;
+    exchanging.End();
     RepaintElectrodes();
 }
 

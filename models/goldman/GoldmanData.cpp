@@ -9,7 +9,6 @@
 #include "app/CheckedReader.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "models/goldman/GoldmanDialogs.h"
 #include "platform/archive/Archive.h"
 
 DEFINE_SERIAL(CGoldmanData, CVoltarisData, 1)

@@ -12,6 +12,7 @@
 #include "platform/core/Types.h"
 
 class CArchive;
+class CVoltarisDoc;
 
 // Indices of the show flags (Hide/Show dialog), in stored order.
 enum GoldmanShowFlag {
@@ -107,3 +108,15 @@ public:
     BOOL m_bShow[GOLDMAN_SHOW_FLAG_COUNT];
     int m_nGraphedIon = GOLDMAN_K_OUT;
 };
+
+// The data's dialogs and messages behind plain functions (in
+// GoldmanDialogs.cpp), so that the data needs no window system.
+// The callers' rule around the document's password check: true to go on.
+bool GoldmanPasswordPasses(CVoltarisDoc& doc);
+
+// Fills the Hide/Show dialog from the data and runs it; on OK the checks
+// are stored and true returned. Cancel changes nothing.
+bool RunHideShowGoldmanDialog(CGoldmanData& data);
+
+// Says that the Setup view's annotations are not saved with the document.
+void GoldmanAnnotationsNotSaved();

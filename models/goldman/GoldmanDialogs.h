@@ -1,9 +1,7 @@
 #pragma once
-// The Goldman data's dialogs and messages behind plain functions, so that
-// the model data calls them without the window system.
-
-class CGoldmanData;
-class CVoltarisDoc;
+// The Goldman data's dialogs: the control ids of the Hide/Show Parameters
+// dialog. The plain functions the data calls its dialogs and messages through
+// are declared with the data.
 
 // Control ids of the Hide/Show Parameters dialog.
 constexpr int IDD_GOLDMAN_HIDESHOW = 219;
@@ -22,13 +20,3 @@ constexpr int IDC_GHS_E_NA = 1385;
 constexpr int IDC_GHS_E_K = 1386;
 constexpr int IDC_GHS_E_CL = 1387;
 constexpr int IDC_GHS_TEMPERATURE = 1305;
-
-// The callers' rule around the document's password check: true to go on.
-bool GoldmanPasswordPasses(CVoltarisDoc& doc);
-
-// Fills the Hide/Show dialog from the data and runs it; on OK the checks
-// are stored and true returned. Cancel changes nothing.
-bool RunHideShowGoldmanDialog(CGoldmanData& data);
-
-// Says that the Setup view's annotations are not saved with the document.
-void GoldmanAnnotationsNotSaved();

@@ -14,6 +14,7 @@
 
 #include "app/NumericalHelpers.h"
 #include "framework/SmallControls.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -219,10 +220,10 @@ bool CGraphWnd::UpdateData(bool bSaveAndValidate) {
     // The exchange stores each value before checking it: a refusal puts
     // all four back.
     const double saved[4] = {m_dXMax, m_dXMin, m_dYMax, m_dYMin};
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, bSaveAndValidate);
     DoDataExchange(&dx);
-    m_bExchanging = false;
+    exchanging.End();
     if (!dx.Failed()) return true;
     m_dXMax = saved[0], m_dXMin = saved[1], m_dYMax = saved[2], m_dYMin = saved[3];
     return false;

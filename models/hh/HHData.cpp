@@ -10,7 +10,6 @@
 #include "app/CheckedReader.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "models/hh/HHHideShow.h"
 #include "platform/archive/Archive.h"
 
 DEFINE_SERIAL(CHHData, CScopeData, 1)

@@ -14,6 +14,7 @@
 #include "app/VoltarisDoc.h"
 #include "models/hh/ChannelDlg.h"
 #include "models/hh/HHDialogs.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -317,7 +318,7 @@ bool CResultsHH::TypedFloat(int nID, float* pValue) {
 void CResultsHH::OnDurationKillFocus() {
     CHHData* d = HHData();
     if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, true);
     double v = m_dDuration;
     DDX_Text(&dx, IDC_DURATION, v);
@@ -328,7 +329,6 @@ void CResultsHH::OnDurationKillFocus() {
         d->m_dDuration = v;
         SetMidTimeLabel(v);
     }
-    m_bExchanging = false;
 }
 
 void CResultsHH::OnSelChangeStimParam() {
@@ -342,17 +342,15 @@ void CResultsHH::OnSelChangeClampParam() {
 void CResultsHH::OnKillFocusStimStep() {
     CHHData* d = HHData();
     if (m_bExchanging || !d) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     if (TypedFloat(IDC_HH_STIM_STEP, &m_fCCIncStep)) d->m_fCCIncStep = m_fCCIncStep;
-    m_bExchanging = false;
 }
 
 void CResultsHH::OnKillFocusClampStep() {
     CHHData* d = HHData();
     if (m_bExchanging || !d) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     if (TypedFloat(IDC_HH_CLAMP_STEP, &m_fVCIncStep)) d->m_fVCIncStep = m_fVCIncStep;
-    m_bExchanging = false;
 }
 
 LRESULT CResultsHH::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
@@ -450,12 +448,12 @@ void CResultsHH::OnStart() {
         // refused one starts nothing.
         if (g_nRunState == RUN_IDLE) {
             if (m_bExchanging) return;
-            m_bExchanging = true;
+            ReentryGuard exchanging(m_bExchanging);
             CDataExchange dx(this, true);
             double v = m_dDuration;
             DDX_Text(&dx, IDC_DURATION, v);
             DDV_MinMaxDouble(&dx, v, kHHMinDuration, kHHMaxDuration);
-            m_bExchanging = false;
+            exchanging.End();
             if (dx.Failed()) return;
             m_dDuration = v;
             if (CHHData* d = HHData()) d->m_dDuration = v;

@@ -18,6 +18,7 @@
 #include "app/VoltarisDoc.h"
 #include "framework/ConfigDialogs.h"
 #include "models/hh/HHData.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -464,10 +465,10 @@ bool CSetupHH::IsEditControl(int nID) const {
 // ---- data exchange ----
 
 bool CSetupHH::UpdateData(bool bSaveAndValidate) {
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, bSaveAndValidate);
     DoDataExchange(&dx);
-    m_bExchanging = false;
+    exchanging.End();
     return !dx.Failed();
 }
 
@@ -489,7 +490,7 @@ void CSetupHH::DoDataExchange(CDataExchange* pDX) {
 bool CSetupHH::StoreField(int nID) {
     CHHData* d = HHData();
     CDataExchange dx(this, true);
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     bool changed = false;
     if (nID == IDC_HH_PATCH_COUNT) {
         int v = m_nPatchChannels;
@@ -508,7 +509,7 @@ bool CSetupHH::StoreField(int nID) {
             if (d && d->*f->data != v) d->*f->data = v, changed = true;
         }
     }
-    m_bExchanging = false;
+    exchanging.End();
     if (dx.Failed()) {
         m_pRefused = dx.LastControl();
         return false;
@@ -558,14 +559,14 @@ bool CSetupHH::eventFilter(QObject* watched, QEvent* e) {
 void CSetupHH::RevertButtons() {
     CHHData* d = HHData();
     if (!d) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, false);
     int ttx = d->m_bTTX ? 1 : 0, tea = d->m_bTEA ? 1 : 0, sc = d->m_bScorpion ? 1 : 0, mode = d->m_nClampMode;
     DDX_Check(&dx, IDC_HH_TTX_CHECK, ttx);
     DDX_Check(&dx, IDC_HH_TEA_CHECK, tea);
     DDX_Check(&dx, IDC_HH_SCORPION_CHECK, sc);
     DDX_Radio(&dx, IDC_HH_CURRENT_CLAMP, mode);
-    m_bExchanging = false;
+    exchanging.End();
     m_bTTX = ttx, m_bTEA = tea, m_bScorpion = sc, m_nClampMode = mode;
 }
 

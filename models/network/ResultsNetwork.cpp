@@ -16,6 +16,7 @@
 #include "app/VoltarisDoc.h"
 #include "models/network/NetworkDialogs.h"
 #include "platform/core/Random.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
@@ -383,7 +384,7 @@ void CResultsNetwork::DoDataExchange(CDataExchange* pDX) {
 void CResultsNetwork::OnSweepDurationLeft() {
     CNetworkData* d = NetData();
     if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     if (UpdateData(true)) {
         if (d->m_dDuration != m_dSweepSeconds * 1000.0 && Doc()) Doc()->SetModifiedFlag();
         d->m_dDuration = m_dSweepMs = m_dSweepSeconds * 1000.0;
@@ -391,28 +392,25 @@ void CResultsNetwork::OnSweepDurationLeft() {
         SetMidTimeLabel(m_dSweepSeconds);
         LayoutDisplay();
     }
-    m_bExchanging = false;
 }
 
 void CResultsNetwork::OnMaxTimeLeft() {
     CNetworkData* d = NetData();
     if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     if (UpdateData(true)) {
         if (d->m_dDuration != m_dMaxSeconds * 1000.0 && Doc()) Doc()->SetModifiedFlag();
         m_dSweepSeconds = m_dMaxSeconds;
         d->m_dDuration = m_dSweepMs = m_dMaxSeconds * 1000.0;
         SetMidTimeLabel(m_dMaxSeconds);
     }
-    m_bExchanging = false;
 }
 
 void CResultsNetwork::OnTriggerNeuronLeft() {
     CNetworkData* d = NetData();
     if (m_bExchanging || !d) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     if (UpdateData(true)) d->m_nTriggerNeuron = m_nTriggerNeuronUI;
-    m_bExchanging = false;
 }
 
 LRESULT CResultsNetwork::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {

@@ -22,6 +22,7 @@
 #include "framework/Dib.h"
 #include "models/network/ComponentPalette.h"
 #include "models/network/NetworkDialogs.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
@@ -264,7 +265,7 @@ void CSetupNetwork::DoDataExchange(CDataExchange* pDX) {
 void CSetupNetwork::StoreStimulus(int nID) {
     CNetworkData* d = NetData();
     if (m_bExchanging || !d) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, true);
     const int p = (nID - IDC_NETS_AMP1) / 4, r = (nID - IDC_NETS_AMP1) % 4;
     const int n = std::max(1, d->NeuronCount());
@@ -288,7 +289,6 @@ void CSetupNetwork::StoreStimulus(int nID) {
         }
     }
     if (!dx.Failed()) SetModified();
-    m_bExchanging = false;
 }
 
 void CSetupNetwork::StoreDrugs() {

@@ -15,6 +15,7 @@
 #include "app/VoltarisDoc.h"
 #include "models/neuron/NeuronDialogs.h"
 #include "models/neuron/NeuronTraceSetupDlg.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -213,16 +214,14 @@ void CResultsNeuron::CreateForm() {
     connect(m_pStimStep, &QLineEdit::editingFinished, this, [this] {
         CNeuronData* d = NeuronData();
         if (m_bExchanging || !d) return;
-        m_bExchanging = true;
+        ReentryGuard exchanging(m_bExchanging);
         if (TypedFloat(IDC_NR_STIM_STEP, &m_fStimStep)) d->m_fCCIncStep = m_fStimStep;
-        m_bExchanging = false;
     });
     connect(m_pClampStep, &QLineEdit::editingFinished, this, [this] {
         CNeuronData* d = NeuronData();
         if (m_bExchanging || !d) return;
-        m_bExchanging = true;
+        ReentryGuard exchanging(m_bExchanging);
         if (TypedFloat(IDC_NR_CLAMP_STEP, &m_fClampStep)) d->m_fVCIncStep = m_fClampStep;
-        m_bExchanging = false;
     });
 
     // The sweep group.
@@ -544,7 +543,7 @@ void CResultsNeuron::OnTriggerRadio() {
 void CResultsNeuron::OnDurationKillFocus() {
     CNeuronData* d = NeuronData();
     if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, true);
     double v = m_dDuration;
     DDX_Text(&dx, IDC_DURATION, v);
@@ -554,13 +553,12 @@ void CResultsNeuron::OnDurationKillFocus() {
         m_dDuration = d->m_dDuration = v;
         SetMidTimeLabel(v);
     }
-    m_bExchanging = false;
 }
 
 void CResultsNeuron::OnLevelKillFocus() {
     CNeuronData* d = NeuronData();
     if (m_bExchanging || !d) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, true);
     double v = m_dLevel;
     DDX_Text(&dx, IDC_NR_TRIGGER_LEVEL, v);
@@ -568,13 +566,12 @@ void CResultsNeuron::OnLevelKillFocus() {
         if (v != d->m_dTriggerLevel && Doc()) Doc()->SetModifiedFlag();
         m_dLevel = d->m_dTriggerLevel = v;
     }
-    m_bExchanging = false;
 }
 
 void CResultsNeuron::OnDelayKillFocus() {
     CNeuronData* d = NeuronData();
     if (m_bExchanging || !d) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, true);
     double v = m_dDelay;
     DDX_Text(&dx, IDC_NR_DELAY, v);
@@ -583,7 +580,6 @@ void CResultsNeuron::OnDelayKillFocus() {
         if (v != d->m_dTriggerDelay && Doc()) Doc()->SetModifiedFlag();
         m_dDelay = d->m_dTriggerDelay = v;
     }
-    m_bExchanging = false;
 }
 
 LRESULT CResultsNeuron::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
@@ -774,12 +770,12 @@ void CResultsNeuron::OnStart() {
             // A duration typed but not yet confirmed counts for this run, and
             // a refused one starts nothing.
             if (m_bExchanging) return;
-            m_bExchanging = true;
+            ReentryGuard exchanging(m_bExchanging);
             CDataExchange dx(this, true);
             double v = m_dDuration;
             DDX_Text(&dx, IDC_DURATION, v);
             DDV_MinMaxDouble(&dx, v, kMinDuration, kMaxDuration);
-            m_bExchanging = false;
+            exchanging.End();
             if (dx.Failed()) return;
             m_dDuration = d->m_dDuration = v;
             SetMidTimeLabel(v);

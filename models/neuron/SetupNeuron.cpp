@@ -23,6 +23,7 @@
 #include "models/neuron/NeuronDialogs.h"
 #include "models/neuron/ResultsNeuron.h"
 #include "platform/archive/Archive.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -365,9 +366,9 @@ void CSetupNeuron::OnActivateView(bool active) {
 
 bool CSetupNeuron::UpdateData(bool bSaveAndValidate) {
     CDataExchange dx(this, bSaveAndValidate);
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     DoDataExchange(&dx);
-    m_bExchanging = false;
+    exchanging.End();
     return !dx.Failed();
 }
 
@@ -400,11 +401,11 @@ bool CSetupNeuron::StoreField(int nID) {
     const int i = FieldIndex(nID);
     if (i < 0 || !d) return true;
     CDataExchange dx(this, true);
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     double v = m_dValue[i];
     DDX_Text(&dx, nID, v);
     DDV_MinMaxDouble(&dx, v, kFields[i].lo, kFields[i].hi);
-    m_bExchanging = false;
+    exchanging.End();
     if (dx.Failed()) {
         m_pRefused = dx.LastControl();
         return false;
@@ -577,11 +578,11 @@ void CSetupNeuron::OnClampRadio(int mode) {
     CNeuronData* d = NeuronData();
     if (!d) return;
     if (m_pRefused || !UpdateData(true)) {
-        m_bExchanging = true;
+        ReentryGuard exchanging(m_bExchanging);
         CDataExchange dx(this, false);
         m_nClampMode = d->m_nClampMode;
         DoDataExchange(&dx);
-        m_bExchanging = false;
+        exchanging.End();
         return;
     }
     if (mode == d->m_nClampMode) return;

@@ -19,6 +19,7 @@
 #include "app/VoltarisDoc.h"
 #include "models/neuron/NeuronPictures.h"
 #include "models/neuron/ResultsNeuron.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
@@ -393,7 +394,7 @@ void CNeuronSynapseView::SetSynapseEditable(int k) {
 void CNeuronSynapseView::Refresh() {
     CNeuronData* d = NeuronData();
     if (!d) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     for (int k = 0; k < kNeuronSynapseCount; ++k) {
         const CSynapse& s = d->m_synapses[k];
         m_dLatency[k] = s.m_dLatency;
@@ -408,7 +409,6 @@ void CNeuronSynapseView::Refresh() {
         qobject_cast<QCheckBox*>(FindControl(this, IDC_SYN_REPEAT + k))->setChecked(s.m_bRepeat);
         SetSynapseEditable(k);
     }
-    m_bExchanging = false;
 }
 
 void CNeuronSynapseView::OnUpdate(ViewBase* sender, long hint, void* pHint) {
@@ -442,12 +442,12 @@ bool CNeuronSynapseView::StoreField(int nID) {
     if (k < 0 || k >= kNeuronSynapseCount) return true;
     CSynapse& s = d->m_synapses[k];
     CDataExchange dx(this, true);
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     double v = latency ? m_dLatency[k] : m_dInterval[k];
     DDX_Text(&dx, nID, v);
     DDV_MinMaxDouble(&dx, v, 0.0, kMaxLatency);
     if (!latency) DDV_MinMaxDouble(&dx, v, s.m_dDuration, kMaxInterval);
-    m_bExchanging = false;
+    exchanging.End();
     if (dx.Failed()) return false;
     double& member = latency ? s.m_dLatency : s.m_dRepeatInterval;
     (latency ? m_dLatency[k] : m_dInterval[k]) = v;

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "app/CheckedReader.h"
-#include "app/Password.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "platform/archive/Archive.h"
@@ -120,12 +119,15 @@ void CPatchData::Serialize(CArchive& ar) {
 }
 
 void CPatchData::HideShowParameters() {
-    if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
-    if (RunPatchHideShowDialog(*this)) m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
+    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
 }
 
 void CPatchData::ConfigureView() {
-    if (RunPatchSetupDisplayDialog(*this) && m_pDoc) m_pDoc->SetModifiedFlag();
+    if (auto f = DataUiOf(&classInfo).configureView) f(*this);
+}
+
+void CPatchData::ReadLegacyFile(CArchive& ar) {
+    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
 }
 
 void CPatchData::GetParameterSummary(std::vector<std::string>* pLines) {

@@ -15,7 +15,15 @@ const char* const kBanner30 = "Voltaris for Windows: PATCH parameter file versio
 const char* const kBanner20 = "Voltaris for Windows: PATCH parameter file version 2.0a";
 } // namespace
 
-void CPatchData::ReadLegacyFile(CArchive& ar) {
+namespace {
+const bool kReaderSet = (DataUiOf(&CPatchData::classInfo).readLegacyFile =
+                             [](CVoltarisData& d, CArchive& ar) {
+                                 static_cast<CPatchData&>(d).ReadLegacyParameters(ar);
+                             },
+                         true);
+} // namespace
+
+void CPatchData::ReadLegacyParameters(CArchive& ar) {
     CVoltarisDoc* doc = m_pDoc;
     if (doc) doc->ShowLegacyWarning();
     CPatchData scratch;

@@ -12,6 +12,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "models/patch/PatchCartoons.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
@@ -152,7 +153,7 @@ void CPatchPanel::ShowFields() {
 
 void CPatchPanel::OnFieldKillFocus(int nID) {
     if (m_bExchanging || !m_pData) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     if (UpdateData(true)) {
         int n = 0;
         const Field* f = Fields(&n);
@@ -162,7 +163,6 @@ void CPatchPanel::OnFieldKillFocus(int nID) {
                 if (m_pData->m_pDoc) m_pData->m_pDoc->SetModifiedFlag();
             }
     }
-    m_bExchanging = false;
 }
 
 // Simple.
@@ -334,7 +334,7 @@ void CGeneralModelDlg::RefreshFromData() {
 
 void CGeneralModelDlg::OnFieldKillFocus(int nID) {
     if (m_bExchanging || !m_pData) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     const int k = nID - IDC_PATCH_RATE_FIRST;
     if (UpdateData(true) && k >= 0 && k < kPatchStates * kPatchExits) {
         double& rate = m_pData->m_dGeneralRate[k / kPatchExits][k % kPatchExits];
@@ -343,12 +343,11 @@ void CGeneralModelDlg::OnFieldKillFocus(int nID) {
             if (m_pData->m_pDoc) m_pData->m_pDoc->SetModifiedFlag();
         }
     }
-    m_bExchanging = false;
 }
 
 void CGeneralModelDlg::OnOpenShutClicked() {
     if (!m_pData || m_bExchanging) return;
-    m_bExchanging = true;
+    ReentryGuard exchanging(m_bExchanging);
     UpdateData(true);
     for (int i = 0; i < kPatchStates; ++i) {
         auto* open = GetControlAs<QRadioButton>(IDC_PATCH_OPEN_FIRST + 2 * i);
@@ -356,7 +355,6 @@ void CGeneralModelDlg::OnOpenShutClicked() {
         m_nOpenRadio[i] = m_pData->m_nOpen[i] ? 0 : 1;
     }
     if (m_pData->m_pDoc) m_pData->m_pDoc->SetModifiedFlag();
-    m_bExchanging = false;
 }
 
 // ---- the view ----

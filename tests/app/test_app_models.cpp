@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/RunView.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <cstdlib>
 
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

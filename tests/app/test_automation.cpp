@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 
 #include "platform/ui/IdleDriver.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/ModelRegistry.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/archive/Archive.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

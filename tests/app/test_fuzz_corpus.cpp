@@ -5,10 +5,7 @@
 // When a model's block grows, regenerate the seeds: python3 fuzz/make_corpus.py
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,22 +14,15 @@
 #include "app/TutorialFile.h"
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path CorpusFolder() {
-    return fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "document";
-}
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
+using corpus::ReadAll;
 
 // Most seeds frame the model-data base block; those named *_full_* hold a
 // model's own block and are read with the models' data classes.
@@ -53,11 +43,8 @@ TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
     seam.fileDialog = [](const FileDialogRequest&) { return std::optional<QString>(); };
     DialogSeam* previous = Dialogs::SetSeam(&seam);
 
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(CorpusFolder()))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    ASSERT_GE(files.size(), 10u) << CorpusFolder();
+    const std::vector<fs::path> files = corpus::Seeds("document");
+    ASSERT_GE(files.size(), 10u) << corpus::Folder("document");
 
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
@@ -88,11 +75,8 @@ TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
 }
 
 TEST(FuzzCorpus, EveryTutorialReadsToAnOutcome) {
-    const fs::path folder = fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "tutorial";
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    ASSERT_GE(files.size(), 5u) << folder;
+    const std::vector<fs::path> files = corpus::Seeds("tutorial");
+    ASSERT_GE(files.size(), 5u) << corpus::Folder("tutorial");
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
         SCOPED_TRACE(name);

@@ -24,7 +24,7 @@
 #include "app/AnimateCtrl.h"
 #include "app/HtmlView.h"
 #include "app/LinkHtmlDlg.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/ShellRegistration.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

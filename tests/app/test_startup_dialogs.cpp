@@ -6,7 +6,7 @@
 
 #include "app/AnimateCtrl.h"
 #include "app/ShellControls.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

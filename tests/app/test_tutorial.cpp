@@ -9,7 +9,7 @@
 
 #include "app/TutorialDlg.h"
 #include "app/TutorialFile.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

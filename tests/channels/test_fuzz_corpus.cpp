@@ -4,10 +4,7 @@
 // handled cleanly. Regenerate the seeds with python3 fuzz/make_corpus.py.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,29 +13,15 @@
 #include "channels/Formula.h"
 #include "platform/archive/Archive.h"
 #include "tests/channels/ChannelTestSeam.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> Seeds(const char* folder) {
-    std::vector<fs::path> files;
-    for (const auto& e :
-         fs::directory_iterator(fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / folder))
-        if (e.is_regular_file()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
-bool Starts(const fs::path& p, const char* prefix) {
-    return p.filename().string().rfind(prefix, 0) == 0;
-}
+using corpus::ReadAll;
+using corpus::Seeds;
+using corpus::Starts;
 
 TEST(FuzzCorpus, ChannelRecords) {
     CapturedChannelUi ui;

@@ -17,7 +17,7 @@
 #include "framework/BaseView.h"
 #include "platform/ui/MouseLoop.h"
 #include "platform/ui/Printer.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -14,6 +14,7 @@
 #include "framework/Dib.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/DialogRecorder.h"
 
 namespace {
 
@@ -136,20 +137,6 @@ Bytes RecordOf(const Bytes& file) {
 
 const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255);
 const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0), kGrey = qRgb(128, 128, 128);
-
-struct MessageRecorder {
-    DialogSeam seam;
-    DialogSeam* previous;
-    std::vector<QString> texts;
-    MessageRecorder() {
-        seam.messageBox = [this](const QString& text, const QString&, UINT) {
-            texts.push_back(text);
-            return IDOK;
-        };
-        previous = Dialogs::SetSeam(&seam);
-    }
-    ~MessageRecorder() { Dialogs::SetSeam(previous); }
-};
 
 TEST(Dib, Reads24BitFileWithRowPaddingAndStoresItUnchanged) {
     const Bytes file = Bmp24();
@@ -339,11 +326,11 @@ TEST(Dib, ReadsAFileAndReportsFailures) {
             .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         return path;
     };
-    MessageRecorder messages;
+    apptest::DialogRecorder dialogs;
     CDib dib;
     EXPECT_TRUE(dib.Read(write("good.bmp", Bmp8())));
     EXPECT_EQ(dib.GetData(), Bmp8());
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
 
     Bytes html = {'<', 'h', 't', 'm', 'l', '>'};
     html.resize(80, ' ');
@@ -353,7 +340,7 @@ TEST(Dib, ReadsAFileAndReportsFailures) {
     const std::string huge = write("huge.bmp", Bmp24());
     std::filesystem::resize_file(huge, CDib::kMaxFileBytes + 1);
     EXPECT_FALSE(dib.Read(huge));
-    EXPECT_EQ(messages.texts,
+    EXPECT_EQ(dialogs.messages,
               (std::vector<QString>{"Invalid bitmap file", "Read error", "Invalid bitmap file"}));
     EXPECT_EQ(dib.GetData(), Bmp8()) << "a failed read keeps the picture";
 }

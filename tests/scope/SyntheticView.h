@@ -16,7 +16,7 @@
 #include "scope/ScopeData.h"
 #include "scope/ScopeView.h"
 #include "scope/TraceID.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "scope/TracePlotter.h"
 
 class CSyntheticData : public CScopeData {

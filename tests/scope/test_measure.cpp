@@ -16,11 +16,11 @@
 #include <deque>
 
 #include "app/ModelRegistry.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/Dialogs.h"
 #include "scope/MeasureDlg.h"
 #include "scope/ScopeView.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/scope/SyntheticView.h"
 
 namespace {
@@ -43,29 +43,6 @@ public:
     void BeginRun() override {}
     void EndRun() override {}
     int m_shown[3] = {1, 1, 1};
-};
-
-// Records every message box and answers from a queue (IDOK when empty).
-struct MessageRecorder {
-    struct Box {
-        QString text;
-        UINT type;
-    };
-    std::vector<Box> boxes;
-    std::deque<int> answers;
-    DialogSeam seam;
-    DialogSeam* previous;
-    MessageRecorder() {
-        seam.messageBox = [this](const QString& text, const QString&, UINT type) {
-            boxes.push_back({text, type});
-            if (answers.empty()) return IDOK;
-            const int a = answers.front();
-            answers.pop_front();
-            return a;
-        };
-        previous = Dialogs::SetSeam(&seam);
-    }
-    ~MessageRecorder() { Dialogs::SetSeam(previous); }
 };
 
 class MeasureTest : public ::testing::Test {
@@ -122,7 +99,7 @@ protected:
         return v;
     }
 
-    MessageRecorder messages;
+    apptest::DialogRecorder dialogs;
     AxesView view;
     CMeasureDlg dlg;
 };
@@ -164,20 +141,20 @@ TEST_F(MeasureTest, GridLayoutAndReadingFormats) {
 TEST_F(MeasureTest, EleventhReadingOnAFullGridAsksToClear) {
     AddReadings(10);
     ASSERT_EQ(dlg.ReadingCount(), 10);
-    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
 
-    messages.answers = {IDNO};
+    dialogs.answers = {IDNO};
     dlg.AddMeasurement(110.0, 11.0);
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].text, "The Measurement grid is full. Clear data?");
-    EXPECT_EQ(messages.boxes[0].type & 0xF, MB_YESNO);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "The Measurement grid is full. Clear data?");
+    EXPECT_EQ(dialogs.types[0] & 0xF, MB_YESNO);
     EXPECT_EQ(dlg.ReadingCount(), 10);
     EXPECT_EQ(Cell(9, 1).trimmed(), "10.00");
     EXPECT_EQ(Cell(0, 1).trimmed(), "1.00");
 
-    messages.answers = {IDYES};
+    dialogs.answers = {IDYES};
     dlg.AddMeasurement(110.0, 11.0);
-    EXPECT_EQ(messages.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dlg.ReadingCount(), 1);
     EXPECT_EQ(Cell(0, 0), " 1");
     EXPECT_EQ(Cell(0, 1), "11.00");
@@ -271,17 +248,17 @@ TEST_F(MeasureTest, ChoosingAnAxisOfOtherUnitsWithReadingsShowsTheNote) {
     EXPECT_EQ(Header(), "count");
     ChooseAxis("Voltage");
     EXPECT_EQ(Header(), "mV");
-    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
 
     dlg.AddMeasurement(1.0, -65.0);
     ChooseAxis("Potential 2"); // same units: no note
     EXPECT_EQ(Header(), "mV");
-    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
 
     ChooseAxis("Channels");
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].text, note);
-    EXPECT_EQ(messages.boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], note);
+    EXPECT_EQ(dialogs.types[0], MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(Header(), "Val");
     EXPECT_EQ(dlg.SelectedAxis(), 1);
 

@@ -8,11 +8,11 @@
 #include <QtTest/QTest>
 
 #include "app/ModelRegistry.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/IdleDriver.h"
 #include "scope/DatumLine.h"
 #include "scope/MeasureDlg.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/scope/SyntheticView.h"
 
 namespace apptest {

@@ -6,10 +6,10 @@
 #include <QImage>
 
 #include "app/ModelRegistry.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/DC.h"
 #include "scope/TraceID.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/scope/SyntheticView.h"
 
 namespace apptest {

@@ -9,7 +9,7 @@
 #include "models/cable/ResultsCable.h"
 #include "platform/ui/Dialog.h"
 #include "scope/DatumLine.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/ui/IdleDriver.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/MeasureDlg.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

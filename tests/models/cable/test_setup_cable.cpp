@@ -13,7 +13,7 @@
 #include "models/cable/ResultsCable.h"
 #include "models/cable/SetupCable.h"
 #include "platform/ui/Dialog.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

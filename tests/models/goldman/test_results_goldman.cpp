@@ -12,7 +12,7 @@
 #include "models/goldman/GraphWnd.h"
 #include "models/goldman/ResultsGoldman.h"
 #include "platform/ui/Dialog.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

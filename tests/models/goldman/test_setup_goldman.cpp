@@ -18,7 +18,7 @@
 #include "models/goldman/SetupGoldman.h"
 #include "models/goldman/SpinButton.h"
 #include "platform/ui/Dialog.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

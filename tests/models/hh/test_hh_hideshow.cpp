@@ -20,7 +20,7 @@
 #include "models/hh/HHHideShow.h"
 #include "models/hh/SetupHH.h"
 #include "platform/ui/Dialog.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -6,34 +6,24 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "NetworkFixture.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "models/network/NetworkData.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
+using corpus::Block;
+using corpus::ReadAll;
 
 fs::path Seed(const std::string& folder, const std::string& name) {
-    return fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / folder / name;
-}
-
-std::vector<uint8_t> Block(CNetworkData& d) {
-    CArchive ar(CArchive::store, {});
-    d.Serialize(ar);
-    return ar.Buffer();
+    return corpus::Folder(folder) / name;
 }
 
 struct LegacyFixture : ::testing::Test {

@@ -17,7 +17,7 @@
 #include "platform/ui/DC.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/TracePlotter.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -17,7 +17,7 @@
 #include "models/network/SetupNetwork.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/MouseLoop.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

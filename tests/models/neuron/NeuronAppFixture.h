@@ -8,7 +8,7 @@
 #include "models/neuron/ResultsNeuron.h"
 #include "platform/ui/IdleDriver.h"
 #include "scope/AxisScaleCtrl.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 

@@ -7,37 +7,25 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "app/RunState.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/models/neuron/NeuronAppFixture.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
+using corpus::Block;
+using corpus::ReadAll;
 
-std::vector<uint8_t> Block(CNeuronData& d) {
-    CArchive ar(CArchive::store, {});
-    d.Serialize(ar);
-    return ar.Buffer();
-}
-
-fs::path Seed(const std::string& name) {
-    return fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "legacy_neuron" / name;
-}
+fs::path Seed(const std::string& name) { return corpus::Folder("legacy_neuron") / name; }
 
 struct Seam {
     Seam() {

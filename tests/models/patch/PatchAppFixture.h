@@ -11,7 +11,7 @@
 #include "models/patch/PatchHistogram.h"
 #include "models/patch/ResultsPatch.h"
 #include "platform/ui/Dialog.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 

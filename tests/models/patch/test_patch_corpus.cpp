@@ -3,99 +3,22 @@
 // the document seed of a new patch document loads with its block.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-
-#include "app/SerializeHelpers.h"
-#include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
 #include "models/patch/PatchData.h"
-#include "platform/ui/Dialogs.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
-std::vector<uint8_t> Block(CPatchData& d) {
-    CArchive ar(CArchive::store, {});
-    d.Serialize(ar);
-    return ar.Buffer();
-}
-
-struct Seam {
-    Seam() {
-        seam.messageBox = [this](const QString&, const QString&, UINT) { return ++messages, IDOK; };
-        seam.fileDialog = [](const FileDialogRequest&) { return std::optional<QString>(); };
-        previous = Dialogs::SetSeam(&seam);
-    }
-    ~Seam() { Dialogs::SetSeam(previous); }
-    DialogSeam seam;
-    DialogSeam* previous;
-    int messages = 0;
-};
+void Prepare(CPatchData&) {}
 
 TEST(PatchCorpus, LegacySeedsAreReadOrRefusedCleanly) {
-    Seam seam;
-    const fs::path folder = fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "legacy_patch";
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    ASSERT_GE(files.size(), 5u);
-    for (const fs::path& file : files) {
-        const std::string name = file.filename().string();
-        SCOPED_TRACE(name);
-        CVoltarisDoc doc;
-        doc.m_bLegacyWarningOff = 1;
-        CPatchData data;
-        data.m_pDoc = &doc;
-        const auto before = Block(data);
-        seam.messages = 0;
-        CArchive ar(CArchive::load, ReadAll(file), file.string());
-        bool read = true;
-        try {
-            data.ReadLegacyFile(ar);
-        } catch (const CArchiveException&) {
-            read = false;
-        }
-        EXPECT_EQ(g_nLegacyModule, 0);
-        if (name.rfind("ok_", 0) == 0) {
-            EXPECT_TRUE(read);
-            EXPECT_EQ(seam.messages, 0);
-            EXPECT_EQ(data.m_nScheme, PATCH_GENERAL);
-            EXPECT_EQ(data.m_dSimpleAlpha, 750.0);
-        } else if (name.rfind("bad_", 0) == 0) {
-            // A refused banner says so itself; a damaged body throws for the
-            // dispatcher to report.
-            EXPECT_TRUE(!read || seam.messages > 0);
-            EXPECT_EQ(Block(data), before);
-        }
-    }
+    corpus::ReplayLegacySeeds<CPatchData>("legacy_patch", Prepare, [](const CPatchData& d) {
+        EXPECT_EQ(d.m_nScheme, PATCH_GENERAL);
+        EXPECT_EQ(d.m_dSimpleAlpha, 750.0);
+    });
 }
 
 TEST(PatchCorpus, DefaultPatchDocumentSeedLoads) {
-    Seam seam;
-    RegisterModels();
-    CVoltarisDoc doc;
-    doc.CreateModelData();
-    const fs::path seed =
-        fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "document" / "patch_default.vtx";
-    ASSERT_TRUE(doc.LoadFromBytes(ReadAll(seed), seed.string()));
-    EXPECT_EQ(seam.messages, 0);
-    EXPECT_EQ(doc.m_nModel, MODEL_PATCH);
-    auto* d = dynamic_cast<CPatchData*>(doc.m_pData);
-    ASSERT_NE(d, nullptr);
-    CPatchData fresh;
-    EXPECT_EQ(Block(*d), Block(fresh));
+    corpus::ExpectNewDocumentSeedLoads<CPatchData>("patch_default.vtx", MODEL_PATCH, Prepare);
 }
 
 } // namespace

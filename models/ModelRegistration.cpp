@@ -1,4 +1,4 @@
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 
 #include "app/ModelRegistry.h"
 #include "channels/LookupTableDlg.h"

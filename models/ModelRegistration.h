@@ -1,6 +1,8 @@
 #pragma once
-// The Setup and Results panes of a model whose own views are not built yet:
-// empty forms with their titles. The Results pane keeps the run state honest.
+// The model registry: RegisterModels gives the application each model's data
+// class and views. A model without views of its own gets the empty Setup and
+// Results panes below (forms with their titles; the Results pane keeps the run
+// state honest).
 
 #include "app/RunView.h"
 #include "framework/BaseView.h"
