@@ -62,6 +62,8 @@ ExchangeObserver* CurrentExchangeObserver() {
 void SetEditText(QLineEdit* edit, const QString& text) {
     if (!edit) return;
     edit->setText(text);
+    // setText leaves the cursor at the end, and the edit scrolls to it.
+    edit->setCursorPosition(0);
 }
 
 QString InvalidNumberMessage() {

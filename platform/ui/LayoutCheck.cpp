@@ -352,6 +352,22 @@ bool ScrollsIntoView(const QWidget* w) {
            area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
 }
 
+// Where a control shows itself, in its own coordinates: a label only
+// where its text or picture lies, since its box may reach past both.
+QRect ShownRect(const QWidget* w) {
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || l->frameShape() != QFrame::NoFrame) return w->rect();
+    const QRect area =
+        l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    if (!l->pixmap().isNull())
+        return l->style()->itemPixmapRect(area, int(l->alignment()), l->pixmap()) & w->rect();
+    if (l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+        return w->rect();
+    const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    return l->fontMetrics().boundingRect(area, flags, l->buddy() ? Shown(l->text()) : l->text());
+}
+
 struct Leaf {
     const QWidget* w;
     QRect visible;
@@ -367,14 +383,15 @@ void Collect(const QWidget* w, const QWidget* root, const QRect& clip,
             if (!c || c->isWindow() || c->isHidden()) continue;
             hasVisibleChild = true;
             const QRect rect(c->mapTo(root, QPoint(0, 0)), c->size());
+            const QRect shown = ShownRect(c).translated(rect.topLeft());
             // What can be seen now; a form that scrolls is cut by nothing.
-            const QRect inner = rect & clip;
-            if (!ScrollsIntoView(c) && !own.contains(rect)) {
+            const QRect inner = shown & clip;
+            if (!ScrollsIntoView(c) && !own.contains(shown)) {
                 MisplacedControl m;
                 m.controlId = ControlID(c);
                 m.control = Name(c);
-                m.rect = rect;
-                m.visible = rect & own;
+                m.rect = shown;
+                m.visible = shown & own;
                 found.push_back(m);
             }
             Collect(c, root, inner, found, leaves);

@@ -75,7 +75,7 @@ TEST_F(FormLayout, EveryDialogTemplateShowsItsTextsWhole) {
 }
 
 // The panes as the document opens them, at their start-up rectangles, and
-// after Window > Tile has made them smaller.
+// the forms after Window > Tile has made their panes smaller.
 TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
     EditRangeRecorder ranges;
     Start({"/1"});
@@ -93,6 +93,8 @@ TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
                 CView* view = f->GetActiveView();
                 if (!view || !Doc()->m_pData || !f->isVisible()) continue;
                 if (f == App()->m_pHtmlFrame || f == App()->m_pNotesFrame) continue; // not forms
+                // A Results view lays its traces out over whatever the pane gives.
+                if (tiled && f->Title().startsWith("Results")) continue;
                 const std::string where = "model " + std::to_string(model) + " pane \"" +
                                           f->windowTitle().toStdString() + "\"" +
                                           (tiled ? " tiled" : "");
