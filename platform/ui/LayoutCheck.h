@@ -62,10 +62,10 @@ private:
 
 struct MisplacedControl {
     int controlId = 0;
-    QString control;  // class and object name, with the text it shows
-    QString other;    // the control it lies over; empty when it is cut off
-    QRect rect;       // where it is, in the root's coordinates
-    QRect visible;    // the part that can be seen (cut off), or the overlap
+    QString control; // class and object name, with the text it shows
+    QString other;   // the control it lies over; empty when it is cut off
+    QRect rect;      // where it is, in the root's coordinates
+    QRect visible;   // the part that can be seen (cut off), or the overlap
     QString Describe() const;
 };
 

@@ -128,7 +128,8 @@ TEST_F(LineGraph, LimitsShowWholeWithTheirSign) {
         CTabEdit* e = Edit(CLineGraph::IDC_XMIN);
         const int room = e->contentsRect().width() - 2 * 2 -
                          2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 1, room) << e->text().toStdString();
+        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 1, room)
+            << e->text().toStdString();
     }
     g->m_dYMax = 1e7;
     g->UpdateData(false);

@@ -3,8 +3,8 @@
 // their extremes; and the walk for controls cut off or lying over others.
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -474,8 +474,10 @@ TEST_F(HHResultsTest, AxisFieldsShowTheirWidestValuesWhole) {
             for (const int id : {int(CAxisScaleCtrl::IDC_TOP), int(CAxisScaleCtrl::IDC_BOTTOM)}) {
                 auto* e = qobject_cast<QLineEdit*>(FindControl(a, id));
                 ASSERT_NE(e, nullptr);
-                const int room = e->contentsRect().width() - 2 * 2 - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-                EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 1, room) << e->text().toStdString();
+                const int room = e->contentsRect().width() - 2 * 2 -
+                                 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 1, room)
+                    << e->text().toStdString();
             }
         }
     }

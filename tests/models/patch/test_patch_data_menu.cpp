@@ -109,13 +109,16 @@ TEST_F(PatchDataMenuTest, LongFitValuesShowFromTheirFirstDigit) {
         a.m_dMeans[0] = 1087.30782249584;
         a.m_dChi = 12345.6789012345;
         a.UpdateData(false);
-        for (const int id : {int(CSojournAnalysisDlg::IDC_MEAN_FIRST), int(CSojournAnalysisDlg::IDC_CHI)}) {
+        for (const int id :
+             {int(CSojournAnalysisDlg::IDC_MEAN_FIRST), int(CSojournAnalysisDlg::IDC_CHI)}) {
             auto* e = a.GetControlAs<QLineEdit>(id);
             EXPECT_TRUE(e && e->cursorPosition() == 0) << id;
         }
-        EXPECT_EQ(a.GetControlAs<QLineEdit>(CSojournAnalysisDlg::IDC_MEAN_FIRST)->text(), "1087.30782249584");
+        EXPECT_EQ(a.GetControlAs<QLineEdit>(CSojournAnalysisDlg::IDC_MEAN_FIRST)->text(),
+                  "1087.30782249584");
         std::string clipped;
-        for (const ClippedText& c : FindClippedTexts(&a)) clipped += c.Describe().toStdString() + "\n";
+        for (const ClippedText& c : FindClippedTexts(&a))
+            clipped += c.Describe().toStdString() + "\n";
         EXPECT_TRUE(clipped.empty()) << clipped;
         a.OnOK();
         return IDOK;
