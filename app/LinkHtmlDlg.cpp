@@ -40,7 +40,7 @@ void CLinkHtmlDlg::OnFindFile() {
                  "Files|*.jpg;*.jpeg|AU Files|*.au|"
                  "AIFF Files|*.aif;*.aiff|XBM Files|*.xbm|All Files|*.*||";
     if (const std::optional<QString> path = Dialogs::FileDialog(req))
-        if (auto* edit = GetControlAs<QLineEdit>(1397)) edit->setText(*path);
+        if (auto* edit = GetControlAs<QLineEdit>(1397)) SetEditText(edit, *path);
 }
 
 void CLinkHtmlDlg::OnClear() {

@@ -53,7 +53,7 @@ void CEquationSolverDlg::Solve() {
 void CEquationSolverDlg::ShowOutputs() {
     for (int i = 0; i < 4; ++i)
         if (auto* e = GetControlAs<QLineEdit>(m_outputIds[i]))
-            e->setText(FormatDouble15(m_dOutput[i]));
+            SetEditText(e, FormatDouble15(m_dOutput[i]));
 }
 
 bool CEquationSolverDlg::OnInitDialog() {
@@ -69,7 +69,7 @@ void CEquationSolverDlg::OnCalculate() {
 
 void CEquationSolverDlg::OnPotentialChanged() {
     for (int i = 0; i < 4; ++i)
-        if (auto* e = GetControlAs<QLineEdit>(m_outputIds[i])) e->setText("0");
+        if (auto* e = GetControlAs<QLineEdit>(m_outputIds[i])) SetEditText(e, "0");
     m_pCalculate->setEnabled(true);
 }
 

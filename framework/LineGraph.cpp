@@ -157,13 +157,17 @@ void CLineGraph::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
     const QRect c = contentsRect();
     const int w = c.width(), h = c.height();
+    // 40 pixels and the room our edits' frames take beyond a bare border,
+    // so that "-100.000" shows whole: the y limits and x maximum grow to the
+    // left and keep their right edges, the x minimum grows to the right.
+    const int wide = 40 + kEditExtra;
     const auto place = [&](CTabEdit* edit, int x, int y) {
-        edit->setGeometry(c.left() + x, c.top() + y, 40, 17);
+        edit->setGeometry(c.left() + x, c.top() + y, wide, 17);
     };
-    place(m_pYMaxEdit, 10, 10);
-    place(m_pYMinEdit, 10, h - 80);
+    place(m_pYMaxEdit, 10 - kEditExtra, 10);
+    place(m_pYMinEdit, 10 - kEditExtra, h - 80);
     place(m_pXMinEdit, 60, h - 35);
-    place(m_pXMaxEdit, w - 50, h - 35);
+    place(m_pXMaxEdit, w - 50 - kEditExtra, h - 35);
     m_ptXCaption = QPoint((w - 70) / 2 + 60, h - 35);
     m_ptYCaption = QPoint(25, (h - 55) / 2);
 }

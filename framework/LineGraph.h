@@ -21,6 +21,8 @@ class CLineGraph : public QFrame, public Wnd {
     Q_OBJECT
 public:
     enum { IDC_YMAX = 2000, IDC_YMIN = 2001, IDC_XMIN = 2002, IDC_XMAX = 2003 };
+    // Pixels a limit edit is wider than 40: its frame and margins, 4 a side.
+    static constexpr int kEditExtra = 8;
 
     explicit CLineGraph(QWidget* pParent = nullptr);
     ~CLineGraph() override;

@@ -540,9 +540,9 @@ bool CPrintOptionsDlg::ReadAndCheck() {
 }
 
 void CPrintOptionsDlg::ShowPercentages() {
-    m_editHeight->setText(QString::number(m_nPictureHeight));
-    m_editLeft->setText(QString::number(m_nLeftMargin));
-    m_editTop->setText(QString::number(m_nTopMargin));
+    SetEditText(m_editHeight, QString::number(m_nPictureHeight));
+    SetEditText(m_editLeft, QString::number(m_nLeftMargin));
+    SetEditText(m_editTop, QString::number(m_nTopMargin));
 }
 
 void CPrintOptionsDlg::AcceptTrackerRect() {

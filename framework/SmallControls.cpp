@@ -137,7 +137,11 @@ void DDX_TextDecimals(CDataExchange* pDX, int nID, double& value, int nDecimals)
     assert(edit && "DDX_TextDecimals needs an edit field with this id");
     if (!edit) return;
     if (!pDX->m_bSaveAndValidate) {
-        edit->setText(FormatDecimals(value, nDecimals));
+        SetEditText(edit, FormatDecimals(value, nDecimals));
+        if (ExchangeObserver* o = CurrentExchangeObserver())
+            o->NumberShown(edit, [edit, nDecimals](double v) {
+                SetEditText(edit, FormatDecimals(v, nDecimals));
+            });
         return;
     }
     // The whole text: cutting it to a fixed length could turn a long entry

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <cmath>
 
 #include "app/Annotation.h"
@@ -98,7 +99,10 @@ bool CScopeView::IsEditControl(int nID) const {
 void CScopeView::OnInitialUpdate() {
     CVoltarisBaseView::OnInitialUpdate();
     CVoltarisApp* app = VoltarisApp();
-    m_nAxisWidth = app ? app->m_nDigitsWidth : 36;
+    // Room for "000000" less the bracket's digit, as text: the edits' frames
+    // and margins come on top, so that "-1000" keeps its sign in sight.
+    const int editFrame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
+    m_nAxisWidth = (app ? app->m_nDigitsWidth : 36) + 2 * editFrame;
     m_nUnitHeight = app ? app->m_nDigitsHeight : 13;
     m_nLineHeight = m_nUnitHeight;
     m_nDigitWidth = app ? app->m_nDigitWidth : 6;

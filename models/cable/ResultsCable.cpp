@@ -347,7 +347,7 @@ bool CResultsCable::UpdateData(bool bSaveAndValidate) {
         // The elapsed field shows whole milliseconds.
         char buf[64];
         std::snprintf(buf, sizeof buf, "%5.0lf", elapsed);
-        m_pElapsedEdit->setText(QString::fromLatin1(buf));
+        SetEditText(m_pElapsedEdit, QString::fromLatin1(buf));
     }
     DDX_Radio(&dx, IDC_CABLE_MODE_TIME, mode);
     DDX_Text(&dx, IDC_CABLE_AXIS_LENGTH, axisLength);
@@ -553,7 +553,7 @@ void CResultsCable::ShowElapsed(double t) {
     m_dElapsed = t;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%5.0lf", t);
-    m_pElapsedEdit->setText(QString::fromLatin1(buf));
+    SetEditText(m_pElapsedEdit, QString::fromLatin1(buf));
 }
 
 void CResultsCable::DrawBar(QPoint* pBar, int newY, int zeroY, COLORREF colour) {

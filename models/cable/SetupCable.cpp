@@ -400,7 +400,7 @@ void CSetupCable::ShowDerivedTexts() {
                                             {IDC_CABLE_INPUT_RESISTANCE, d->m_dInputResistance}};
     for (auto [id, v] : texts) {
         std::snprintf(buf, sizeof buf, "%.2lf", v);
-        if (auto* e = qobject_cast<QLineEdit*>(Ctrl(id))) e->setText(QString::fromLatin1(buf));
+        if (auto* e = qobject_cast<QLineEdit*>(Ctrl(id))) SetEditText(e, QString::fromLatin1(buf));
     }
     m_bStale = false;
 }

@@ -275,13 +275,17 @@ void CGraphWnd::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
     const QPoint o = contentsRect().topLeft();
     const int cx = ClientWidth(), cy = ClientHeight();
+    // 40 pixels and the room our edits' frames take beyond a bare border,
+    // so that "-1000.00" shows whole: the y limits and x maximum grow to the
+    // left and keep their right edges, the x minimum grows to the right.
+    constexpr int extra = 8; // the edit's frame and margins, 4 a side
     const auto place = [o](CGraphEdit* edit, int x, int y) {
-        edit->setGeometry(o.x() + x, o.y() + y, 40, 17);
+        edit->setGeometry(o.x() + x, o.y() + y, 40 + extra, 17);
     };
-    place(m_pYMaxEdit, 10, 10);
-    place(m_pYMinEdit, 10, cy - 80);
+    place(m_pYMaxEdit, 10 - extra, 10);
+    place(m_pYMinEdit, 10 - extra, cy - 80);
     place(m_pXMinEdit, 60, cy - 35);
-    place(m_pXMaxEdit, cx - 50, cy - 35);
+    place(m_pXMaxEdit, cx - 50 - extra, cy - 35);
     m_ptXTitle = QPoint((cx - 70) / 2 + 60, m_bTitlesLowered ? cy - 15 : cy - 30);
     m_ptYTitle = QPoint(25, (cy - 55) / 2 - (m_bTitlesLowered ? 20 : 0));
 }

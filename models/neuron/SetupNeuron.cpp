@@ -142,6 +142,8 @@ CChannelListBox::CChannelListBox(QWidget* parent) : QListWidget(parent) {
 CSetupNeuron::CSetupNeuron() {
     setObjectName("setupView");
     CreateForm();
+    // A pane smaller than the form (Window > Tile) scrolls to its far columns.
+    setMinimumSize(FormExtent(this));
     OnCommand(ID_VIEW_CONFIGURE, [this] { OnConfigure(); });
     OnCommand(ID_NS_CHANNEL_ADD, [this] { OnChannelAdd(); });
     OnCommand(ID_NS_CHANNEL_DEL, [this] { OnChannelDel(); });

@@ -306,6 +306,8 @@ CNeuronSynapseView::CNeuronSynapseView() {
     setPalette(pal);
     setAutoFillBackground(true);
     CreateForm();
+    // A pane smaller than the form (Window > Tile) scrolls to its far columns.
+    setMinimumSize(FormExtent(this));
 }
 
 CNeuronSynapseView::~CNeuronSynapseView() = default;
@@ -401,10 +403,10 @@ void CNeuronSynapseView::Refresh() {
         m_dInterval[k] = s.m_dRepeatInterval;
         qobject_cast<QLabel*>(FindControl(this, IDC_SYN_DESCRIPTION + k))
             ->setText(QString::fromLatin1(s.m_strDescription.c_str()).left(35));
-        qobject_cast<QLineEdit*>(FindControl(this, IDC_SYN_LATENCY + k))
-            ->setText(FormatDouble15(s.m_dLatency));
-        qobject_cast<QLineEdit*>(FindControl(this, IDC_SYN_INTERVAL + k))
-            ->setText(FormatDouble15(s.m_dRepeatInterval));
+        SetEditText(qobject_cast<QLineEdit*>(FindControl(this, IDC_SYN_LATENCY + k)),
+                    FormatDouble15(s.m_dLatency));
+        SetEditText(qobject_cast<QLineEdit*>(FindControl(this, IDC_SYN_INTERVAL + k)),
+                    FormatDouble15(s.m_dRepeatInterval));
         qobject_cast<QCheckBox*>(FindControl(this, IDC_SYN_ACTIVE + k))->setChecked(s.m_bActive);
         qobject_cast<QCheckBox*>(FindControl(this, IDC_SYN_REPEAT + k))->setChecked(s.m_bRepeat);
         SetSynapseEditable(k);

@@ -108,7 +108,7 @@ void CBurstAnalysisDlg::ShowResults() {
     const patch_analysis::BurstResult& r = m_result;
     auto show = [this](int id, double v, bool defined) {
         if (auto* e = GetControlAs<QLineEdit>(id))
-            e->setText(m_bAnalysed && !defined ? QString("n/a") : FormatDouble15(v));
+            SetEditText(e, m_bAnalysed && !defined ? QString("n/a") : FormatDouble15(v));
     };
     show(IDC_OPENINGS, r.meanOpeningsPerBurst, r.burstMeansDefined);
     show(IDC_BURST_LENGTH, r.meanBurstLength, r.burstMeansDefined);

@@ -450,6 +450,9 @@ void CSetupPatch::OnUpdate(ViewBase*, long hint, void*) {
         if (s == d->m_nScheme) m_pPanel[s]->setAttribute(Qt::WA_ShowWithoutActivating);
         m_pPanel[s]->setVisible(s == d->m_nScheme);
     }
+    // The General panel is wider than the pane opens: the pane scrolls to
+    // its open/shut choices rather than cutting them off.
+    setMinimumSize(FormExtent(this));
     CDataExchange dx(this, false);
     DoDataExchange(&dx);
     update();

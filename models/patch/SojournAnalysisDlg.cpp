@@ -444,7 +444,7 @@ void CSojournAnalysisDlg::ShowTest() {
 
 void CSojournAnalysisDlg::OnFitEdited() {
     if (m_pHistogram->m_bRecomputing) return;
-    if (auto* chi = GetControlAs<QLineEdit>(IDC_CHI)) chi->setText("-1");
+    if (auto* chi = GetControlAs<QLineEdit>(IDC_CHI)) SetEditText(chi, "-1");
     if (auto* p = GetControlAs<QLineEdit>(IDC_P_TEXT)) p->clear();
     if (auto* df = GetControlAs<QLineEdit>(IDC_DF_TEXT)) df->clear();
     m_pHistogram->SetBlank();

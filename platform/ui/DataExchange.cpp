@@ -26,6 +26,16 @@ std::string Trimmed(const QString& text) {
     return s.substr(b, e - b);
 }
 
+ExchangeObserver*& Observer() {
+    static ExchangeObserver* observer = nullptr;
+    return observer;
+}
+
+void ReportRange(CDataExchange* pDX, double minVal, double maxVal) {
+    if (Observer() && pDX->LastControl() && !pDX->Failed())
+        Observer()->RangeChecked(pDX->LastControl(), minVal, maxVal);
+}
+
 void ShowAndFail(CDataExchange* pDX, const QString& message) {
     Dialogs::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     pDX->Fail();
@@ -38,6 +48,23 @@ template <class T> T* Prepare(CDataExchange* pDX, int nID) {
     return ctrl;
 }
 } // namespace
+
+ExchangeObserver* SetExchangeObserver(ExchangeObserver* observer) {
+    ExchangeObserver* previous = Observer();
+    Observer() = observer;
+    return previous;
+}
+
+ExchangeObserver* CurrentExchangeObserver() {
+    return Observer();
+}
+
+void SetEditText(QLineEdit* edit, const QString& text) {
+    if (!edit) return;
+    edit->setText(text);
+    // setText leaves the cursor at the end, and the edit scrolls to it.
+    edit->setCursorPosition(0);
+}
 
 QString InvalidNumberMessage() {
     return QStringLiteral("Please enter a number.");
@@ -99,7 +126,9 @@ void DDX_Text(CDataExchange* pDX, int nID, int& value) {
     auto* edit = Prepare<QLineEdit>(pDX, nID);
     if (!edit) return;
     if (!pDX->m_bSaveAndValidate) {
-        edit->setText(QString::number(value));
+        SetEditText(edit, QString::number(value));
+        if (ExchangeObserver* o = Observer())
+            o->NumberShown(edit, [edit](double v) { SetEditText(edit, QString::number(int(v))); });
         return;
     }
     int v = 0;
@@ -111,7 +140,9 @@ void DDX_Text(CDataExchange* pDX, int nID, double& value) {
     auto* edit = Prepare<QLineEdit>(pDX, nID);
     if (!edit) return;
     if (!pDX->m_bSaveAndValidate) {
-        edit->setText(FormatDouble15(value));
+        SetEditText(edit, FormatDouble15(value));
+        if (ExchangeObserver* o = Observer())
+            o->NumberShown(edit, [edit](double v) { SetEditText(edit, FormatDouble15(v)); });
         return;
     }
     double v = 0;
@@ -125,7 +156,7 @@ void DDX_Text(CDataExchange* pDX, int nID, QString& value) {
     if (pDX->m_bSaveAndValidate)
         value = edit->text();
     else
-        edit->setText(value);
+        SetEditText(edit, value);
 }
 
 void DDX_Check(CDataExchange* pDX, int nID, int& value) {
@@ -185,6 +216,7 @@ void DDX_Radio(CDataExchange* pDX, int nFirstID, int& value) {
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
+    ReportRange(pDX, minVal, maxVal);
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
     if (value >= minVal && value <= maxVal) return;
     ShowAndFail(
@@ -197,6 +229,7 @@ void DDV_MaxChars(CDataExchange* pDX, const QString& value, int nChars) {
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double maxVal) {
+    ReportRange(pDX, minVal, maxVal);
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
     if (value >= minVal && value <= maxVal) return;
     ShowAndFail(pDX, QStringLiteral("Please enter a number between %1 and %2.")

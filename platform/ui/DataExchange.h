@@ -8,7 +8,9 @@
 // so members count only once the exchange has succeeded.
 
 #include <QString>
+#include <functional>
 
+class QLineEdit;
 class QWidget;
 
 class CDataExchange {
@@ -31,6 +33,11 @@ private:
     QWidget* m_pLastControl = nullptr;
     bool m_bFailed = false;
 };
+
+// The program's way of putting a text into an edit: a narrow field shows
+// the text from its first character, so a sign or the leading digits of a
+// number are never the part scrolled out of sight.
+void SetEditText(QLineEdit* edit, const QString& text);
 
 // A QLineEdit by id. Numbers are shown and read in the C locale; reading
 // accepts blanks around the number and nothing else.
@@ -59,3 +66,18 @@ bool ParseIntText(const QString& text, int* pResult);
 bool ParseDoubleText(const QString& text, double* pResult);
 // printf's %.15g in the C locale.
 QString FormatDouble15(double value);
+
+// Told of each number an exchange shows in an edit and of each range it
+// checks, showing as well as reading, so that a check can fill every field
+// with its extremes as the program itself would show them.
+class ExchangeObserver {
+public:
+    virtual ~ExchangeObserver() = default;
+    // `show` puts a value into the edit the way this exchange shows one.
+    virtual void NumberShown(QLineEdit* edit, std::function<void(double)> show) = 0;
+    // The range of the field the exchange last prepared.
+    virtual void RangeChecked(QWidget* control, double minVal, double maxVal) = 0;
+};
+// Installs the observer (null for none); returns the previous one.
+ExchangeObserver* SetExchangeObserver(ExchangeObserver* observer);
+ExchangeObserver* CurrentExchangeObserver();

@@ -18,6 +18,15 @@ FrameWnd* CView::GetParentFrame() const {
     return nullptr;
 }
 
+QSize FormExtent(const QWidget* form, int margin) {
+    QRect extent;
+    for (QObject* child : form->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden())
+            extent |= w->geometry();
+    if (extent.isEmpty()) return QSize();
+    return QSize(extent.right() + 1 + margin, extent.bottom() + 1 + margin);
+}
+
 FrameWnd::FrameWnd(QWidget* parent) : QMdiSubWindow(parent), Wnd(this) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }

@@ -30,6 +30,11 @@ public:
     virtual void OnActivateView(bool active) { (void)active; }
 };
 
+// The size a form needs to show its controls whole: the extent of its
+// shown controls and a margin. A form that takes it as its minimum size
+// scrolls in a pane smaller than that.
+QSize FormExtent(const QWidget* form, int margin = 4);
+
 // A child frame of the main window's MDI area. The user cannot close it;
 // only Destroy() takes it down (with its view).
 class FrameWnd : public QMdiSubWindow, public Wnd {

@@ -41,7 +41,9 @@ QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen) {
 void PlaceToolOnce(QWidget* tool, const QRect& keep, const QRect& prefer) {
     if (!tool || tool->property("voltarisPlaced").toBool()) return;
     tool->setProperty("voltarisPlaced", true);
-    tool->adjustSize();
+    // A window given a size of its own keeps it; one left to its layout
+    // takes what the layout asks for.
+    if (!tool->testAttribute(Qt::WA_Resized)) tool->adjustSize();
     QScreen* screen = tool->screen() ? tool->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), tool->size());
     // The window's frame counts too, where the window system gives one.

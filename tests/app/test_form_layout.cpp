@@ -1,6 +1,8 @@
 // Every dialog and form shows its texts whole in the fonts the program maps
-// the Windows faces to: a walk over every registered dialog template and
-// over the Setup and Results panes of every registered model.
+// the Windows faces to, and its numbers whole or from their first character,
+// at their defaults and at the ends of their ranges; and every control lies
+// inside what can be seen, over no other: a walk over every registered
+// dialog template and over the Setup and Results panes of every model.
 
 #include <QApplication>
 #include <QFontInfo>
@@ -10,6 +12,7 @@
 #include <QScrollBar>
 
 #include "AppFixture.h"
+#include "app/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/FormTemplates.h"
@@ -18,9 +21,9 @@
 namespace apptest {
 namespace {
 
-std::string Report(const std::string& where, const std::vector<ClippedText>& clipped) {
+template <class Found> std::string Report(const std::string& where, const Found& found) {
     std::string out;
-    for (const ClippedText& c : clipped)
+    for (const auto& c : found)
         out += where + ": " + c.Describe().toStdString() + "\n";
     return out;
 }
@@ -48,10 +51,12 @@ TEST(Fonts, WindowsFacesAreTheMetricCompatibleOnesAndInstalled) {
 
 class FormLayout : public AppTest {};
 
+// Each dialog as it opens, at its starting size.
 TEST_F(FormLayout, EveryDialogTemplateShowsItsTextsWhole) {
+    EditRangeRecorder ranges;
     Start({"/1"});
     ASSERT_FALSE(FormTemplates::All().empty());
-    std::string failures;
+    std::string failures, misplaced;
     for (const FormTemplate& t : FormTemplates::All()) {
         SCOPED_TRACE(t.name);
         FormInstance form = t.create();
@@ -61,28 +66,48 @@ TEST_F(FormLayout, EveryDialogTemplateShowsItsTextsWhole) {
         w->show();
         QCoreApplication::processEvents();
         failures += Report(t.name, FindClippedTexts(w));
+        failures += Report(t.name + " at a field's extreme", ranges.CheckExtremes(w));
+        misplaced += Report(t.name, FindMisplacedControls(w));
         w->hide();
     }
     EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_TRUE(misplaced.empty()) << misplaced;
 }
 
-// The panes as the document opens them, at their start-up rectangles.
+// The panes as the document opens them, at their start-up rectangles, and
+// the forms after Window > Tile has made their panes smaller.
 TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
+    EditRangeRecorder ranges;
     Start({"/1"});
-    std::string failures;
+    Main()->show();
+    std::string failures, misplaced;
     for (int model = 0; model < kModelCount; ++model) {
         Doc()->SetModel(model);
         QCoreApplication::processEvents();
-        for (FrameWnd* f : Main()->Frames()) {
-            CView* view = f->GetActiveView();
-            if (!view || !Doc()->m_pData) continue;
-            if (f == App()->m_pHtmlFrame || f == App()->m_pNotesFrame) continue; // not forms
-            failures += Report("model " + std::to_string(model) + " pane \"" +
-                                   f->windowTitle().toStdString() + "\"",
-                               FindClippedTexts(view));
+        for (const bool tiled : {false, true}) {
+            if (tiled) {
+                Menu(ID_WINDOW_TILE_HORZ);
+                QCoreApplication::processEvents();
+            }
+            for (FrameWnd* f : Main()->Frames()) {
+                CView* view = f->GetActiveView();
+                if (!view || !Doc()->m_pData || !f->isVisible()) continue;
+                if (f == App()->m_pHtmlFrame || f == App()->m_pNotesFrame) continue; // not forms
+                // A Results view lays its traces out over whatever the pane gives.
+                if (tiled && f->Title().startsWith("Results")) continue;
+                const std::string where = "model " + std::to_string(model) + " pane \"" +
+                                          f->windowTitle().toStdString() + "\"" +
+                                          (tiled ? " tiled" : "");
+                if (!tiled) {
+                    failures += Report(where, FindClippedTexts(view));
+                    failures += Report(where + " at a field's extreme", ranges.CheckExtremes(view));
+                }
+                misplaced += Report(where, FindMisplacedControls(f->widget()));
+            }
         }
     }
     EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_TRUE(misplaced.empty()) << misplaced;
 }
 
 // At the start-up size of the main window the Setup form of the first model

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -94,10 +95,12 @@ private:
 
 TEST_F(LineGraph, LaysOutTheEditsAndDrawsTheBracketsAndThePlot) {
     // One pixel of border: the client is 298 x 198 at (1, 1).
-    EXPECT_EQ(Edit(CLineGraph::IDC_YMAX)->geometry(), QRect(11, 11, 40, 17));
-    EXPECT_EQ(Edit(CLineGraph::IDC_YMIN)->geometry(), QRect(11, 119, 40, 17));
-    EXPECT_EQ(Edit(CLineGraph::IDC_XMIN)->geometry(), QRect(61, 164, 40, 17));
-    EXPECT_EQ(Edit(CLineGraph::IDC_XMAX)->geometry(), QRect(249, 164, 40, 17));
+    // 40 x 17 and the 8 pixels of our edits' frames: the y limits and the x
+    // maximum keep their right edges, the x minimum its left.
+    EXPECT_EQ(Edit(CLineGraph::IDC_YMAX)->geometry(), QRect(3, 11, 48, 17));
+    EXPECT_EQ(Edit(CLineGraph::IDC_YMIN)->geometry(), QRect(3, 119, 48, 17));
+    EXPECT_EQ(Edit(CLineGraph::IDC_XMIN)->geometry(), QRect(61, 164, 48, 17));
+    EXPECT_EQ(Edit(CLineGraph::IDC_XMAX)->geometry(), QRect(241, 164, 48, 17));
     EXPECT_EQ(host.graph->m_ptXCaption, QPoint(174, 163));
     EXPECT_EQ(host.graph->m_ptYCaption, QPoint(25, 71));
     EXPECT_EQ(Edit(CLineGraph::IDC_XMAX)->text(), "7.000");
@@ -112,6 +115,26 @@ TEST_F(LineGraph, LaysOutTheEditsAndDrawsTheBracketsAndThePlot) {
     EXPECT_EQ(Pixel(1 + 50, 1 + 143), white);  // its last pixel is not drawn
     EXPECT_EQ(Pixel(1 + 70, 1 + 158), black);  // x bracket, left end
     EXPECT_EQ(Pixel(1 + 200, 1 + 153), black); // x bracket, spine
+}
+
+// A student reads the sign of the x minimum: "-100.000" and "-500.000" show
+// whole, and a value too long for any field shows from its first digit.
+TEST_F(LineGraph, LimitsShowWholeWithTheirSign) {
+    CLineGraph* g = host.graph;
+    g->m_dXMinBound = -500, g->m_dXMaxBound = 500, g->m_dYMaxBound = 1e7;
+    for (const double xmin : {-100.0, -500.0}) {
+        g->m_dXMin = xmin, g->m_dXMax = 50, g->m_dYMax = 1;
+        g->UpdateData(false);
+        CTabEdit* e = Edit(CLineGraph::IDC_XMIN);
+        const int room = e->contentsRect().width() - 2 * 2 -
+                         2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 1, room)
+            << e->text().toStdString();
+    }
+    g->m_dYMax = 1e7;
+    g->UpdateData(false);
+    EXPECT_EQ(Edit(CLineGraph::IDC_YMAX)->text(), "10000000.000");
+    EXPECT_EQ(Edit(CLineGraph::IDC_YMAX)->cursorPosition(), 0);
 }
 
 TEST_F(LineGraph, TypingALimitAndTabbingSendsOneMessageForThatLimit) {

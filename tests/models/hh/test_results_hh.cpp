@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "models/hh/HHDialogs.h"
 #include "models/hh/ResultsHH.h"
 #include "platform/ui/IdleDriver.h"
+#include "platform/ui/LayoutCheck.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/MeasureDlg.h"
 #include "tests/support/AppFixture.h"
@@ -443,6 +445,42 @@ TEST_F(HHResultsTest, ModelButtonShowsTheCartoonThatFollowsTheFirstChannels) {
     // Close hides it; it lives on with the view.
     QTest::mouseClick(qobject_cast<QPushButton*>(c->GetControl(IDCANCEL)), Qt::LeftButton);
     EXPECT_FALSE(c->isVisible());
+}
+
+// The cartoon's logical 380 x 240 space is its template's size: it opens at
+// that size with its Close button inside, not shrunk to its one button.
+TEST_F(HHResultsTest, ModelButtonOpensTheCartoonAtItsTemplateSize) {
+    Main()->show();
+    Click(IDC_HH_MODEL);
+    CMembraneChannelDlg* c = View()->ChannelDialog();
+    ASSERT_TRUE(c->isVisible());
+    EXPECT_EQ(c->size(), QSize(CMembraneChannelDlg::kWidth, CMembraneChannelDlg::kHeight));
+    std::string misplaced;
+    for (const MisplacedControl& m : FindMisplacedControls(c))
+        misplaced += m.Describe().toStdString() + "\n";
+    EXPECT_TRUE(misplaced.empty()) << misplaced;
+}
+
+// The axis fields show their widest values whole, on screen and as they are
+// copied and printed (a picture of the widget): the sign of "-1000" too.
+TEST_F(HHResultsTest, AxisFieldsShowTheirWidestValuesWhole) {
+    Main()->show();
+    QCoreApplication::processEvents();
+    for (int axis = 0; axis < kHHAxisCount; ++axis) {
+        CAxisScaleCtrl* a = View()->AxisWindow(axis);
+        SCOPED_TRACE(axis);
+        for (const auto& [top, bottom] : {std::pair{1000.0, -1000.0}, {9999.0, -9999.0}}) {
+            ASSERT_TRUE(a->SetValues(top, bottom));
+            for (const int id : {int(CAxisScaleCtrl::IDC_TOP), int(CAxisScaleCtrl::IDC_BOTTOM)}) {
+                auto* e = qobject_cast<QLineEdit*>(FindControl(a, id));
+                ASSERT_NE(e, nullptr);
+                const int room = e->contentsRect().width() - 2 * 2 -
+                                 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 1, room)
+                    << e->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(HHResultsTest, ResetPositionsPlacesLabelsBelowTheIncrementGroup) {

@@ -9,6 +9,7 @@
 
 #include "models/patch/PatchDataDialogs.h"
 #include "models/patch/SojournAnalysisDlg.h"
+#include "platform/ui/LayoutCheck.h"
 #include "tests/models/patch/PatchAppFixture.h"
 
 namespace apptest {
@@ -92,6 +93,33 @@ TEST_F(PatchDataMenuTest, AnalysisScaleIsCappedAndAZeroPredictionEndsTheLnCurve)
         a.OnDisplay(ANALYSIS_LN_Y);
         EXPECT_EQ(a.Histogram()->m_h.linearPred[0], 0.0);
         a.Histogram()->Redraw(); // no position is made from ln 0
+        a.OnOK();
+        return IDOK;
+    });
+    dlg.DoModal();
+}
+
+// A fitted mean of 1087.30782249584 ms and a long chi-square are wider than
+// their fields: they read from their first digit, not "7.30782249584".
+TEST_F(PatchDataMenuTest, LongFitValuesShowFromTheirFirstDigit) {
+    const std::vector<float> v(50, 2.0f);
+    CSojournAnalysisDlg dlg("Open-Time Sojurn Analysis", v.data(), 50, 2.0, 4.0, 150);
+    ScopedModalHook hook([](CDialog& d) -> int {
+        auto& a = static_cast<CSojournAnalysisDlg&>(d);
+        a.m_dMeans[0] = 1087.30782249584;
+        a.m_dChi = 12345.6789012345;
+        a.UpdateData(false);
+        for (const int id :
+             {int(CSojournAnalysisDlg::IDC_MEAN_FIRST), int(CSojournAnalysisDlg::IDC_CHI)}) {
+            auto* e = a.GetControlAs<QLineEdit>(id);
+            EXPECT_TRUE(e && e->cursorPosition() == 0) << id;
+        }
+        EXPECT_EQ(a.GetControlAs<QLineEdit>(CSojournAnalysisDlg::IDC_MEAN_FIRST)->text(),
+                  "1087.30782249584");
+        std::string clipped;
+        for (const ClippedText& c : FindClippedTexts(&a))
+            clipped += c.Describe().toStdString() + "\n";
+        EXPECT_TRUE(clipped.empty()) << clipped;
         a.OnOK();
         return IDOK;
     });

@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <cstring>
 
@@ -13,6 +16,7 @@
 #include "framework/SmallControls.h"
 #include "models/patch/PatchDialogs.h"
 #include "models/patch/SetupPatch.h"
+#include "platform/ui/LayoutCheck.h"
 #include "tests/models/patch/PatchAppFixture.h"
 
 namespace apptest {
@@ -90,6 +94,33 @@ TEST_F(PatchSetupTest, OpenShutRadiosStoreTheFlags) {
     EXPECT_EQ(Data()->m_nOpen[4], 0);
     EXPECT_EQ(Data()->m_nOpen[2], 0);
     EXPECT_TRUE(Doc()->IsModified());
+}
+
+// At the main window's start-up size the General panel is wider than its
+// pane: the pane scrolls to the "shut" radios, which a click then reaches.
+TEST_F(PatchSetupTest, TheGeneralPanelScrollsIntoViewAtTheDefaultSize) {
+    Main()->show();
+    ClickButton(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST + PATCH_GENERAL));
+    QCoreApplication::processEvents();
+    FrameWnd* frame = Doc()->SetupFrame();
+    auto* scroll = qobject_cast<QScrollArea*>(frame->widget());
+    ASSERT_NE(scroll, nullptr);
+    std::string misplaced;
+    for (const MisplacedControl& m : FindMisplacedControls(scroll))
+        misplaced += m.Describe().toStdString() + "\n";
+    EXPECT_TRUE(misplaced.empty()) << misplaced;
+    auto* shut = qobject_cast<QRadioButton*>(
+        FindControl(Setup()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 9));
+    ASSERT_NE(shut, nullptr);
+    EXPECT_GT(shut->mapTo(scroll->viewport(), QPoint(shut->width(), 0)).x(),
+              scroll->viewport()->width());
+    EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+    scroll->ensureWidgetVisible(shut);
+    QCoreApplication::processEvents();
+    const QRect inView(shut->mapTo(scroll->viewport(), QPoint(0, 0)), shut->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inView));
+    QTest::mouseClick(shut, Qt::LeftButton, {}, QPoint(5, shut->height() / 2));
+    EXPECT_EQ(Data()->m_nOpen[4], 0);
 }
 
 TEST_F(PatchSetupTest, ShownFlagsAndAllowChangeModel) {
