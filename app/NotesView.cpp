@@ -424,9 +424,17 @@ void CVoltarisView::OnUpdate(ViewBase*, long, void*) {
 }
 
 void CVoltarisView::EnumFontNames(std::vector<QString>* pNames) {
-    for (const QString& family : QFontDatabase::families())
-        if (QFontDatabase::isScalable(family) && !QFontDatabase::isPrivateFamily(family))
-            pNames->push_back(family);
+    // Qt tells families of the same name from different foundries apart as
+    // "C059 [urw]"; saved notes carry the family name alone, which every
+    // reader knows.
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isScalable(family) || QFontDatabase::isPrivateFamily(family)) continue;
+        QString name = family;
+        if (const qsizetype tag = name.indexOf(" ["); tag > 0 && name.endsWith(']'))
+            name.truncate(tag);
+        if (std::find(pNames->begin(), pNames->end(), name) == pNames->end())
+            pNames->push_back(name);
+    }
 }
 
 // ---- selection helpers ----

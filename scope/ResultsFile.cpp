@@ -111,6 +111,10 @@ bool CResultsFile::WriteTextLine(std::string_view line) {
 
 size_t CResultsFile::FormatCell(char* buf, double dValue) {
     int n = std::snprintf(buf, kCellBuffer - 1, "%-17lf", dValue);
+    // A tiny negative value (a sum that cancels to 1e-17) prints as
+    // "-0.000000": a printed zero carries no sign.
+    if (n > 1 && buf[0] == '-' && std::strspn(buf + 1, "0.") == std::strcspn(buf + 1, " "))
+        n = std::snprintf(buf, kCellBuffer - 1, "%-17lf", 0.0);
     if (n < 0) n = 0;
     size_t len = std::min(size_t(n), kCellBuffer - 2);
     // A value that fills its column (no padding left at its end) would

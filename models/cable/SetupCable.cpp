@@ -627,6 +627,12 @@ int CSetupCable::ElectrodeX(double dDistance) const {
     return int(std::clamp(x, -1e6, 1e6));
 }
 
+bool CSetupCable::IsElectrodeDrawn(int e) const {
+    const CCableData* d = CableData();
+    if (!d || e < 0 || e >= kCableElectrodeCount) return false;
+    return d->m_bTraceShown[e + 1] && !m_bEdited[e] && d->m_dElectrode[e] <= d->m_dDisplayLength;
+}
+
 double CSetupCable::DistanceAtX(int x) const {
     const CCableData* d = CableData();
     const double length = d ? d->m_dDisplayLength : 0.0;
@@ -756,7 +762,7 @@ void CSetupCable::OnDraw(CDC* pDC) {
     // 5. The recording electrodes.
     const int top = m_rcAxon.top;
     for (int e = 0; d && e < kCableElectrodeCount; ++e) {
-        if (!d->m_bTraceShown[e + 1] || m_bEdited[e]) continue;
+        if (!IsElectrodeDrawn(e)) continue;
         const int x = ElectrodeX(d->m_dElectrode[e]);
         pDC->SelectPen(LogPen{PS_SOLID, 1, kRed});
         pDC->Polyline({QPoint(x - 4, top - 20), QPoint(x, top), QPoint(x + 4, top - 20)});
@@ -786,7 +792,7 @@ int CSetupCable::ElectrodeAt(const QPoint& pt) const {
     if (!d) return -1;
     const int top = m_rcAxon.top;
     for (int e = kCableElectrodeCount - 1; e >= 0; --e) {
-        if (!d->m_bTraceShown[e + 1] || m_bEdited[e]) continue;
+        if (!IsElectrodeDrawn(e)) continue;
         const int x = ElectrodeX(d->m_dElectrode[e]);
         // The tip: the triangle's box, a pixel wider.
         if (pt.x() >= x - 5 && pt.x() <= x + 5 && pt.y() >= top - 21 && pt.y() <= top) return e;

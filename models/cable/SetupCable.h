@@ -92,6 +92,9 @@ public:
     // The diagram: where an electrode at distance d is drawn, and the
     // distance of a point dragged to x.
     int ElectrodeX(double dDistance) const;
+    // Whether electrode e is in the diagram: shown, not being typed, and on
+    // the drawn length of the axon (one beyond it has nothing to touch).
+    bool IsElectrodeDrawn(int e) const;
     double DistanceAtX(int x) const;
     int AxonLeft() const { return m_x0; }
     int AxonRight() const { return m_x1; }

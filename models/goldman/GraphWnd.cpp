@@ -333,7 +333,7 @@ void CGraphWnd::PaintFrame(CDC* dc) {
             dc->LineTo(p.right, y);
         }
     }
-    if (m_bShowMark) {
+    if (m_bShowMark && m_bMarkPlaced) {
         dc->SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 0)});
         dc->MoveTo(m_ptMark.x() - 10, m_ptMark.y());
         dc->LineTo(m_ptMark.x() + 10, m_ptMark.y());
@@ -355,6 +355,12 @@ void CGraphWnd::paintEvent(QPaintEvent* e) {
     Draw(&dc);
 }
 
+void CGraphWnd::ClearMark() {
+    if (!m_bMarkPlaced) return;
+    m_bMarkPlaced = false;
+    update(MarkArea(m_ptMark));
+}
+
 QRect CGraphWnd::MarkArea(QPoint mark) const {
     const QPoint o = contentsRect().topLeft();
     return QRect(mark.x() - 10 + o.x(), mark.y() - 10 + o.y(), 21, 21);
@@ -367,6 +373,7 @@ void CGraphWnd::mousePressEvent(QMouseEvent* e) {
         if (PointToValue(&x, &y, pt.x(), pt.y())) {
             const QPoint old = m_ptMark;
             m_ptMark = pt;
+            m_bMarkPlaced = true;
             if (m_bShowMark) {
                 repaint(MarkArea(old));
                 repaint(MarkArea(pt));

@@ -97,6 +97,11 @@ public:
     BOOL m_bXEditsReadOnly = FALSE, m_bYEditsReadOnly = FALSE;
     QPoint m_ptMark;
     BOOL m_bShowMark = FALSE;
+    // Whether a point was right-clicked since the last ClearMark: a mark
+    // stands for values of the axes it was placed on.
+    bool m_bMarkPlaced = false;
+    // Takes the mark away (the axes it was placed on no longer hold).
+    void ClearMark();
     CRect m_rcPlot;
 
 protected:

@@ -172,6 +172,10 @@ void CResultsGoldman::OnActivateView(bool active) {
 void CResultsGoldman::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     (void)sender, (void)hint, (void)pHint;
     if (CGoldmanData* d = GoldmanData()) {
+        // A loaded document or another graphed ion: the readouts and the
+        // mark belong to a curve no longer shown.
+        if (d != m_pMeasuredData || d->m_nGraphedIon != m_nGraphedIon) ClearMeasure();
+        m_pMeasuredData = d;
         m_nGraphedIon = d->m_nGraphedIon;
         m_bShowMark = d->m_bShowMark ? 1 : 0;
         // The mark follows the document's flag as the check box does.
@@ -219,6 +223,7 @@ void CResultsGoldman::OnIonRadio() {
     if (d->m_nGraphedIon != m_nGraphedIon) {
         d->m_nGraphedIon = m_nGraphedIon;
         if (Doc()) Doc()->SetModifiedFlag();
+        ClearMeasure();
     }
     ComputeCurve();
 }
@@ -236,6 +241,15 @@ void CResultsGoldman::OnShowMark() {
 void CResultsGoldman::OnAutoscale() {
     if (!UpdateData(true)) return;
     m_pGraph->AutoScaleY(m_bAutoscaleV ? TRUE : FALSE);
+    // The y axis takes new limits: a point read on the old ones is gone.
+    if (m_bAutoscaleV) ClearMeasure();
+}
+
+void CResultsGoldman::ClearMeasure() {
+    m_strX.clear();
+    m_strY.clear();
+    if (m_pGraph) m_pGraph->ClearMark();
+    if (m_bInitialised) UpdateData(false);
 }
 
 void CResultsGoldman::OnCopy() {

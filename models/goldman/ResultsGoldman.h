@@ -53,6 +53,8 @@ public:
     void OnShowMark();
     void OnAutoscale();
     void OnCopy();
+    // Empties the readouts and takes the graph's mark away.
+    void ClearMeasure();
 
     int m_nGraphedIon = 0;
     QString m_strX, m_strY;
@@ -73,5 +75,7 @@ private:
 
     CSeriesGraphWnd* m_pGraph = nullptr;
     bool m_bInitialised = false;
+    // The data object the readouts were taken on: another one came with a load.
+    const CGoldmanData* m_pMeasuredData = nullptr;
     CRect m_rcIonGroup, m_rcMeasureGroup;
 };

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -469,22 +470,58 @@ void CSetupGoldman::PlaceDisplays() {
     if (!m_bInitialised) return;
     const int mid = (m_rcScale.top + m_rcScale.bottom) / 2;
     const int below = mid + m_rcScale.Height() / 7, above = mid - m_rcScale.Height() / 4;
-    // Left to right; a display that would cover the one before it drops a row.
-    std::vector<std::pair<int, QWidget*>> shown;
-    for (auto [id, e] : {std::pair{IDC_GS_E_NA, m_dENa}, std::pair{IDC_GS_E_K, m_dEK},
-                         std::pair{IDC_GS_E_CL, m_dECl}})
-        if (QWidget* w = Ctrl(id); w && !w->isHidden()) shown.emplace_back(ScaleX(e), w);
+    CGoldmanData* d = GoldmanData();
+    QFont bold = font();
+    bold.setBold(true);
+    if (CVoltarisApp* app = VoltarisApp()) bold = app->m_fontBold;
+    const QFontMetrics fm(bold);
+    // Each equilibrium mark is its label, ending at the tick, and its display
+    // below the tick's end. Left to right, a mark whose label or display would
+    // cover what is placed already (another mark, a scale end's label) drops
+    // a row, its label then beside its display: equal or close potentials
+    // stay readable.
+    struct Mark {
+        int id, label;
+        double e;
+        const char* text;
+    };
+    const Mark marks[] = {{IDC_GS_E_NA, 0, m_dENa, "Na Eq "},
+                          {IDC_GS_E_K, 1, m_dEK, "K Eq "},
+                          {IDC_GS_E_CL, 2, m_dECl, "Cl Eq "}};
+    for (QRect& r : m_rcEqLabel)
+        r = QRect();
+    std::vector<std::pair<int, const Mark*>> shown;
+    for (const Mark& m : marks)
+        if (QWidget* w = Ctrl(m.id); w && !w->isHidden()) shown.emplace_back(ScaleX(m.e), &m);
     std::stable_sort(shown.begin(), shown.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    QRect previous;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        QWidget* w = shown[i].second;
-        QRect r(shown[i].first, below, w->width(), w->height());
-        if (i > 0 && r.left() <= previous.right() && previous.top() == below)
-            r.moveTop(below + w->height() + 1);
-        w->move(r.topLeft());
+    std::vector<QRect> taken;
+    for (int id : {IDC_GS_SCALE_TOP, IDC_GS_SCALE_BOTTOM})
+        if (QWidget* w = Ctrl(id); w && !w->isHidden()) taken.push_back(w->geometry());
+    const bool drawn[3] = {d && d->m_bIncludeNa && d->m_bShow[GOLDMAN_SHOW_E_NA],
+                           d && d->m_bShow[GOLDMAN_SHOW_E_K],
+                           d && d->m_bIncludeCl && d->m_bShow[GOLDMAN_SHOW_E_CL]};
+    const auto clear = [&taken](const QRect& r) {
+        return r.isEmpty() || std::none_of(taken.begin(), taken.end(),
+                                           [&r](const QRect& t) { return t.intersects(r); });
+    };
+    constexpr int kRows = 4;
+    for (const auto& [x, m] : shown) {
+        QWidget* w = Ctrl(m->id);
+        const int lw = fm.horizontalAdvance(m->text), lh = fm.height();
+        QRect box, label;
+        for (int row = 0; row < kRows; ++row) {
+            box = QRect(x, below + row * (w->height() + 1), w->width(), w->height());
+            label = row == 0 ? QRect(x - lw, below - lh, lw, lh)
+                             : QRect(x - lw, box.top() + (box.height() - lh) / 2, lw, lh);
+            if (!drawn[m->label]) label = QRect();
+            if (clear(box) && clear(label)) break;
+        }
+        w->move(box.topLeft());
         w->raise();
-        previous = r;
+        taken.push_back(box);
+        if (!label.isEmpty()) taken.push_back(label);
+        m_rcEqLabel[m->label] = label;
     }
     if (QWidget* vm = Ctrl(IDC_GS_VM)) vm->move(ScaleX(m_dVm) + 3, above - vm->height());
 }
@@ -601,12 +638,15 @@ void CSetupGoldman::OnDraw(CDC* pDC) {
     } marks[] = {{d->m_bIncludeNa && show[GOLDMAN_SHOW_E_NA], m_dENa, "Na Eq "},
                  {bool(show[GOLDMAN_SHOW_E_K]), m_dEK, "K Eq "},
                  {d->m_bIncludeCl && show[GOLDMAN_SHOW_E_CL], m_dECl, "Cl Eq "}};
-    for (const auto& m : marks) {
+    for (int i = 0; i < 3; ++i) {
+        const auto& m = marks[i];
         if (!m.shown) continue;
         const int x = ScaleX(m.e);
         pDC->MoveTo(x, mid);
         pDC->LineTo(x, mid + down);
-        pDC->TextOut(x, mid + down, m.label);
+        // Placed with the displays, clear of the other marks.
+        const QRect& r = m_rcEqLabel[i];
+        if (!r.isEmpty()) pDC->TextOut(r.right() + 1, r.bottom() + 1, m.label);
     }
 
     // 4. The membrane potential above it.

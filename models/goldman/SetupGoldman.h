@@ -110,6 +110,9 @@ public:
     CRect m_rcBath, m_rcCell, m_rcConcBlock, m_rcTempBlock, m_rcElectrode, m_rcPermBlock, m_rcLead1,
         m_rcLead2, m_rcScale, m_rcScaleArea;
     CPoint m_ptConcHeading, m_ptTempHeading, m_ptPermHeading;
+    // Where "Na Eq ", "K Eq " and "Cl Eq " are drawn (client pixels, in that
+    // order; empty when the mark is not shown), placed with their displays.
+    QRect m_rcEqLabel[3];
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

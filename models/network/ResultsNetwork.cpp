@@ -179,19 +179,26 @@ void CResultsNetwork::CreateForm() {
         ->setGeometry(Dlu(5, 112, 62, 8));
     SetControlID(new QLabel(" 0.00", this), IDC_NET_ELAPSED)->setGeometry(Dlu(5, 122, 40, 10));
 
-    group(IDC_NET_STIM_GROUP, "Stim", Dlu(1, 176, 70, 80));
+    group(IDC_NET_STIM_GROUP, "Stim", Dlu(1, 176, 70, 90));
+    // The buttons show only the neuron numbers: each column says which pulse it gives.
+    for (int s = 0; s < 2; ++s) {
+        auto* caption = SetControlID(new QLabel(s == 0 ? "Pulse 1" : "Pulse 2", this),
+                                     s == 0 ? IDC_NET_PULSE1_LABEL : IDC_NET_PULSE2_LABEL);
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        caption->setGeometry(Dlu(5 + 32 * s, 186, 30, 8));
+    }
     for (int i = 0; i < kNetworkTraceCount; ++i)
         for (int s = 0; s < 2; ++s) {
             auto* b =
                 SetControlID(new QPushButton(this), (s == 0 ? IDC_NET_PULSE1 : IDC_NET_PULSE2) + i);
-            b->setGeometry(Dlu(5 + 32 * s, 186 + 13 * i, 30, 12));
+            b->setGeometry(Dlu(5 + 32 * s, 196 + 13 * i, 30, 12));
             b->setToolTip(s == 0 ? "Give the neuron stimulus pulse 1"
                                  : "Give the neuron stimulus pulse 2");
             b->setEnabled(false);
             connect(b, &QPushButton::clicked, this, [this, s, i] { OnPulse(s, i); });
         }
 
-    SetControlID(new QLabel("0 ms", this), IDC_TIME_LEFT);
+    SetControlID(new QLabel("0 s", this), IDC_TIME_LEFT);
     SetControlID(new QLabel("mid", this), IDC_TIME_MID);
     auto* duration = SetControlID(new QLineEdit("0.3", this), IDC_DURATION);
     duration->setToolTip("Set the duration of the sweep (s)");

@@ -67,6 +67,8 @@ int MessageBox(const QString& text, UINT type, const QString& caption) {
     if (g_seam && g_seam->messageBox) return g_seam->messageBox(text, title, type);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
+    // Messages quote file contents and names: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (type & 0xF0) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

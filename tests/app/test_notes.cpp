@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QtEndian>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
@@ -197,6 +200,32 @@ TEST_F(NotesTest, TheFormatBarBoxesShowAndSetFaceAndSize) {
     emit sizes->activated(sizes->findText("18"));
     EXPECT_EQ(Twips("arial"), 360);
     EXPECT_EQ(Twips("courier"), 360);
+}
+
+// A second copy of an installed family from another foundry (its vendor tag
+// changed) makes Qt list both as "Family [foundry]": the list offers the
+// family name once, as saved notes must carry it.
+TEST(NotesFontNames, FamiliesFromTwoFoundriesAreOfferedByNameOnce) {
+    QFile file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray font = file.readAll();
+    const int tables = (uchar(font[4]) << 8) | uchar(font[5]);
+    for (int i = 0; i < tables; ++i) {
+        const int entry = 12 + 16 * i;
+        if (font.mid(entry, 4) != "OS/2") continue;
+        const int at = int(qFromBigEndian<quint32>(font.constData() + entry + 8));
+        font.replace(at + 58, 4, "ZQXV"); // the vendor tag
+    }
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(QFontDatabase::families().contains("Liberation Sans [ZQXV]"));
+
+    std::vector<QString> names;
+    CVoltarisView::EnumFontNames(&names);
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Liberation Sans"), 1);
+    for (const QString& n : names)
+        EXPECT_FALSE(n.contains('[')) << n.toStdString();
 }
 
 TEST_F(NotesTest, TheFontDialogsSetFaceAndSizeWithinTheirRange) {

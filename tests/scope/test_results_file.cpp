@@ -215,6 +215,25 @@ TEST_F(ResultsFileTest, TextTitleLineAndRowsKeepColumnsApart) {
                       "100.000000       \n");
 }
 
+// Sums that cancel leave values like -1e-17 (the cable's far rows): they
+// print as zero without a sign; small values that do show keep theirs.
+TEST(ResultsFileCell, PrintedZeroHasNoSign) {
+    struct Case {
+        double value;
+        const char* text;
+    } const cases[] = {
+        {-1e-17, "0.000000         "},  {-0.0, "0.000000         "},
+        {-4e-7, "0.000000         "},   {-1e-300, "0.000000         "},
+        {-1e-6, "-0.000001        "},   {-2.5, "-2.500000        "},
+        {-123456789012.0, "-123456789012.000000 "},
+    };
+    for (const Case& c : cases) {
+        char buf[CResultsFile::kCellBuffer];
+        const size_t n = CResultsFile::FormatCell(buf, c.value);
+        EXPECT_EQ(std::string(buf, n), c.text) << c.value;
+    }
+}
+
 TEST_F(ResultsFileTest, WideTextRowsAndOwnTitleLinesComeOutWhole) {
     const std::vector<double> wide(100, 1e20);
     auto file = Open(CResultsFile::text);

@@ -335,6 +335,28 @@ TEST_F(CableResultsTest, SpeedOptionsCancelKeepsValuesButMarksModified) {
     EXPECT_EQ(Data()->m_nSlowDown, 3);
 }
 
+// After a run the display-mode radios are disabled, and drawn so: their
+// text in the disabled grey, none of it in the enabled black.
+TEST_F(CableResultsTest, TheDisabledModeRadiosAreDrawnDisabled) {
+    Main()->show();
+    QCoreApplication::processEvents();
+    const auto darkPixels = [](QWidget* w) {
+        const QImage img = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 80) ++n;
+        return n;
+    };
+    for (int id : {IDC_CABLE_MODE_TIME, IDC_CABLE_MODE_DIST})
+        EXPECT_GT(darkPixels(Control(id)), 20) << id;
+    RunToEnd();
+    for (int id : {IDC_CABLE_MODE_TIME, IDC_CABLE_MODE_DIST}) {
+        ASSERT_FALSE(Control(id)->isEnabled());
+        EXPECT_EQ(darkPixels(Control(id)), 0) << id;
+    }
+}
+
 TEST_F(CableResultsTest, HiddenPermissionsDisableTracesAndModeSwitches) {
     CCableData* d = Data();
     d->m_bTraceLabelsAllowed = 0;

@@ -162,6 +162,36 @@ TEST_F(SetupCableTest, AnElectrodeDisappearsWhileTypedAndMovesWhenLeft) {
     EXPECT_EQ(results->m_dAxisLength, 10.0);
 }
 
+// An electrode beyond the displayed length has no axon to touch: neither
+// its tip nor its lead is drawn (the lead would hang past the axon's end),
+// while the others keep theirs.
+TEST_F(SetupCableTest, AnElectrodeBeyondTheDisplayedLengthLeavesNoLead) {
+    Main()->show();
+    QCoreApplication::processEvents();
+    const int top = View()->AxonTop(), end = View()->ElectrodeX(5.0); // display length 5 mm
+    // Black or red ink right of the axon's end, above the axon.
+    const auto inkPastTheEnd = [&] {
+        const QImage shot = View()->grab().toImage();
+        int n = 0;
+        for (int x = end + 20; x < shot.width(); ++x)
+            for (int y = 0; y < top; ++y) {
+                const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+                if (c == 0 || c == (qRgb(255, 0, 0) & 0xFFFFFF)) ++n;
+            }
+        return n;
+    };
+    const int alone = inkPastTheEnd(); // electrode 5 at 4 mm: the panel's own lines
+    TypeAndTab(IDC_CABLE_ELECTRODE1 + 4, "7.5");
+    ASSERT_EQ(Data()->m_dElectrode[4], 7.5);
+    EXPECT_EQ(inkPastTheEnd(), alone);
+    EXPECT_FALSE(View()->IsElectrodeDrawn(4));
+    const QImage shot = View()->grab().toImage();
+    EXPECT_EQ(shot.pixel(View()->ElectrodeX(3.0), top - 1) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
+    // At the end of the length it is drawn again.
+    TypeAndTab(IDC_CABLE_ELECTRODE1 + 4, "5");
+    EXPECT_TRUE(View()->IsElectrodeDrawn(4));
+}
+
 TEST_F(SetupCableTest, DraggingAnElectrodesTipMovesItAlongTheAxon) {
     CSetupCable* v = View();
     const int top = v->AxonTop();

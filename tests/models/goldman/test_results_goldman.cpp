@@ -117,6 +117,60 @@ TEST_F(ResultsGoldmanTest, RightClickReadsTheGraphAndAutoscaleFollowsTheCurve) {
     EXPECT_FALSE(Graph()->m_pYMaxEdit->isReadOnly());
 }
 
+// A reading stands for the axes it was taken on: another graphed ion, the
+// potential axis autoscaled, or a load empty the readouts and take the mark
+// off the graph.
+TEST_F(ResultsGoldmanTest, TheReadingGoesWhenTheAxesItWasTakenOnChange) {
+    const int w = Graph()->ClientWidth() - 80;
+    const QPoint at(70 + w / 2, 10);
+    // Black pixels of the mark's horizontal stroke on the grabbed graph.
+    const auto markInk = [&] {
+        QCoreApplication::processEvents();
+        const QImage img = Graph()->grab().toImage();
+        int n = 0;
+        for (int x = at.x() - 10; x <= at.x() + 10; ++x)
+            if ((img.pixel(x + 1, at.y() + 1) & 0xFFFFFF) == 0) ++n;
+        return n;
+    };
+    const auto read = [&] {
+        RightClickGraph(at.x(), at.y());
+        ASSERT_FALSE(Ctrl<QLineEdit>(IDC_GR_Y_READOUT)->text().isEmpty());
+        ASSERT_GE(markInk(), 19);
+    };
+    const auto expectCleared = [&](const char* after) {
+        EXPECT_EQ(Ctrl<QLineEdit>(IDC_GR_X_READOUT)->text(), "") << after;
+        EXPECT_EQ(Ctrl<QLineEdit>(IDC_GR_Y_READOUT)->text(), "") << after;
+        EXPECT_LE(markInk(), 3) << after;
+    };
+    EXPECT_LE(markInk(), 3) << "no mark before a point is read";
+
+    read();
+    Click(IDC_GR_K_OUT + 2); // Na out
+    expectCleared("another ion");
+
+    read();
+    Click(IDC_GR_AUTOSCALE);
+    expectCleared("autoscale on");
+    read();
+    Click(IDC_GR_AUTOSCALE); // off keeps the limits, and the reading
+    EXPECT_FALSE(Ctrl<QLineEdit>(IDC_GR_Y_READOUT)->text().isEmpty());
+
+    const std::string path = Path("reading.vtx");
+    SaveAs(path);
+    read();
+    ASSERT_TRUE(App()->OpenDocumentFile(path));
+    expectCleared("a load");
+
+    // A change in the Setup keeps the reading: its axes are the same.
+    read();
+    const QString reading = Ctrl<QLineEdit>(IDC_GR_Y_READOUT)->text();
+    Data()->m_dKOut = 30.0;
+    Data()->Calculate();
+    Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+    EXPECT_EQ(Ctrl<QLineEdit>(IDC_GR_Y_READOUT)->text(), reading);
+    EXPECT_GE(markInk(), 19);
+}
+
 TEST_F(ResultsGoldmanTest, ShowMarkFollowsTheCheckBoxAndTheDocument) {
     EXPECT_TRUE(Graph()->m_bShowMark);
     Click(IDC_GR_SHOW_MARK);

@@ -100,6 +100,50 @@ TEST_F(SetupGoldmanTest, ANewModelShowsItsPotentialsOnTheScale) {
     EXPECT_FALSE(Doc()->IsModified());
 }
 
+// The equilibrium labels stay apart as their displays do: equal potentials,
+// a potential next to the scale's end label, and the defaults each show
+// every label clear of the others, of every display and of the end labels,
+// with its text drawn where it is placed.
+TEST_F(SetupGoldmanTest, EquilibriumLabelsNeverPrintOverEachOtherOrTheScaleEnds) {
+    const struct {
+        const char* what;
+        const char *kOut, *clIn;
+    } cases[] = {{"E(K) = E(Cl)", "20", "28"}, // 20/400 = 28/560
+                 {"E(K) by -100 mV", "8", "75"},
+                 {"defaults", "20", "75"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypeAndTab(IDC_GS_K_OUT, c.kOut);
+        TypeAndTab(IDC_GS_CL_IN, c.clIn);
+        QCoreApplication::processEvents();
+        if (std::string(c.what) == "E(K) = E(Cl)") {
+            ASSERT_EQ(Text(IDC_GS_E_K), Text(IDC_GS_E_CL));
+        }
+        ASSERT_EQ(Label(IDC_GS_SCALE_BOTTOM), "-100 mV");
+        std::vector<std::pair<std::string, QRect>> items;
+        const char* names[] = {"Na Eq", "K Eq", "Cl Eq"};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_FALSE(View()->m_rcEqLabel[i].isEmpty()) << names[i];
+            items.emplace_back(names[i], View()->m_rcEqLabel[i]);
+        }
+        for (int id : {IDC_GS_E_NA, IDC_GS_E_K, IDC_GS_E_CL, IDC_GS_SCALE_BOTTOM, IDC_GS_SCALE_TOP})
+            items.emplace_back(std::to_string(id), Ctrl(id)->geometry());
+        for (size_t a = 0; a < items.size(); ++a)
+            for (size_t b = a + 1; b < items.size(); ++b)
+                EXPECT_FALSE(items[a].second.intersects(items[b].second))
+                    << items[a].first << " and " << items[b].first;
+        const QImage shot = View()->grab().toImage();
+        for (int i = 0; i < 3; ++i) {
+            int ink = 0;
+            const QRect r = View()->m_rcEqLabel[i];
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 80) ++ink;
+            EXPECT_GT(ink, 20) << names[i];
+        }
+    }
+}
+
 TEST_F(SetupGoldmanTest, AFieldIsCheckedStoredAndRecalculatedAsItLosesTheFocus) {
     const struct {
         int id;

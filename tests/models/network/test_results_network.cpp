@@ -198,6 +198,32 @@ TEST_F(NetworkResultsTest, ColouredByPotentialTheEditorIsAskedToRepaintDuringThe
               ToQColor(Data()->PotentialColour(Data()->Neuron(0)->m_dV)).rgb() & 0xFFFFFF);
 }
 
+// The sweep is timed in seconds; the pulse buttons show only neuron
+// numbers, so each column is captioned with the pulse it gives.
+TEST_F(NetworkResultsTest, TheTimeAxisSaysSecondsAndThePulseColumnsAreCaptioned) {
+    Main()->show();
+    Doc()->ResultsFrame()->showMaximized();
+    QCoreApplication::processEvents();
+    auto label = [this](int id) { return qobject_cast<QLabel*>(FindControl(View(), id)); };
+    ASSERT_NE(label(IDC_TIME_LEFT), nullptr);
+    EXPECT_EQ(label(IDC_TIME_LEFT)->text(), "0 s");
+    EXPECT_EQ(label(IDC_TIME_MID)->text(), "0.15");
+    ASSERT_NE(label(IDC_NET_PULSE1_LABEL), nullptr);
+    ASSERT_NE(label(IDC_NET_PULSE2_LABEL), nullptr);
+    EXPECT_EQ(label(IDC_NET_PULSE1_LABEL)->text(), "Pulse 1");
+    EXPECT_EQ(label(IDC_NET_PULSE2_LABEL)->text(), "Pulse 2");
+    // Each caption stands above its own column of buttons, inside the group.
+    const QRect group = FindControl(View(), IDC_NET_STIM_GROUP)->geometry();
+    for (int s = 0; s < 2; ++s) {
+        const QRect caption = label(s == 0 ? IDC_NET_PULSE1_LABEL : IDC_NET_PULSE2_LABEL)->geometry();
+        const QRect top = Button((s == 0 ? IDC_NET_PULSE1 : IDC_NET_PULSE2))->geometry();
+        EXPECT_LE(caption.bottom(), top.top());
+        EXPECT_EQ(caption.center().x(), top.center().x());
+        EXPECT_TRUE(group.contains(caption));
+        EXPECT_TRUE(group.contains(Button((s == 0 ? IDC_NET_PULSE1 : IDC_NET_PULSE2) + 4)->geometry()));
+    }
+}
+
 TEST_F(NetworkResultsTest, APulseButtonStimulatesTheTracedNeuronAndDrawsItsBar) {
     Data()->m_dStim1Amp = 0.0;
     Data()->m_dStim2Amp = 0.0;
