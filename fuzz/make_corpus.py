@@ -494,6 +494,10 @@ def rtfs():
     write('rtf', 'bad_unclosed_picture.rtf', head + b'x{\\pict\\pngblip 8950')
     write('rtf', 'bad_binary_past_end.rtf', head + b'y\\bin99999999 ')
     write('rtf', 'ok_deep_nesting.rtf', head + b'{' * 2000 + b'deep' + b'}' * 2000 + b'}')
+    # Characters the reader keeps that have a meaning of their own elsewhere:
+    # U+FFFC outside an object, a symbol-font control code (no text).
+    write('rtf', 'ok_replacement_character.rtf',
+          head + b'\\f0 a\\u-4?b{\\f1 \\u-4087?\\u-4095?c}\\par\n}\n')
 
 
 NA_FORMULAS = ['0.2*(x--40)/(1-exp((-40-x)/1))', '0.06*(-49-x)/(1-exp((x--49)/20))',
