@@ -60,10 +60,11 @@ QByteArray OldDigest(const QByteArray& salt, const QByteArray& clear) {
 
 QByteArray Derive(const QByteArray& clear, const QByteArray& salt, int iterations) {
     // Deriving takes a noticeable moment at the count records are made with.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, clear,
                                                               salt, iterations, kKeyBytes);
-    QApplication::restoreOverrideCursor();
+    if (gui) QGuiApplication::restoreOverrideCursor();
     return key;
 }
 

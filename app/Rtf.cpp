@@ -458,11 +458,16 @@ private:
             case Kw::Pict:
             case Kw::Object:
                 return TakeGroup(Top().dest == Dest::Text && !ignorable);
+            // Text read so far takes the fonts and colours it was read with
+            // (its symbol characters were mapped by them): out before a
+            // table changes them.
             case Kw::FontTbl:
+                Flush();
                 Top().dest = Dest::FontTable;
                 m_formats.clear();
                 return next;
             case Kw::ColorTbl:
+                Flush();
                 Top().dest = Dest::ColourTable;
                 m_formats.clear();
                 m_colours.clear();

@@ -361,4 +361,14 @@ TEST(Rtf, EveryCharacterReadIsWrittenBack) {
                 ADD_FAILURE() << "U+" << std::hex << int(read[i].unicode()) << " came back as U+"
                               << int(again[i].unicode());
     }
+    // Text read before a font table that makes its font the symbol set was
+    // read as ordinary text, and stays so; after it, the font is the symbol
+    // set (c is chi, the control code no text).
+    QTextDocument early;
+    Rtf::ReadRtf(Bytes("{\\rtf1\\f0 a\\u-4095?b{\\fonttbl{\\f0\\fcharset2 Symbol;}}c\\u-4095?}"),
+                 &early);
+    EXPECT_EQ(early.toRawText(), QString::fromUtf8("a\uF001b\u03c7"));
+    QTextDocument back;
+    Rtf::ReadRtf(Rtf::WriteRtf(early), &back);
+    EXPECT_EQ(back.toRawText(), early.toRawText());
 }
