@@ -84,7 +84,8 @@ TEST_F(LoadMessagesTest, ANumberThatIsNoneAndASignedNumberAreSaidSo) {
         {"model -1", minusOne.Build(), "the model number -1 is not one of 0 to 5"},
         {"ranged", DocumentOf(MODEL_HH, capacitance),
          "the Hodgkin-Huxley membrane capacitance is not a number"},
-        {"unranged", DocumentOf(MODEL_HH, temperature), "the Hodgkin-Huxley temperature is not a number"},
+        {"unranged", DocumentOf(MODEL_HH, temperature),
+         "the Hodgkin-Huxley temperature is not a number"},
         {"sweep", DocumentOf(MODEL_HH, duration), "the sweep duration is not a number"},
         {"patch rate", DocumentOf(MODEL_PATCH, rate), "is not a number"},
         {"infinite", DocumentOf(MODEL_HH, infinite),
@@ -101,8 +102,9 @@ TEST_F(LoadMessagesTest, ANumberThatIsNoneAndASignedNumberAreSaidSo) {
     // Out of its range but a number: the range is named.
     CHHData low;
     low.m_dCapacitance = 0.001;
-    EXPECT_TRUE(MessageFor(DocumentOf(MODEL_HH, low))
-                    .contains("the Hodgkin-Huxley membrane capacitance is not between 0.01 and 100"));
+    EXPECT_TRUE(
+        MessageFor(DocumentOf(MODEL_HH, low))
+            .contains("the Hodgkin-Huxley membrane capacitance is not between 0.01 and 100"));
 }
 
 TEST_F(LoadMessagesTest, AnUnknownPaneCodeIsSavedBackAsThePaneThatIsActive) {
@@ -120,8 +122,8 @@ TEST_F(LoadMessagesTest, AnUnknownPaneCodeIsSavedBackAsThePaneThatIsActive) {
         SaveAs(saved);
         const Bytes b = ReadFile(saved);
         ASSERT_GT(b.size(), 27u);
-        const uint32_t code = uint32_t(b[23]) | uint32_t(b[24]) << 8 | uint32_t(b[25]) << 16 |
-                              uint32_t(b[26]) << 24;
+        const uint32_t code =
+            uint32_t(b[23]) | uint32_t(b[24]) << 8 | uint32_t(b[25]) << 16 | uint32_t(b[26]) << 24;
         EXPECT_EQ(code, 2u) << "the Setup pane";
     }
 }
