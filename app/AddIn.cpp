@@ -26,7 +26,9 @@ void CAddIn::Serialize(CArchive& ar) {
     } else {
         const float fx = ar.ReadFloat();
         const float fy = ar.ReadFloat();
-        if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e6f || std::fabs(fy) > 1e6f)
+        if (!std::isfinite(fx) || !std::isfinite(fy))
+            ar.ThrowFormat("an add-in position is not a number");
+        if (std::fabs(fx) > 1e6f || std::fabs(fy) > 1e6f)
             ar.ThrowFormat("an add-in position is out of range");
         m_x = int(double(fx) * kDialogBaseUnitX * 0.25);
         m_y = int(double(fy) * kDialogBaseUnitY * 0.125);

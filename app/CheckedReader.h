@@ -1,7 +1,8 @@
 #pragma once
 // Reads values from an archive and checks each before it is kept: a value
 // outside its range, or not a number, refuses the whole record with the
-// field named, so a damaged file never reaches the code that uses it.
+// field named, so a damaged file never reaches the code that uses it. A
+// value that is no number is said to be so, whatever range it had to be in.
 
 #include <cmath>
 #include <cstdio>
@@ -35,8 +36,8 @@ public:
         return v;
     }
     double Range(const char* field, double lo, double hi) {
-        const double v = m_ar.ReadDouble();
-        if (!std::isfinite(v) || v < lo || v > hi) FailRange(field, lo, hi);
+        const double v = Finite(field);
+        if (v < lo || v > hi) FailRange(field, lo, hi);
         return v;
     }
     int Int(const char* field, int lo, int hi) {

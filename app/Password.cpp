@@ -5,10 +5,12 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/VoltarisDoc.h"
 #include "platform/ui/DataExchange.h"
@@ -21,11 +23,17 @@ const QString kSection = QStringLiteral("Options");
 const QString kEntry = QStringLiteral("Password");
 
 constexpr int kSaltBytes = 16;
-constexpr int kHashBytes = 32;
-constexpr int kRounds = 10000;
-const QString kRecordTag = QStringLiteral("h1$");
-// "h1$", the salt in hex, "$", the hash in hex.
-constexpr int kRecordLength = 3 + 2 * kSaltBytes + 1 + 2 * kHashBytes;
+constexpr int kKeyBytes = 32;
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+// A record that asks for more than this is not one of ours: checking it
+// would hold the interface for minutes.
+constexpr int kMostIterations = 10000000;
+int g_iterations = PasswordStore::kIterations;
+
+// The earlier form: "h1$", the salt in hex, "$", an iterated SHA-256 in hex.
+constexpr int kOldRounds = 10000;
+const QString kOldTag = QStringLiteral("h1$");
+constexpr int kOldRecordLength = 3 + 2 * kSaltBytes + 1 + 2 * kKeyBytes;
 
 QLineEdit* AddMaskedField(QWidget* dialog, QLayout* layout, int id) {
     auto* edit = SetControlID(new QLineEdit(dialog), id);
@@ -38,9 +46,9 @@ QLineEdit* AddMaskedField(QWidget* dialog, QLayout* layout, int id) {
     return edit;
 }
 
-QByteArray Digest(const QByteArray& salt, const QByteArray& clear) {
+QByteArray OldDigest(const QByteArray& salt, const QByteArray& clear) {
     QByteArray h = QCryptographicHash::hash(salt + clear, QCryptographicHash::Sha256);
-    for (int i = 1; i < kRounds; ++i) {
+    for (int i = 1; i < kOldRounds; ++i) {
         QCryptographicHash round(QCryptographicHash::Sha256);
         round.addData(h);
         round.addData(salt);
@@ -50,11 +58,49 @@ QByteArray Digest(const QByteArray& salt, const QByteArray& clear) {
     return h;
 }
 
+QByteArray Derive(const QByteArray& clear, const QByteArray& salt, int iterations) {
+    // Deriving takes a noticeable moment at the count records are made with.
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, clear,
+                                                              salt, iterations, kKeyBytes);
+    if (gui) QGuiApplication::restoreOverrideCursor();
+    return key;
+}
+
 bool IsHex(QStringView s) {
+    if (s.isEmpty() || s.size() % 2 != 0) return false;
     for (QChar c : s)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
             return false;
     return true;
+}
+
+// The parts of a record of the present form; false when it is not one.
+struct Parts {
+    int iterations = 0;
+    QByteArray salt, key;
+};
+bool Parse(const QString& record, Parts* out) {
+    if (record.size() > 512) return false;
+    const QStringList f = record.split('$');
+    if (f.size() != 4 || f[0] != kScheme) return false;
+    bool ok = false;
+    const int n = f[1].toInt(&ok);
+    // Digits only: no sign, blank or leading zero lets two texts name one count.
+    if (!ok || n < 1 || n > kMostIterations || QString::number(n) != f[1]) return false;
+    if (!IsHex(f[2]) || f[2].size() > 128 || !IsHex(f[3]) || f[3].size() != 2 * kKeyBytes)
+        return false;
+    out->iterations = n;
+    out->salt = QByteArray::fromHex(f[2].toLatin1());
+    out->key = QByteArray::fromHex(f[3].toLatin1());
+    return true;
+}
+
+bool IsOldRecord(const QString& record) {
+    return record.size() == kOldRecordLength && record.startsWith(kOldTag) &&
+           record[3 + 2 * kSaltBytes] == '$' && IsHex(QStringView(record).mid(3, 2 * kSaltBytes)) &&
+           IsHex(QStringView(record).mid(4 + 2 * kSaltBytes));
 }
 
 // Takes as long for every mismatch, so timing tells nothing about the hash.
@@ -85,19 +131,30 @@ QString MakeRecord(const QString& clear) {
     quint32 words[kSaltBytes / 4];
     QRandomGenerator::system()->fillRange(words);
     const QByteArray salt(reinterpret_cast<const char*>(words), kSaltBytes);
-    const QByteArray hash = Digest(salt, clear.toLatin1());
-    return kRecordTag + QString::fromLatin1(salt.toHex()) + '$' + QString::fromLatin1(hash.toHex());
+    const QByteArray key = Derive(clear.toLatin1(), salt, g_iterations);
+    return kScheme + '$' + QString::number(g_iterations) + '$' + QString::fromLatin1(salt.toHex()) +
+           '$' + QString::fromLatin1(key.toHex());
 }
 
 bool Matches(const QString& clear, const QString& record) {
-    if (!IsAcceptable(clear) || record.size() != kRecordLength || !record.startsWith(kRecordTag))
-        return false;
-    const QStringView saltHex = QStringView(record).mid(3, 2 * kSaltBytes);
-    const QStringView hashHex = QStringView(record).mid(4 + 2 * kSaltBytes);
-    if (record[3 + 2 * kSaltBytes] != '$' || !IsHex(saltHex) || !IsHex(hashHex)) return false;
-    const QByteArray salt = QByteArray::fromHex(saltHex.toLatin1());
-    const QByteArray expected = QByteArray::fromHex(hashHex.toLatin1());
-    return SameBytes(Digest(salt, clear.toLatin1()), expected);
+    if (!IsAcceptable(clear)) return false;
+    Parts p;
+    if (Parse(record, &p)) return SameBytes(Derive(clear.toLatin1(), p.salt, p.iterations), p.key);
+    if (!IsOldRecord(record)) return false;
+    const QByteArray salt = QByteArray::fromHex(QStringView(record).mid(3, 2 * kSaltBytes).toLatin1());
+    const QByteArray hash = QByteArray::fromHex(QStringView(record).mid(4 + 2 * kSaltBytes).toLatin1());
+    return SameBytes(OldDigest(salt, clear.toLatin1()), hash);
+}
+
+bool IsOutdated(const QString& record) {
+    Parts p;
+    return !Parse(record, &p) || p.iterations < g_iterations;
+}
+
+int SetIterationsForTest(int iterations) {
+    const int previous = g_iterations;
+    g_iterations = std::clamp(iterations, 1, kMostIterations);
+    return previous;
 }
 
 QString Stored() {
@@ -142,7 +199,14 @@ int CVoltarisDoc::VerifyPassword() {
     if (record.isEmpty()) return 2;
     CPasswordDlg dlg(QApplication::activeWindow());
     if (dlg.DoModal() != IDOK) return -1;
-    if (PasswordStore::Matches(dlg.m_strPassword, record)) return 1;
+    if (PasswordStore::Matches(dlg.m_strPassword, record)) {
+        // A record of an earlier form is made again now that the password is known.
+        if (PasswordStore::IsOutdated(record)) {
+            const QString renewed = PasswordStore::MakeRecord(dlg.m_strPassword);
+            if (!renewed.isEmpty()) PasswordStore::Store(renewed);
+        }
+        return 1;
+    }
     Dialogs::MessageBox(QStringLiteral("PASSWORD INCORRECT!"));
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The configuration password that guards the hide-or-show parameters
-// dialogs and the notes' read-only switch. The profile keeps a salted,
-// iterated SHA-256 of it (section "Options", entry "Password"), never the
-// password or anything it can be recovered from; checking compares hashes.
+// dialogs and the notes' read-only switch. The profile keeps a key derived
+// from it with PBKDF2-HMAC-SHA256 and a random salt (section "Options",
+// entry "Password"), never the password or anything it can be read back
+// from; checking derives again and compares.
 
 #include <QString>
 
@@ -51,14 +52,24 @@ void SetOrChangePassword(CVoltarisDoc& doc);
 
 // The stored form of the password.
 namespace PasswordStore {
+// What the program derives its records with: never fewer.
+constexpr int kIterations = 600000;
 // At most kMaxPasswordLength characters, each 32 to 126.
 bool IsAcceptable(const QString& clear);
-// "h1$<salt hex>$<hash hex>" with a fresh random salt; empty when the text
-// is empty or not acceptable.
+// "pbkdf2-sha256$<iterations>$<salt hex>$<key hex>": PBKDF2-HMAC-SHA256
+// with a fresh random salt; empty when the text is empty or not acceptable.
 QString MakeRecord(const QString& clear);
-// Whether `clear` is the password `record` was made from. A malformed or
-// over-long record matches nothing.
+// Whether `clear` is the password `record` was made from: a record of the
+// form above, or one of the earlier "h1$<salt hex>$<hash hex>" form. A
+// malformed record, or one that asks for an absurd amount of work, matches
+// nothing.
 bool Matches(const QString& clear, const QString& record);
+// Whether a record should be made again once its password is known: the
+// earlier form, or fewer iterations than records are made with now.
+bool IsOutdated(const QString& record);
 QString Stored();
 void Store(const QString& record);
+// The iterations MakeRecord uses: kIterations, unless a test lowered it to
+// keep the sanitizer build quick. Returns the previous count.
+int SetIterationsForTest(int iterations);
 } // namespace PasswordStore

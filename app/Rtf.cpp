@@ -458,11 +458,16 @@ private:
             case Kw::Pict:
             case Kw::Object:
                 return TakeGroup(Top().dest == Dest::Text && !ignorable);
+            // Text read so far takes the fonts and colours it was read with
+            // (its symbol characters were mapped by them): out before a
+            // table changes them.
             case Kw::FontTbl:
+                Flush();
                 Top().dest = Dest::FontTable;
                 m_formats.clear();
                 return next;
             case Kw::ColorTbl:
+                Flush();
                 Top().dest = Dest::ColourTable;
                 m_formats.clear();
                 m_colours.clear();
@@ -517,9 +522,12 @@ private:
             const int u = p < 0 ? p + 65536 : p;
             if (w.hasParam && u >= 0x20 && u <= 0xFFFF) {
                 const FontEntry* f = Font(Top().chars.font);
-                if (f && f->charset == kSymbolCharset && u >= 0xF000 && u <= 0xF0FF)
-                    TextChar(SymbolChar(uint8_t(u & 0xFF)));
-                else
+                if (f && f->charset == kSymbolCharset && u >= 0xF000 && u <= 0xF0FF) {
+                    // The symbol byte, taken as that byte would be: a control
+                    // character is no text (the writer has nothing for it).
+                    const uint8_t c = uint8_t(u & 0xFF);
+                    if (c >= 0x20 || c == '\t') TextChar(SymbolChar(c));
+                } else
                     TextChar(QChar(char16_t(u)));
             }
             m_skip = Top().uc;
@@ -948,9 +956,11 @@ private:
             }
             if (f.isImageFormat()) continue;
             Chars(f);
+            // Objects and pictures have their own formats (above); a U+FFFC in
+            // ordinary text is a character the stream held, and goes back as one.
             const bool symbol = f.property(kCharset).toInt() == kSymbolCharset;
             for (QChar ch : frag.text())
-                if (ch != QChar::ObjectReplacementCharacter) TextChar(ch, symbol);
+                TextChar(ch, symbol);
         }
     }
 

@@ -458,7 +458,11 @@ void CVoltarisApp::ActivateFrame(FrameWnd* frame) {
     if (frame && m_pMainFrame) m_pMainFrame->ActivateFrame(frame);
 }
 
-void CVoltarisApp::ActivatePane(int code) { ActivateFrame(PaneFrame(code)); }
+bool CVoltarisApp::ActivatePane(int code) {
+    FrameWnd* frame = PaneFrame(code);
+    ActivateFrame(frame);
+    return frame != nullptr;
+}
 
 void CVoltarisApp::OnViewNotes() { ActivatePane(1); }
 void CVoltarisApp::OnViewResults() { ActivatePane(3); }

@@ -72,8 +72,9 @@ public:
     void OnViewHtml();
     void OnViewSynapse();
     void OnRestoreLayout();
-    // Activates the pane of an active-pane code; nothing when it has no frame.
-    void ActivatePane(int code);
+    // Activates the pane of an active-pane code; nothing, and false, when it
+    // has no frame.
+    bool ActivatePane(int code);
 
     const DocTemplate* Template(UINT id) const;
     void RegisterResultsView(int nModel, CRunView* view);

@@ -317,7 +317,8 @@ bool CVoltarisDoc::ReadFrame(CArchive& ar, Loaded& out) {
     out.format = ar.ReadDWord();
     const uint32_t model = ar.ReadDWord();
     if (model >= uint32_t(kModelCount))
-        ar.ThrowFormat("the model number " + std::to_string(model) + " is not one of 0 to 5");
+        ar.ThrowFormat("the model number " + std::to_string(int32_t(model)) +
+                       " is not one of 0 to 5");
     out.model = int(model);
     out.pane = ar.ReadDWord();
     out.readOnly = ar.ReadDWord() ? 1 : 0;
@@ -373,7 +374,6 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
     // of an earlier run would otherwise stay on screen, and be saved with it.
     if (!m_pData->OnLoadedIntoDocument() && IsSweepModel(m_nModel) && app)
         if (CRunView* view = app->ResultsView(m_nModel)) view->ClearDisplay();
-    if (app) app->m_nActivePane = int(std::min<uint32_t>(in.pane, 0x7FFFFFFF));
 
     if (m_bLoadFromHtmlPane) {
         // Loaded from a link of the page shown: the lesson page stays.
@@ -392,7 +392,10 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
     }
     m_notesRtf = std::move(in.notes);
     ++m_nNotesGeneration;
-    if (app) app->ActivatePane(int(std::min<uint32_t>(in.pane, 0x7FFFFFFF)));
+    // A code naming no pane of this model activates nothing: the pane that
+    // is active stays, and is what the next save stores.
+    const int pane = in.pane <= 4 ? int(in.pane) : -1;
+    if (app && app->ActivatePane(pane)) app->m_nActivePane = pane;
     UpdateAllViews(nullptr, HINT_REFRESH);
 }
 

@@ -14,6 +14,8 @@ corpus/legacy_patch/: old patch parameter files (.ptc); ok_* are read,
 bad_* are refused with a message and change nothing.
 corpus/legacy_neuron/: old nerve-cell parameter files (.nrn); ok_* are read,
 bad_* are refused and change nothing.
+corpus/legacy_hh/: old Hodgkin-Huxley parameter files (.hh) of versions 1.1,
+2.0a and 3.0a; ok_* are read, bad_* are refused and change nothing.
 corpus/rtf/: notes in rich text, whole and damaged.
 corpus/channel/: channel records (.chn files); ok_* load, bad_* are refused,
 old_* are old-generation records (read while an old nerve-cell file is read).
@@ -272,6 +274,79 @@ def legacy_patch():
 
 
 
+HH_BANNER = 'Voltaris for Windows: HH parameter file version %s'
+
+
+def hh_annotation(text, first):
+    """One annotation of an old file: the class on the first, its index after."""
+    tag = word(0xFFFF) + word(1) + word(len('CAnnotation')) + b'CAnnotation' if first else word(0x8001)
+    out = tag + word(10) + word(20) + word(5) + word(6) + string(text) + dword(rgb(0, 0, 255))
+    out += word(40) + word(12) + word(0) + word(0) + word(0) + word(0) + word(400)
+    return out + bytes(8) + bytes(32)
+
+
+def hh(version='3.0a', banner=None, clamp=0, duration=20.0, temperature=12.5, axis_size=None,
+       notes=b'Old notes', notes_length=None, setup_notes=('Old 0',), picture=None, results_notes=()):
+    """An old Hodgkin-Huxley file: `version` is '1.1', '2.0a' or '3.0a';
+    `picture` is the stored bitmap record, whose presence adds the Results
+    view's datum lines, annotations, trace labels and frame."""
+    v3, v2 = version == '3.0a', version in ('2.0a', '3.0a')
+    d = lambda *v: b''.join(double(x) for x in v)
+    out = string(banner or HH_BANNER % version) + word(clamp)
+    out += d(*[100.0 + i for i in range(12)]) + word(0)
+    for a in range(7):
+        out += d(10.0 + a, -10.0 - a) + word(1 if a % 2 == 0 else 0)
+        if v3:
+            out += word(a % 3 + 1 if axis_size is None else axis_size)
+    out += b''.join(word(1) + word(1 if t < 3 else 0) + dword(rgb(t, 2 * t, 3 * t)) for t in range(13))
+    out += b''.join(dword(rgb(i, i, i)) for i in range(14))
+    out += d(duration, 11.0, 12.0, 1.5, 2.5, 8.5, -60.0, 10.0, 3.0)
+    if v3:
+        out += d(5.0) + word(3) + word(4) + word(0)
+    out += d(400.0, 50.0, 20.0, 300.0) + word(1) + word(0) + word(1)
+    out += d(temperature, 110.0, 30.0, 0.4, 1.2, 0.02) + word(7) + word(0) * 11
+    out += b''.join(word(1 if i != 1 else 0) for i in range(10)) + word(1) * 3 + word(1)
+    out += word(1) * 5 + word(1) + word(1 if picture is not None else 0)
+    if v2:
+        out += word(0) * 5 + d(1.25, 30.0, 4.0, 2.0, 0.75) + word(0) * 4 + d(0.1, 0.2, 0.3, 0.4)
+    if v3:
+        out += word(0) + word(0) + dword(0) * 3 + word(1) + dword(55) + dword(5) + dword(6) + word(0)
+    out += dword(len(notes) if notes_length is None else notes_length) + notes
+    out += word(len(setup_notes)) + b''.join(hh_annotation(t, i == 0) for i, t in enumerate(setup_notes))
+    if picture is not None:
+        out += word(2) + word(30) + word(60) + word(1) + word(45)
+        out += word(len(results_notes))
+        out += b''.join(hh_annotation(t, not setup_notes and i == 0) for i, t in enumerate(results_notes))
+        out += word(1) + b''.join(word(100 + i) + word(200 + i) for i in range(13))
+        out += word(0) * 8 + struct.pack('<hhhh', -50, 10, 5000, 300) + picture
+    return out
+
+
+def legacy_hh():
+    p24 = record(bmp(3, 2, 24, bytes([255] * 3 + [0] * 3 + [0, 255, 0]) + b'\0\0\0'
+                     + bytes([0, 0, 255] * 3) + b'\0\0\0'))
+    for v in ('1.1', '2.0a', '3.0a'):
+        write('legacy_hh', 'ok_v%s.hh' % v.replace('.', ''), hh(v))
+    write('legacy_hh', 'ok_v30a_picture.hh',
+          hh(setup_notes=('Setup note', 'Another'), picture=p24, results_notes=('Results note',)))
+    write('legacy_hh', 'ok_v11_picture.hh', hh('1.1', setup_notes=(), picture=p24, results_notes=('Only',)))
+    write('legacy_hh', 'ok_v20a_voltage_clamp.hh', hh('2.0a', clamp=1, notes=b'Two\r\nlines {x}\xe9'))
+    good = hh(picture=p24)
+    write('legacy_hh', 'bad_banner.hh', hh(banner=HH_BANNER % '4.0'))
+    write('legacy_hh', 'bad_patch_banner.hh', hh(banner='Voltaris for Windows: PATCH parameter file version 3.0a'))
+    write('legacy_hh', 'bad_truncated.hh', good[:300])
+    write('legacy_hh', 'bad_truncated_picture.hh', good[:-6])
+    write('legacy_hh', 'bad_clamp_mode.hh', hh(clamp=2))
+    write('legacy_hh', 'bad_axis_size.hh', hh(axis_size=0))
+    write('legacy_hh', 'bad_duration.hh', hh(duration=0.0))
+    write('legacy_hh', 'bad_nan_temperature.hh', hh('1.1', temperature=float('nan')))
+    write('legacy_hh', 'bad_temperature.hh', hh('2.0a', temperature=31.0))
+    write('legacy_hh', 'bad_notes_length.hh', hh(notes_length=100000))
+    # The Setup annotations hold an object of another class.
+    other = word(1) + word(0xFFFF) + word(1) + word(len('CVertDatumLine')) + b'CVertDatumLine' + word(30)
+    write('legacy_hh', 'bad_annotation_class.hh', hh(setup_notes=())[:-2] + other)
+
+
 NETWORK_SPIKING = {0: ('nicotinic ACh', -10, 0.5, 3, 1.5, 100, 0, 0),
                    1: ('hyperpolarizing IPSP', -70, 0.5, 10, 1.5, 100, 0, 0),
                    2: ('depolarizing IPSP', -55, 0.5, 3, 1.0, 100, 0, 0),
@@ -494,6 +569,10 @@ def rtfs():
     write('rtf', 'bad_unclosed_picture.rtf', head + b'x{\\pict\\pngblip 8950')
     write('rtf', 'bad_binary_past_end.rtf', head + b'y\\bin99999999 ')
     write('rtf', 'ok_deep_nesting.rtf', head + b'{' * 2000 + b'deep' + b'}' * 2000 + b'}')
+    # Characters the reader keeps that have a meaning of their own elsewhere:
+    # U+FFFC outside an object, a symbol-font control code (no text).
+    write('rtf', 'ok_replacement_character.rtf',
+          head + b'\\f0 a\\u-4?b{\\f1 \\u-4087?\\u-4095?c}\\par\n}\n')
 
 
 NA_FORMULAS = ['0.2*(x--40)/(1-exp((-40-x)/1))', '0.06*(-49-x)/(1-exp((x--49)/20))',
@@ -643,3 +722,4 @@ formulas()
 tutorials()
 legacy_cable()
 legacy_network()
+legacy_hh()

@@ -124,10 +124,10 @@ void CScopeData::Serialize(CArchive& ar) {
         const double step = ar.ReadDouble();
         // The view divides by the duration and the engines step by the time
         // step: a value that is no number, or out of range, is a damaged file.
-        if (!std::isfinite(duration) || duration <= 0.0)
-            ar.ThrowFormat("the sweep duration is not a positive number");
-        if (!std::isfinite(step) || step < 0.0)
-            ar.ThrowFormat("the time step is not a number of zero or more");
+        if (!std::isfinite(duration)) ar.ThrowFormat("the sweep duration is not a number");
+        if (duration <= 0.0) ar.ThrowFormat("the sweep duration is not above 0");
+        if (!std::isfinite(step)) ar.ThrowFormat("the time step is not a number");
+        if (step < 0.0) ar.ThrowFormat("the time step is below 0");
         m_dDuration = duration;
         m_dTimeStep = step;
         (void)ar.ReadDWord(); // reserved

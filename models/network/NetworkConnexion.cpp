@@ -85,8 +85,8 @@ void CNetworkConnexion::Serialize(CArchive& ar) {
         m_nKind = int(kind);
         m_nType = int(type);
         m_dDelay = ar.ReadDouble();
-        if (!std::isfinite(m_dDelay) || m_dDelay < 0.0)
-            ar.ThrowFormat("a connexion's delay is not a number of 0 or more");
+        if (!std::isfinite(m_dDelay)) ar.ThrowFormat("a connexion's delay is not a number");
+        if (m_dDelay < 0.0) ar.ThrowFormat("a connexion's delay is below 0");
         if (memory) {
             m_dFacilCond = ar.ReadDouble();
             m_dCond = ar.ReadDouble();

@@ -293,7 +293,9 @@ void CNetworkData::Serialize(CArchive& ar) {
             auto dib = std::make_unique<CDib>();
             dib->Serialize(ar);
             const float w = ar.ReadFloat(), h = ar.ReadFloat();
-            if (!std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0 || w > 1e6f || h > 1e6f)
+            if (!std::isfinite(w) || !std::isfinite(h))
+                ar.ThrowFormat("the network's background size is not a number");
+            if (w < 0 || h < 0 || w > 1e6f || h > 1e6f)
                 ar.ThrowFormat("the network's background size is out of range");
             m_sizeBackground = CSize(int(double(w) * kDialogBaseUnitX / 4.0),
                                      int(double(h) * kDialogBaseUnitY / 8.0));

@@ -805,8 +805,15 @@ void CResultsNeuron::BeginRun() {
     CNeuronData* d = NeuronData();
     const int traces = d->TraceCount();
     SetTraceCount(traces);
-    m_bRunPrepared = true;
+    m_bRunPrepared = false;
+    m_bPreparingRun = true;
     m_engine.BeginRun(*d);
+    // Ended while its tables were built (the events their progress window
+    // lets through): nothing to prepare for.
+    if (g_nRunState != RUN_RUNNING) {
+        m_bPreparingRun = false;
+        return;
+    }
     const bool vc = d->m_nClampMode != NEURON_CURRENT_CLAMP;
     for (int t = 0; t < traces; ++t) {
         BOOL step = FALSE;
@@ -857,6 +864,8 @@ void CResultsNeuron::BeginRun() {
                                       int(records.size()));
     }
     g_strCalcError = CNeuronEngine::kUnknownError;
+    m_bPreparingRun = false;
+    m_bRunPrepared = true;
 }
 
 bool CResultsNeuron::Step() {
@@ -925,7 +934,7 @@ void CResultsNeuron::ScrollTraces(int shift) {
 
 BOOL CResultsNeuron::IdleStep() {
     CNeuronData* d = NeuronData();
-    if (!d || g_nRunState != RUN_RUNNING) return FALSE;
+    if (!d || g_nRunState != RUN_RUNNING || m_bPreparingRun) return FALSE;
     // A run state set without Start has nothing to step: it ends at once.
     if (!m_bRunPrepared) {
         EndRun();

@@ -1,5 +1,8 @@
 #include "platform/ui/Profile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
 
@@ -7,6 +10,27 @@ namespace {
 QString g_key = "Voltaris 32";
 QSettings Settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, g_key, "Voltaris"); }
 QString Key(const QString& section, const QString& entry) { return section + "/" + entry; }
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Writes one value. A new file is made owner-only before anything is in
+// it (a rewrite keeps the file's permissions); an older, wider one is
+// narrowed once the value is written.
+void Write(const QString& section, const QString& entry, const QVariant& value) {
+    QSettings s = Settings();
+    const QString name = s.fileName();
+    if (!QFileInfo::exists(name)) {
+        QDir().mkpath(QFileInfo(name).absolutePath());
+        QFile f(name);
+        (void)f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+    }
+    s.setValue(Key(section, entry), value);
+    s.sync();
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (QFile::permissions(name) & others) QFile::setPermissions(name, kOwnerOnly);
+}
 } // namespace
 
 namespace Profile {
@@ -15,7 +39,7 @@ QString GetString(const QString& section, const QString& entry, const QString& d
     return Settings().value(Key(section, entry), def).toString();
 }
 void WriteString(const QString& section, const QString& entry, const QString& value) {
-    Settings().setValue(Key(section, entry), value);
+    Write(section, entry, value);
 }
 int GetInt(const QString& section, const QString& entry, int def) {
     bool ok = false;
@@ -23,8 +47,9 @@ int GetInt(const QString& section, const QString& entry, int def) {
     return ok ? v : def;
 }
 void WriteInt(const QString& section, const QString& entry, int value) {
-    Settings().setValue(Key(section, entry), value);
+    Write(section, entry, value);
 }
+QString FileName() { return Settings().fileName(); }
 } // namespace Profile
 
 void RecentFileList::Load() {

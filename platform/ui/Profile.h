@@ -13,6 +13,9 @@ QString GetString(const QString& section, const QString& entry, const QString& d
 void WriteString(const QString& section, const QString& entry, const QString& value);
 int GetInt(const QString& section, const QString& entry, int def);
 void WriteInt(const QString& section, const QString& entry, int value);
+// The file the settings are kept in. It holds the configuration password's
+// record, so every write leaves it readable and writable by its owner only.
+QString FileName();
 } // namespace Profile
 
 class RecentFileList {

@@ -3,9 +3,13 @@
 // the profile keeps.
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QLineEdit>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <deque>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "app/Password.h"
 #include "app/VoltarisDoc.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Profile.h"
 
 namespace {
 
@@ -39,6 +44,8 @@ Step New(const QString& first, const QString& second, bool ok = true) {
 class PasswordTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Records are made quickly here; one test checks the program's own count.
+        m_iterations = PasswordStore::SetIterationsForTest(1000);
         PasswordStore::Store(QString());
         m_seam.messageBox = [this](const QString& text, const QString&, UINT) {
             messages.push_back(text);
@@ -51,6 +58,7 @@ protected:
         CDialog::SetModalHook(std::move(m_previousHook));
         Dialogs::SetSeam(m_previousSeam);
         PasswordStore::Store(QString());
+        PasswordStore::SetIterationsForTest(m_iterations);
         EXPECT_TRUE(script.empty()) << script.size() << " dialogs expected but not shown";
     }
 
@@ -114,6 +122,7 @@ private:
     DialogSeam m_seam;
     DialogSeam* m_previousSeam = nullptr;
     CDialog::ModalHook m_previousHook;
+    int m_iterations = 0;
 };
 
 TEST_F(PasswordTest, NoneStoredAsksNothingAndCallersGoOnAfterTheNote) {
@@ -215,38 +224,132 @@ TEST_F(PasswordTest, FieldsTakeEightPrintableCharactersAtMost) {
     EXPECT_EQ(Verify("12345678"), 1);
 }
 
-TEST_F(PasswordTest, ProfileKeepsASaltedHashNeverTheText) {
+// The record's fields: scheme, iterations, salt, key.
+QStringList Fields(const QString& record) {
+    return record.split('$');
+}
+
+TEST_F(PasswordTest, ProfileKeepsADerivedKeyNamingItsSchemeAndCount) {
+    // The program's own count, not the tests' lower one.
+    const int lowered = PasswordStore::SetIterationsForTest(PasswordStore::kIterations);
     SetPassword("Secret12");
+    PasswordStore::SetIterationsForTest(lowered);
     const QString first = PasswordStore::Stored();
-    EXPECT_EQ(first.size(), 100);
-    EXPECT_TRUE(first.startsWith("h1$"));
-    EXPECT_FALSE(first.contains("Secret12"));
+    const QStringList f = Fields(first);
+    ASSERT_EQ(f.size(), 4) << first.toStdString();
+    EXPECT_EQ(f[0], "pbkdf2-sha256");
+    EXPECT_GE(f[1].toInt(), 600000);
+    EXPECT_EQ(f[2].size(), 32) << "a 16-byte salt";
+    EXPECT_EQ(f[3].size(), 64) << "a 32-byte key";
     EXPECT_FALSE(first.contains("Secret12", Qt::CaseInsensitive));
 
     // A fresh salt each time: the same password never stores the same text.
     const QString again = PasswordStore::MakeRecord("Secret12");
-    EXPECT_NE(again, first);
+    EXPECT_NE(Fields(again)[2], f[2]);
     EXPECT_TRUE(PasswordStore::Matches("Secret12", again));
-    EXPECT_TRUE(PasswordStore::Matches("Secret12", first));
+    EXPECT_FALSE(PasswordStore::Matches("Secret13", again));
+}
+
+TEST_F(PasswordTest, KeysAreThoseOfTheStandardDerivation) {
+    // PBKDF2-HMAC-SHA256 test vectors (RFC 7914, section 11), first 32 bytes.
+    EXPECT_TRUE(PasswordStore::Matches(
+        "passwd", "pbkdf2-sha256$1$73616c74$"
+                  "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
+    EXPECT_TRUE(PasswordStore::Matches(
+        "Password", "pbkdf2-sha256$80000$4e61436c$"
+                    "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"));
+    EXPECT_FALSE(PasswordStore::Matches(
+        "Password", "pbkdf2-sha256$79999$4e61436c$"
+                    "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"));
+}
+
+// A record of the earlier form, made here as that form was: SHA-256 of salt
+// and password, then 9999 rounds of SHA-256 over the hash, salt and password.
+QString OldRecord(const QByteArray& salt, const QByteArray& clear) {
+    QByteArray h = QCryptographicHash::hash(salt + clear, QCryptographicHash::Sha256);
+    for (int i = 1; i < 10000; ++i)
+        h = QCryptographicHash::hash(h + salt + clear, QCryptographicHash::Sha256);
+    return "h1$" + QString::fromLatin1(salt.toHex()) + "$" + QString::fromLatin1(h.toHex());
+}
+
+TEST_F(PasswordTest, AnEarlierRecordVerifiesAndIsMadeAgainAfterTheNextCorrectEntry) {
+    const QString old = OldRecord("0123456789abcdef", "guard");
+    PasswordStore::Store(old);
+    EXPECT_EQ(Verify("Guard"), 0);
+    EXPECT_EQ(PasswordStore::Stored(), old) << "a wrong entry changes nothing";
+    EXPECT_EQ(Verify("guard", false), -1);
+    EXPECT_EQ(PasswordStore::Stored(), old);
+
+    EXPECT_EQ(Verify("guard"), 1);
+    const QString renewed = PasswordStore::Stored();
+    EXPECT_EQ(Fields(renewed)[0], "pbkdf2-sha256");
+    EXPECT_EQ(Verify("guard"), 1);
+    EXPECT_EQ(PasswordStore::Stored(), renewed) << "a record of the present form stays";
+    EXPECT_EQ(Verify("Guard"), 0);
+
+    // One made with fewer iterations than records are made with now is made again too.
+    const int count = PasswordStore::SetIterationsForTest(10);
+    PasswordStore::Store(PasswordStore::MakeRecord("guard"));
+    PasswordStore::SetIterationsForTest(count);
+    EXPECT_EQ(Verify("guard"), 1);
+    EXPECT_EQ(Fields(PasswordStore::Stored())[1], QString::number(count));
+}
+
+// The file's permission bits as the system keeps them.
+unsigned Mode(const QString& name) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+    return unsigned(st.st_mode & 0777);
+}
+
+TEST_F(PasswordTest, TheSettingsFileIsReadableByItsOwnerOnly) {
+    const QString name = Profile::FileName();
+    QFile::remove(name);
+    SetPassword("Secret12");
+    EXPECT_EQ(Mode(name), 0600u);
+    // A file an earlier version left readable by all is narrowed at the next write.
+    ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0644), 0);
+    Profile::WriteInt("Options", "Unrelated", 1);
+    EXPECT_EQ(Mode(name), 0600u);
+    EXPECT_EQ(Verify("Secret12"), 1);
 }
 
 TEST_F(PasswordTest, MalformedStoredValueMatchesNothing) {
     const QString good = PasswordStore::MakeRecord("pw");
+    const QStringList f = Fields(good);
+    const QString key = f[3], other = QString(key).replace(0, 1, key[0] == '0' ? "1" : "0");
+    const QString old = OldRecord("0123456789abcdef", "pw");
+    ASSERT_TRUE(PasswordStore::Matches("pw", good));
+    ASSERT_TRUE(PasswordStore::Matches("pw", old));
+    auto make = [&](const QString& scheme, const QString& count, const QString& salt,
+                    const QString& k) { return scheme + "$" + count + "$" + salt + "$" + k; };
     const QString malformed[] = {
-        "pw",                                                      // the clear text itself
-        "pw\x7f\x50",                                              // an old scrambled value
-        good.left(99),                                             // cut short
-        good + "0",                                                // over-long
-        QString(good).replace(0, 2, "h2"),                         // another scheme
-        QString(good).replace(35, 1, "#"),                         // separator
-        QString(good).replace(10, 1, "g"),                         // not hex
-        QString(good).replace(99, 1, good[99] == '0' ? "1" : "0"), // another hash
+        "pw",                                         // the clear text itself
+        "pw\x7f\x50",                                 // an old scrambled value
+        good.left(good.size() - 1),                   // cut short
+        good + "0",                                   // over-long
+        make("pbkdf2-sha1", f[1], f[2], key),         // another scheme
+        make(f[0], f[1], f[2], other),                // another key
+        make(f[0], "0", f[2], key),                   // no iterations
+        make(f[0], "+" + f[1], f[2], key),            // a count not in plain digits
+        make(f[0], "0" + f[1], f[2], key),
+        make(f[0], "99999999", f[2], key),            // more work than any record of ours
+        make(f[0], f[1], f[2].left(31), key),         // an odd number of hex digits
+        make(f[0], f[1], "", key),                    // no salt
+        make(f[0], f[1], QString(f[2]).replace(3, 1, "g"), key), // not hex
+        make(f[0], f[1], f[2], key + "00"),           // a key of another length
+        good + "$00",                                 // a field too many
+        QString(old).replace(0, 2, "h2"),             // the earlier form, another tag
+        QString(old).replace(35, 1, "#"),             // its separator
+        QString(old).replace(10, 1, "g"),             // not hex
+        QString(old).replace(99, 1, old[99] == '0' ? "1" : "0"), // another hash
+        old.left(99),
         QString(10000, 'a'),
     };
     for (const QString& record : malformed)
         EXPECT_FALSE(PasswordStore::Matches("pw", record)) << record.toStdString();
 
-    PasswordStore::Store(QString(good).replace(99, 1, good[99] == '0' ? "1" : "0"));
+    PasswordStore::Store(make(f[0], f[1], f[2], other));
     EXPECT_EQ(Verify("pw"), 0);
     EXPECT_EQ(messages, std::vector<QString>{kIncorrect});
 }

@@ -340,3 +340,35 @@ TEST(Rtf, TheFuzzCorpusReadsAndWritesBack) {
     }
     EXPECT_GE(seeds, 5);
 }
+
+TEST(Rtf, EveryCharacterReadIsWrittenBack) {
+    // Each \u code in an ordinary and in the symbol font: what the reader put
+    // into the notes must come back whole from what the writer makes of it.
+    for (const char* font : {"\\f0 ", "\\f1 "}) {
+        SCOPED_TRACE(font);
+        std::string body = font;
+        for (int u = 0x20; u <= 0xFFFF; ++u)
+            body += "\\u" + std::to_string(int(int16_t(uint16_t(u)))) + "?";
+        QTextDocument doc;
+        ASSERT_TRUE(Rtf::ReadRtf(Bytes(kHead + body + "}"), &doc));
+        QTextDocument back;
+        ASSERT_TRUE(Rtf::ReadRtf(Rtf::WriteRtf(doc), &back));
+        const QString read = doc.toRawText(), again = back.toRawText();
+        EXPECT_TRUE(read.contains(QChar::ObjectReplacementCharacter));
+        ASSERT_EQ(again.size(), read.size());
+        for (qsizetype i = 0; i < read.size(); ++i)
+            if (again[i] != read[i])
+                ADD_FAILURE() << "U+" << std::hex << int(read[i].unicode()) << " came back as U+"
+                              << int(again[i].unicode());
+    }
+    // Text read before a font table that makes its font the symbol set was
+    // read as ordinary text, and stays so; after it, the font is the symbol
+    // set (c is chi, the control code no text).
+    QTextDocument early;
+    Rtf::ReadRtf(Bytes("{\\rtf1\\f0 a\\u-4095?b{\\fonttbl{\\f0\\fcharset2 Symbol;}}c\\u-4095?}"),
+                 &early);
+    EXPECT_EQ(early.toRawText(), QString::fromUtf8("a\uF001b\u03c7"));
+    QTextDocument back;
+    Rtf::ReadRtf(Rtf::WriteRtf(early), &back);
+    EXPECT_EQ(back.toRawText(), early.toRawText());
+}

@@ -1,6 +1,9 @@
 // Old Hodgkin-Huxley parameter files, built byte by byte from their layout:
 // the three versions, a refused banner, files cut short, values out of range,
 // and the picture of the last run.
+#include <algorithm>
+#include <filesystem>
+
 #include <QImage>
 #include <QMdiArea>
 
@@ -378,6 +381,53 @@ TEST_F(HHLegacyTest, APictureRestoresDatumLinesTheFrameInsideTheAreaAndEndsTheRu
     const QRect area = results->mdiArea()->viewport()->rect();
     EXPECT_TRUE(area.contains(results->geometry())) << results->geometry().x() << "," << results->geometry().width();
     EXPECT_EQ(g_nLegacyModule, 0);
+}
+
+// The seeds of the .hh fuzzer, read as File > Open legacy file reads them in
+// the running program: ok_* are read without a message, bad_* are refused
+// and change nothing.
+TEST_F(HHLegacyTest, FuzzSeedsAreReadOrRefusedCleanly) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "legacy_hh";
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 10u);
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        SCOPED_TRACE(name);
+        Menu(ID_MODEL_HH);
+        FlushDeferredDeletes();
+        Doc()->m_bLegacyWarningOff = 1;
+        MarkModel();
+        dialogs.Clear();
+        bool read = true;
+        try {
+            Read(ReadFile(file.string()));
+        } catch (const CArchiveException&) {
+            read = false;
+        }
+        EXPECT_EQ(g_nLegacyModule, 0);
+        if (name.rfind("ok_", 0) == 0) {
+            EXPECT_TRUE(read);
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_EQ(HH()->m_dTemperature, 12.5);
+            EXPECT_EQ(Doc()->GetTitle(), "old.hh");
+            if (name.find("picture") != std::string::npos) {
+                EXPECT_EQ(g_nRunState, RUN_ENDED);
+                EXPECT_EQ(HH()->m_pResultsAnnotations->GetSize(), 1);
+                EXPECT_EQ(HH()->m_pVertDatumLines->GetSize(), 2);
+            }
+        } else {
+            // A refused banner says so itself; a damaged body throws for the
+            // dispatcher to report.
+            EXPECT_TRUE(!read || !dialogs.messages.empty());
+            ExpectModelKept();
+        }
+    }
+    // The generator's file is the layout these tests build.
+    EXPECT_EQ(ReadFile((folder / "ok_v30a.hh").string()), OldFile{}.Build());
 }
 
 } // namespace

@@ -68,6 +68,42 @@ TEST_F(NeuronResultsTest, TextFileHasLabelTitlesAndTwoRowsAtTimeZero) {
     EXPECT_EQ(rows, 1 + int(Results()->StepCount()));
 }
 
+TEST_F(NeuronResultsTest, FirstStartAfterOpeningADocumentWithTablesAndTheAdaptiveMethodRuns) {
+    // Saved and opened again, the document's channels have no tables yet:
+    // the first Start builds them behind their progress window, whose event
+    // passes must not step a run that is still being prepared.
+    Data()->m_bUseLookupTable = TRUE;
+    Data()->m_nMethod = NEURON_ADAPTIVE;
+    Data()->m_dDuration = 5.0;
+    const std::string doc = Path("tables.vtx");
+    SaveAs(doc);
+    ASSERT_TRUE(Doc()->OnOpenDocument(doc));
+    ASSERT_EQ(Data()->m_bUseLookupTable, TRUE);
+    ASSERT_EQ(Data()->m_nMethod, NEURON_ADAPTIVE);
+    const std::string path = Path("tables.txt");
+    dialogs.files.push_back(QString::fromStdString(path));
+    Results()->m_bSaveText = TRUE;
+    Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+    dialogs.Clear();
+
+    Click(Results(), IDC_RUN_START);
+    ASSERT_EQ(g_nRunState, RUN_RUNNING);
+    App()->Idle()->RunUntilIdle(10000000);
+    EXPECT_EQ(g_nRunState, RUN_ENDED);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().toStdString();
+    EXPECT_GT(Results()->StepCount(), 10);
+    EXPECT_FALSE(AllWhite(Results()->TraceImage()));
+    // The sweep's spike is drawn as in a run without tables.
+    const int spike = TopRowOf(Results()->TraceImage(), qRgb(255, 0, 0));
+    ASSERT_GE(spike, 0);
+    EXPECT_LT(spike, Results()->AxisWindow(NEURON_AXIS_VOLTAGE)->ValueToRow(0.0));
+    std::ifstream f(path);
+    int rows = 0;
+    for (std::string line; std::getline(f, line);)
+        ++rows;
+    EXPECT_EQ(rows, 2 + int(Results()->StepCount())) << "the titles, the row at 0, a row a step";
+}
+
 TEST_F(NeuronResultsTest, LevelTriggerWaitsForTheLevelAndDrawsNothingMeanwhile) {
     CResultsNeuron* v = Results();
     Data()->m_dPulse1Amp = 0.0;
