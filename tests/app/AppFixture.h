@@ -37,6 +37,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DocView.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 #include "resources/ShellResources.h"
 
@@ -45,6 +46,7 @@ namespace apptest {
 using Bytes = std::vector<uint8_t>;
 
 inline void FlushDeferredDeletes() {
+    Lifetime::Flush();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -242,7 +244,8 @@ protected:
     CVoltarisDoc* Doc() const { return m_app->Document(); }
     CMainFrame* Main() const { return m_app->MainFrame(); }
 
-    // Picks a command from the menu bar, as the user would.
+    // Picks a command from the menu bar, as the user would; the command
+    // runs once the menu has finished, here at once.
     void Menu(UINT id) {
         QAction* a = Main()->FindMenuAction(id);
         if (!a) {
@@ -250,6 +253,7 @@ protected:
             return;
         }
         a->trigger();
+        Main()->RunPendingCommands();
     }
 
     void ToolBarButton(UINT id) {
@@ -259,6 +263,7 @@ protected:
             return;
         }
         a->trigger();
+        Main()->RunPendingCommands();
     }
 
     // Opens and closes the menu holding a command, which refreshes its entries.
