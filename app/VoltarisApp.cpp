@@ -35,6 +35,7 @@
 #include "platform/ui/DisabledLook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/Printer.h"
 
 namespace {
@@ -145,6 +146,8 @@ CVoltarisApp::CVoltarisApp() {
 CVoltarisApp::~CVoltarisApp() {
     m_pIdle.reset();
     m_pAutomation.reset();
+    // What waited for a dialog to close goes now.
+    Lifetime::DeleteAllNow();
     // The document goes first: its destructor touches no window.
     delete m_pDoc;
     m_pDoc = nullptr;

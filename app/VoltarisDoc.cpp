@@ -21,6 +21,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -91,6 +92,7 @@ CVoltarisDoc::CVoltarisDoc() : m_notesRtf(EmptyNotesRtf()) {
 }
 
 CVoltarisDoc::~CVoltarisDoc() {
+    ReleaseDataPointers();
     delete m_pData;
     m_pData = nullptr;
     delete m_pTutorialDlg;
@@ -121,10 +123,20 @@ FrameWnd* CVoltarisDoc::SetupFrame() const {
 
 // ---- model switching ----
 
+void CVoltarisDoc::ReleaseDataPointers() {
+    for (ViewBase* v : Views()) v->OnDataReleased();
+}
+
+void CVoltarisDoc::RetireModelData() {
+    ReleaseDataPointers();
+    Lifetime::DeleteNowOrWhenSafe(std::unique_ptr<CVoltarisData>(m_pData));
+    m_pData = nullptr;
+}
+
 void CVoltarisDoc::CreateModelData() {
     std::unique_ptr<CVoltarisData> data = MakeModelData(m_nModel);
     if (!data) return;
-    delete m_pData;
+    RetireModelData();
     m_pData = data.release();
     m_pData->m_pDoc = this;
 }
@@ -161,6 +173,8 @@ void CVoltarisDoc::DestroyModelViews(int nModel) {
 
 void CVoltarisDoc::SetModel(int nModel) {
     if (nModel < 0 || nModel >= kModelCount) return;
+    // Before the views leave the document, which is how they are reached.
+    ReleaseDataPointers();
     DestroyModelViews(m_nModel);
     g_nRunState = RUN_IDLE;
     m_nModel = nModel;
@@ -346,14 +360,16 @@ bool CVoltarisDoc::ReadFrame(CArchive& ar, Loaded& out) {
 
 void CVoltarisDoc::ReplaceModel(int nModel, std::unique_ptr<CVoltarisData> data) {
     if (nModel != m_nModel) {
+        ReleaseDataPointers();
         DestroyModelViews(m_nModel);
         g_nRunState = RUN_IDLE;
         m_nModel = nModel;
-        delete m_pData;
+        RetireModelData();
         m_pData = data.release();
         CreateModelViews(nModel);
     } else {
-        delete m_pData;
+        // The views stay: their pointers are renewed by the load's update.
+        RetireModelData();
         m_pData = data.release();
     }
 }

@@ -155,6 +155,11 @@ private:
     bool ReadFrame(CArchive& ar, Loaded& out);
     void ApplyLoaded(Loaded& in);
     void ReplaceModel(int nModel, std::unique_ptr<CVoltarisData> data);
+    // The views let go of their pointers into the model data.
+    void ReleaseDataPointers();
+    // Takes the model data out of the document and deletes it, or, while a
+    // dialog that may still write into it is open, once that has closed.
+    void RetireModelData();
 
     std::vector<uint8_t> m_notesRtf;
     CTutorialDlg* m_pTutorialDlg = nullptr;

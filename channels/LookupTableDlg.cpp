@@ -13,6 +13,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 
 CLookupTableDlg::CLookupTableDlg(const QString& channelName, QWidget* pParent)
@@ -67,6 +68,8 @@ public:
     }
 
 private:
+    // The build turns the event loop inside the handler that started it.
+    Lifetime::ModalScope m_modal;
     QPointer<CLookupTableDlg> m_dlg;
     QPointer<QWidget> m_pMain;
     bool m_bMainWasEnabled = true;

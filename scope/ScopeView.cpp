@@ -25,6 +25,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/ToolPlacement.h"
 #include "scope/AxisScaleCtrl.h"
@@ -662,9 +663,10 @@ void CScopeView::contextMenuEvent(QContextMenuEvent* e) {
         if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
         a->setEnabled(ui.m_enabled);
         connect(a, &QAction::triggered, this, [id = id] {
-            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteCommand(id);
+            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
         });
     }
+    const Lifetime::ModalScope modal; // the menu is this view's child
     menu.exec(e->globalPos());
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/MouseLoop.h"
 #include "platform/ui/Resources.h"
@@ -868,8 +869,9 @@ void CSetupCable::contextMenuEvent(QContextMenuEvent* e) {
         if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
         a->setEnabled(ui.m_enabled);
         connect(a, &QAction::triggered, this, [id = id] {
-            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteCommand(id);
+            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
         });
     }
+    const Lifetime::ModalScope modal; // the menu is this view's child
     menu.exec(e->globalPos());
 }

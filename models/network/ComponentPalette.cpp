@@ -15,6 +15,7 @@
 #include "models/network/SetupNetwork.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/FormTemplates.h"
+#include "platform/ui/Lifetime.h"
 
 namespace {
 QColor Q(COLORREF c) {
@@ -264,6 +265,8 @@ void CComponentPalette::StartDrag(int row) {
     if (!data) return;
     auto* drag = new QDrag(m_pList);
     drag->setMimeData(data.release());
+    // The drag turns the event loop while the palette's handler waits.
+    const Lifetime::ModalScope modal;
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 

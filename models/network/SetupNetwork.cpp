@@ -26,6 +26,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -913,7 +914,10 @@ void CSetupNetwork::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
     auto add = [&menu, this](const char* text, UINT id) {
         QAction* a = menu.addAction(text);
-        connect(a, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
+        // Run once the menu has closed: a command may replace what it shows.
+        connect(a, &QAction::triggered, this, [this, id] {
+            QMetaObject::invokeMethod(this, [this, id] { OnCmdMsg(id); }, Qt::QueuedConnection);
+        });
         return a;
     };
     add("Configure view...", ID_VIEW_CONFIGURE);
@@ -937,6 +941,7 @@ void CSetupNetwork::contextMenuEvent(QContextMenuEvent* e) {
             if (m_pPalette->isVisible()) add("Add component to palette", ID_CTX_TO_PALETTE);
         }
     }
+    const Lifetime::ModalScope modal; // the menu is this view's child
     menu.exec(e->globalPos());
 }
 

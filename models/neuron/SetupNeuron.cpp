@@ -28,6 +28,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -447,6 +448,10 @@ bool CSetupNeuron::eventFilter(QObject* watched, QEvent* e) {
 }
 
 // ---- hints ----
+
+void CSetupNeuron::OnDataReleased() {
+    if (m_pList) m_pList->m_pData = nullptr;
+}
 
 void CSetupNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     (void)sender, (void)pHint;
@@ -947,8 +952,9 @@ void CSetupNeuron::contextMenuEvent(QContextMenuEvent* e) {
         if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
         a->setEnabled(ui.m_enabled);
         connect(a, &QAction::triggered, this, [id = id] {
-            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteCommand(id);
+            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
         });
     }
+    const Lifetime::ModalScope modal; // the menu is this view's child
     menu.exec(e->globalPos());
 }

@@ -89,6 +89,7 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
+    void OnDataReleased() override;
     void OnDraw(CDC* pDC) override;
     bool IsEditControl(int nID) const override;
     void ApplyViewConfiguration() override;

@@ -36,6 +36,7 @@ class CSimpCart : public CChannelCartoon {
 public:
     explicit CSimpCart(QWidget* parent) : CChannelCartoon(parent, 601, "SimpCart") {}
     void SetData(CPatchData* pData) { m_pData = pData; }
+    const CPatchData* Data() const { return m_pData; }
     void Update(int nState) override;
 
 protected:
@@ -90,6 +91,7 @@ class CGeneralCart : public CChannelCartoon {
 public:
     explicit CGeneralCart(QWidget* parent) : CChannelCartoon(parent, 604, "GeneralCart") {}
     void SetData(CPatchData* pData) { m_pData = pData; }
+    const CPatchData* Data() const { return m_pData; }
     // Moves the ring to the state, while the Cartoon flag is set.
     void Update(int nState) override;
 
@@ -112,6 +114,7 @@ public:
         m_pData = pData;
         m_bReady = 1;
     }
+    const CPatchData* Data() const { return m_pData; }
     // One step: the column of the state and the conductance trace.
     void Update(int nState, BOOL bOpen);
     // The run's start: the left edge and a shut level again, without drawing.

@@ -92,9 +92,21 @@ CResultsPatch::CResultsPatch() {
 
 CResultsPatch::~CResultsPatch() {
     if (CVoltarisApp* app = VoltarisApp()) app->UnregisterResultsView(this);
-    // The view may already be detached from its document: the one patch
-    // Results view goes, so the pointer goes with it.
-    g_pPatchData = nullptr;
+    // Only its own: after a switch to the patch model the new view's is set
+    // before the old view goes.
+    if (g_pPatchData == m_pShared) g_pPatchData = nullptr;
+}
+
+void CResultsPatch::ShareData(CPatchData* d) {
+    if (g_pPatchData == m_pShared) g_pPatchData = d;
+    m_pShared = d;
+    m_pSimpCart->SetData(d);
+    m_pGeneralCart->SetData(d);
+    m_pStateDisplay->SetData(d);
+}
+
+void CResultsPatch::OnDataReleased() {
+    if (m_bChildrenCreated) ShareData(nullptr);
 }
 
 CPatchData* CResultsPatch::PatchData() const {
@@ -158,10 +170,8 @@ void CResultsPatch::OnInitialUpdate() {
     if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Results");
     if (!m_bChildrenCreated) {
         CreateChildren();
-        g_pPatchData = PatchData();
-        m_pSimpCart->SetData(g_pPatchData);
-        m_pGeneralCart->SetData(g_pPatchData);
-        m_pStateDisplay->SetData(g_pPatchData);
+        g_pPatchData = nullptr; // the newest patch Results view holds it
+        ShareData(PatchData());
         m_pOpenHist->LoadTimebase();
         m_pClosedHist->LoadTimebase();
         m_bChildrenCreated = 1;
@@ -189,12 +199,7 @@ void CResultsPatch::OnUpdate(ViewBase*, long hint, void*) {
     CPatchData* d = PatchData();
     // A loaded document brings a fresh data object: every pointer into the
     // old one is renewed before anything is drawn.
-    if (hint == HINT_REFRESH) {
-        g_pPatchData = d;
-        m_pSimpCart->SetData(d);
-        m_pGeneralCart->SetData(d);
-        m_pStateDisplay->SetData(d);
-    }
+    if (hint == HINT_REFRESH) ShareData(d);
     if (!d) return;
     CChannelCartoon* shown = Cartoon(d->m_nScheme);
     for (int s = 0; s < 4; ++s) {

@@ -60,6 +60,7 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
+    void OnDataReleased() override;
     void OnDraw(CDC* pDC) override;
     void OnActivateView(bool active) override;
     void OnSpeedOptions() override;
@@ -106,8 +107,11 @@ private:
     void ShowCount();
     void SetHistogramsEnabled(bool bEnabled);
     void SetFieldsReadOnly(bool bReadOnly);
+    // Points the histograms (through g_pPatchData) and the cartoons at `d`.
+    void ShareData(CPatchData* d);
 
     CPatchEngine m_engine;
+    CPatchData* m_pShared = nullptr; // what this view last put into g_pPatchData
     int m_nSpeed = PATCH_NORMAL;
     int m_nRunScheme = 0;
     CSimpCart* m_pSimpCart = nullptr;

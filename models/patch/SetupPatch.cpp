@@ -415,6 +415,11 @@ void CSetupPatch::OnInitialUpdate() {
     if (QWidget* start = FindControl(this, IDC_PATCH_SETUP_START)) start->setFocus();
 }
 
+void CSetupPatch::OnDataReleased() {
+    for (CPatchPanel* panel : m_pPanel)
+        if (panel) panel->SetData(nullptr);
+}
+
 void CSetupPatch::OnActivateView(bool active) {
     if (active)
         if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = 2;

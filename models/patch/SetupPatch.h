@@ -116,6 +116,7 @@ public:
     CPatchData* PatchData() const;
     void OnInitialUpdate() override;
     void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
+    void OnDataReleased() override;
     void OnDraw(CDC* pDC) override;
     void OnActivateView(bool active) override;
     void ApplyViewConfiguration() override;

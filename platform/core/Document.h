@@ -13,6 +13,9 @@ class ViewBase {
 public:
     virtual ~ViewBase() = default;
     virtual void OnUpdate(ViewBase* sender, long hint, void* pHint) = 0;
+    // The document is about to replace the data this view may point into:
+    // every such pointer is let go (the next update renews them).
+    virtual void OnDataReleased() {}
 
 private:
     friend class CDocument;

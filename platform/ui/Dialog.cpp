@@ -6,6 +6,7 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Lifetime.h"
 
 namespace {
 CDialog::ModalHook& Hook() {
@@ -51,6 +52,9 @@ int CDialog::DoModal() {
     m_nEndResult = IDCANCEL;
     OnInitDialog();
     if (m_bEnded) return m_nEndResult;
+    // Whatever the dialog's loop takes down waits until the dialog returns
+    // to the code that opened it.
+    Lifetime::ModalScope modal;
     DialogSeam* seam = Dialogs::CurrentSeam();
     if (Hook() || (seam && seam->modalDialog)) {
         // Shown, so that the hook works on visible widgets as a user would;

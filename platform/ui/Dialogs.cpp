@@ -11,6 +11,7 @@
 #include <QPrinter>
 
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Lifetime.h"
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -64,6 +65,7 @@ int MessageBox(const QString& text, UINT type, const QString& caption) {
         return IDOK;
     }
     const QString title = caption.isEmpty() ? QStringLiteral("Voltaris") : caption;
+    const Lifetime::ModalScope modal;
     if (g_seam && g_seam->messageBox) return g_seam->messageBox(text, title, type);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -105,6 +107,7 @@ QString QtFilter(const QString& stored) {
 }
 
 std::optional<QString> FileDialog(const FileDialogRequest& r) {
+    const Lifetime::ModalScope modal;
     if (g_seam && g_seam->fileDialog) return g_seam->fileDialog(r);
     QFileDialog dlg(QApplication::activeWindow(), r.title, r.initialPath, QtFilter(r.filter));
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -116,6 +119,7 @@ std::optional<QString> FileDialog(const FileDialogRequest& r) {
 }
 
 bool PrintDialog(QPrinter* printer) {
+    const Lifetime::ModalScope modal;
     if (g_seam && g_seam->printDialog) return g_seam->printDialog(printer);
     QPrintDialog dlg(printer, QApplication::activeWindow());
     return dlg.exec() == QDialog::Accepted;
@@ -165,6 +169,7 @@ LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old) {
 }
 
 bool FontDialog(LogFont* font, COLORREF* colour) {
+    const Lifetime::ModalScope modal;
     if (g_seam && g_seam->fontDialog) return g_seam->fontDialog(font, colour);
     QFontDialog dlg(FontDialogStart(*font), QApplication::activeWindow());
     if (dlg.exec() != QDialog::Accepted) return false;
@@ -176,6 +181,7 @@ bool FontDialog(LogFont* font, COLORREF* colour) {
 }
 
 bool ColourDialog(COLORREF* colour) {
+    const Lifetime::ModalScope modal;
     if (g_seam && g_seam->colourDialog) return g_seam->colourDialog(colour);
     const QColor c = QColorDialog::getColor(QColor(GetRValue(*colour), GetGValue(*colour), GetBValue(*colour)),
                                             QApplication::activeWindow(), "Colour");

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QScrollArea>
 
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 
 CView::CView(QWidget* parent) : QWidget(parent), Wnd(this) {}
@@ -58,8 +59,9 @@ void FrameWnd::Destroy() {
     }
     if (QMdiArea* area = mdiArea()) area->removeSubWindow(this);
     hide();
-    // Deferred: the command that destroys the frame may be running inside it.
-    deleteLater();
+    // Deferred: the command that destroys the frame may be running inside it,
+    // or a dialog opened from its view.
+    Lifetime::DeleteWhenSafe(this);
 }
 
 void FrameWnd::OnActivateFrame(bool active) {

@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include "platform/ui/Lifetime.h"
 
 namespace {
 MdiFrameWindow* g_instance = nullptr;
@@ -135,8 +138,26 @@ QAction* MdiFrameWindow::MakeCommandAction(const QString& text, UINT id, QObject
         a->setStatusTip(nl < 0 ? p : p.left(nl));
         if (nl >= 0) a->setToolTip(p.mid(nl + 1));
     }
-    connect(a, &QAction::triggered, this, [this, id]() { RouteCommand(id); });
+    connect(a, &QAction::triggered, this, [this, id]() { PostCommand(id); });
     return a;
+}
+
+void MdiFrameWindow::PostCommand(UINT id) {
+    // The menu, button or shortcut that sent the command finishes first: a
+    // command that switches the pane replaces the menu bar it came from.
+    m_pendingCommands.push_back(id);
+    QMetaObject::invokeMethod(this, &MdiFrameWindow::RunNextCommand, Qt::QueuedConnection);
+}
+
+void MdiFrameWindow::RunNextCommand() {
+    if (m_pendingCommands.empty()) return; // already run by RunPendingCommands
+    const UINT id = m_pendingCommands.front();
+    m_pendingCommands.pop_front();
+    RouteCommand(id);
+}
+
+void MdiFrameWindow::RunPendingCommands() {
+    while (!m_pendingCommands.empty()) RunNextCommand();
 }
 
 void MdiFrameWindow::BuildMenu(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -218,7 +239,16 @@ void MdiFrameWindow::SetMenuResource(UINT id) {
         QMenu* m = bar->addMenu(QString::fromStdString(popup.text));
         BuildMenu(m, popup.items);
     }
-    setMenuBar(bar); // deletes the previous bar and its actions
+    // The bar in use may have a popup open, or have sent the command whose
+    // dialog is running now: it leaves the window at once and is deleted
+    // once no menu or dialog is open.
+    if (QWidget* old = menuWidget()) {
+        layout()->setMenuBar(nullptr);
+        old->hide();
+        old->setParent(nullptr);
+        Lifetime::DeleteWhenSafe(old);
+    }
+    setMenuBar(bar);
 }
 
 bool MdiFrameWindow::LoadToolBar(UINT id) {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     void SetAppTarget(CommandTarget* app) { m_appTarget = app; }
     void SetFallbackDocument(CDocument* doc) { m_fallbackDoc = doc; }
     bool RouteCommand(UINT id);
+    // Routes `id` once the event that sent it has been handled: how menus,
+    // toolbar buttons, shortcuts and context menus run their commands.
+    void PostCommand(UINT id);
+    // Runs the posted commands now (tests, which do not turn the event loop).
+    void RunPendingCommands();
     // Fills `ui` from the first target that handles the id; a command that no
     // target handles is disabled.
     void RouteUpdate(CmdUI& ui);
@@ -78,6 +84,7 @@ private:
     void UpdateMenu(QMenu* menu);
     QAction* MakeCommandAction(const QString& text, UINT id, QObject* parent);
     void SubWindowActivated(QMdiSubWindow* w);
+    void RunNextCommand();
 
     QMdiArea* m_mdi;
     QToolBar* m_toolBar;
@@ -91,4 +98,5 @@ private:
     QString m_title; // as the program set it
     bool m_bRestoringTitle = false;
     std::function<std::vector<std::string>()> m_recentFiles;
+    std::deque<UINT> m_pendingCommands;
 };

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "platform/ui/IdleDriver.h"
+#include "platform/ui/Lifetime.h"
 
 namespace {
 bool g_active = false;
@@ -96,6 +97,8 @@ bool Run(QWidget* window, const CRect& clip, const std::function<bool(const Mous
     window->grabMouse(Qt::UpArrowCursor);
     g_active = true;
     IdleDriver::EnterModalLoop();
+    // A bus call during the drag must not delete the window under it.
+    Lifetime::ModalScope modal;
     QEventLoop loop;
     LoopFilter filter(window, clip, handler, &loop);
     qApp->installEventFilter(&filter);

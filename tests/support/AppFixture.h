@@ -37,6 +37,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DocView.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 #include "resources/ShellResources.h"
 #include "tests/support/DialogRecorder.h"
@@ -45,6 +46,7 @@
 namespace apptest {
 
 inline void FlushDeferredDeletes() {
+    Lifetime::Flush();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -175,7 +177,8 @@ protected:
     CVoltarisDoc* Doc() const { return m_app->Document(); }
     CMainFrame* Main() const { return m_app->MainFrame(); }
 
-    // Picks a command from the menu bar, as the user would.
+    // Picks a command from the menu bar, as the user would; the command
+    // runs once the menu has finished, here at once.
     void Menu(UINT id) {
         QAction* a = Main()->FindMenuAction(id);
         if (!a) {
@@ -183,6 +186,7 @@ protected:
             return;
         }
         a->trigger();
+        Main()->RunPendingCommands();
     }
 
     void ToolBarButton(UINT id) {
@@ -192,6 +196,7 @@ protected:
             return;
         }
         a->trigger();
+        Main()->RunPendingCommands();
     }
 
     // Opens and closes the menu holding a command, which refreshes its entries.

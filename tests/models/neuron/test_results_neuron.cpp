@@ -251,6 +251,7 @@ TEST_F(NeuronResultsTest, QuantalContentListsTheHistogramOfTheLastRun) {
         return IDOK;
     });
     a->trigger();
+    Main()->RunPendingCommands();
     EXPECT_EQ(count, "3");
     const QStringList lines = list.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 21);

@@ -3,6 +3,7 @@
 // the Data menu's state, the Speed Options, the layout, and the refresh
 // after the Setup view or a loaded document changed the data.
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <numeric>
 
@@ -225,6 +226,59 @@ TEST_F(PatchResultsTest, SwitchingModelsLeavesNoPointerIntoTheOldData) {
     Doc()->SetModel(MODEL_PATCH);
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(g_pPatchData, Data());
+}
+
+// A histogram field with an edit in it stores on focus-out, through
+// g_pPatchData: once the data it points into is replaced, neither that
+// pointer nor the cartoons' may still point into it.
+class PatchDataPointerTest : public PatchResultsTest {
+protected:
+    QLineEdit* FocusedField(const char* text) {
+        Main()->show();
+        Main()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Main()));
+        QLineEdit* field = View()->OpenHistogram()->Field();
+        field->setFocus();
+        EXPECT_TRUE(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        return field;
+    }
+};
+
+TEST_F(PatchDataPointerTest, ASwitchAwayLeavesNoPointerIntoTheOldData) {
+    QPointer<CResultsPatch> old = View();
+    FocusedField("30");
+    Menu(ID_MODEL_HH);
+    ASSERT_EQ(Doc()->m_nModel, MODEL_HH);
+    // Before the old view itself goes.
+    ASSERT_FALSE(old.isNull());
+    EXPECT_EQ(g_pPatchData, nullptr);
+    EXPECT_EQ(static_cast<CSimpCart*>(old->Cartoon(PATCH_SIMPLE))->Data(), nullptr);
+    EXPECT_EQ(static_cast<CGeneralCart*>(old->Cartoon(PATCH_GENERAL))->Data(), nullptr);
+    EXPECT_EQ(old->StateDisplay()->Data(), nullptr);
+    FlushDeferredDeletes();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(g_pPatchData, nullptr);
+}
+
+TEST_F(PatchDataPointerTest, AFocusOutDuringALoadStoresNothingIntoTheReplacedData) {
+    // A patch document that activates the Setup pane, so the load moves the
+    // focus out of the field after the data has been replaced.
+    Main()->ActivateFrame(Doc()->SetupFrame());
+    Data()->m_dOpenTimebase = 40.0;
+    const std::string path = Path("setup.vtx");
+    ASSERT_TRUE(Doc()->OnSaveDocument(path));
+    Main()->ActivateFrame(Doc()->ResultsFrame());
+    QLineEdit* field = FocusedField("30");
+    ASSERT_TRUE(App()->OpenDocumentFile(path));
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(Main()->ActiveFrame(), Doc()->SetupFrame());
+    // The load stands, and every pointer follows the new data.
+    EXPECT_EQ(Data()->m_dOpenTimebase, 40.0);
+    EXPECT_EQ(g_pPatchData, Data());
+    EXPECT_EQ(static_cast<CSimpCart*>(View()->Cartoon(PATCH_SIMPLE))->Data(), Data());
+    EXPECT_EQ(View()->StateDisplay()->Data(), Data());
 }
 
 } // namespace

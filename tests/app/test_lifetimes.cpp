@@ -1,0 +1,201 @@
+// Nothing is deleted while code of its own may still run: a menu entry
+// clicked by the user opens a real dialog, and a bus call during that
+// dialog switches the pane (so the menu bar) or loads a document of another
+// model (so the frames); the menu, the bar and the frames outlive the dialog
+// and go only once it has closed.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "framework/BaseView.h"
+#include "framework/PrintOptionsDlg.h"
+#include "tests/app/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+constexpr const char* kClientName = "voltaris-lifetime-client";
+
+class LifetimeTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus: run under dbus-run-session";
+    }
+    void TearDown() override {
+        if (m_seamSet) Dialogs::SetSeam(m_previous);
+        QDBusConnection::disconnectFromBus(kClientName);
+        AppTest::TearDown();
+    }
+
+    // Started as the user starts it; from here on dialogs run for real, in
+    // their own event loops, and only messages are answered.
+    void StartWithRealDialogs() {
+        Start({"/1"});
+        m_seam.messageBox = [](const QString&, const QString&, UINT) { return IDOK; };
+        m_previous = Dialogs::SetSeam(&m_seam);
+        m_seamSet = true;
+        Main()->show();
+    }
+
+    // What a script does: a call on the bus, answered from the event loop
+    // that is running, here the dialog's.
+    static void CallLater(const QString& method, const QVariantList& args = {}) {
+        QDBusConnection client =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
+        QDBusMessage call = QDBusMessage::createMethodCall("org.voltaris.Voltaris", "/Document",
+                                                           "org.voltaris.Document", method);
+        call.setArguments(args);
+        client.asyncCall(call);
+    }
+
+    // Opens the menu that holds `a` and clicks the entry, as the user does.
+    static void ClickMenuEntry(QAction* a) {
+        auto* menu = qobject_cast<QMenu*>(a ? a->parent() : nullptr);
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(20, 20));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QPoint at = menu->actionGeometry(a).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    }
+
+    // Runs `step` every 10 ms while the event loop turns, in whatever loop
+    // that is, until it returns true; false when that took too long.
+    static bool RunSteps(const std::function<bool()>& step) {
+        bool done = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!done && step()) done = true;
+        });
+        timer.start();
+        QElapsedTimer clock;
+        clock.start();
+        while (!done && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!done)
+            if (QWidget* modal = QApplication::activeModalWidget())
+                qobject_cast<QDialog*>(modal)->reject();
+        return done;
+    }
+
+    DialogSeam m_seam;
+    DialogSeam* m_previous = nullptr;
+    bool m_seamSet = false;
+};
+
+TEST_F(LifetimeTest, APaneSwitchDuringAMenuCommandsDialogKeepsTheMenuUntilTheDialogCloses) {
+    StartWithRealDialogs();
+    Main()->ActivateFrame(Doc()->SetupFrame());
+    QAction* entry = Main()->FindMenuAction(ID_PRINT_OPTIONS);
+    ASSERT_NE(entry, nullptr);
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(entry->parent());
+    QPointer<QMenuBar> bar = Main()->menuBar();
+    const UINT setupMenu = Main()->MenuResourceID();
+
+    ClickMenuEntry(entry);
+    // The command waits until the menu's own click has been handled.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(menu.isNull());
+
+    int stage = 0;
+    bool aliveInDialog = false;
+    const bool done = RunSteps([&] {
+        auto* dlg = qobject_cast<CPrintOptionsDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return false;
+        switch (stage) {
+        case 0:
+            CallLater("ResultsShow");
+            ++stage;
+            return false;
+        case 1:
+            // The switch is made; its deletions have had a turn of this loop.
+            if (Main()->ActiveFrame() == Doc()->ResultsFrame()) ++stage;
+            return false;
+        default:
+            aliveInDialog = !menu.isNull() && !bar.isNull();
+            QTest::mouseClick(qobject_cast<QPushButton*>(FindControl(dlg, IDOK)), Qt::LeftButton);
+            return true;
+        }
+    });
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(aliveInDialog);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NE(Main()->MenuResourceID(), setupMenu);
+    EXPECT_NE(Main()->menuBar(), bar.data());
+    EXPECT_NE(Main()->FindMenuAction(ID_PRINT_OPTIONS), nullptr);
+    // Once nothing of the old bar can run any more, it goes.
+    QCoreApplication::processEvents();
+    FlushDeferredDeletes();
+    EXPECT_TRUE(bar.isNull());
+    EXPECT_TRUE(menu.isNull());
+}
+
+TEST_F(LifetimeTest, ALoadDuringTheLegacyFileDialogKeepsTheOldFramesUntilTheDialogCloses) {
+    const std::string path = Path("network.vtx");
+    StartWithRealDialogs();
+    Doc()->SetModel(MODEL_NETWORK);
+    ASSERT_TRUE(Doc()->OnSaveDocument(path));
+    Doc()->SetModel(MODEL_HH);
+    FlushDeferredDeletes();
+    Main()->ActivateFrame(Doc()->SetupFrame());
+    QAction* entry = Main()->FindMenuAction(ID_FILE_OPEN_LEGACY);
+    ASSERT_NE(entry, nullptr);
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(entry->parent());
+    QPointer<QMenuBar> bar = Main()->menuBar();
+    QPointer<FrameWnd> setup = Doc()->SetupFrame();
+    QPointer<FrameWnd> results = Doc()->ResultsFrame();
+    QPointer<CView> view = setup->GetActiveView();
+
+    ClickMenuEntry(entry);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    int stage = 0;
+    bool aliveInDialog = false;
+    const bool done = RunSteps([&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return false;
+        switch (stage) {
+        case 0:
+            CallLater("FileLoad", {QString::fromStdString(path)});
+            ++stage;
+            return false;
+        case 1:
+            if (Doc()->m_nModel == MODEL_NETWORK) ++stage;
+            return false;
+        default:
+            aliveInDialog = !menu.isNull() && !bar.isNull() && !setup.isNull() &&
+                            !results.isNull() && !view.isNull();
+            dlg->reject();
+            return true;
+        }
+    });
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(aliveInDialog);
+    // The old frames left the area at once; the network's are shown.
+    EXPECT_EQ(Doc()->m_nModel, MODEL_NETWORK);
+    for (FrameWnd* f : Main()->Frames()) {
+        EXPECT_NE(f, setup.data());
+        EXPECT_NE(f, results.data());
+    }
+    EXPECT_NE(Doc()->SetupFrame(), nullptr);
+    EXPECT_EQ(Main()->windowTitle(), "Voltaris Network model - network.vtx");
+    QCoreApplication::processEvents();
+    FlushDeferredDeletes();
+    EXPECT_TRUE(setup.isNull());
+    EXPECT_TRUE(results.isNull());
+    EXPECT_TRUE(bar.isNull());
+}
+
+} // namespace
+} // namespace apptest
