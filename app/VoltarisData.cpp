@@ -1,12 +1,14 @@
 #include "app/VoltarisData.h"
 
+#include "app/Annotation.h"
 #include "app/AppServices.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 
 DEFINE_SERIAL(CVoltarisData, Serializable, 1)
 
-CVoltarisData::CVoltarisData() : m_pAnnotations(std::make_unique<CAddInList>()) {}
+CVoltarisData::CVoltarisData()
+    : m_pAnnotations(std::make_unique<CAddInList>(&CAnnotation::classInfo)) {}
 
 CVoltarisData::~CVoltarisData() = default;
 
