@@ -1,10 +1,9 @@
 #pragma once
 // The cable data's dialogs behind plain functions, so that the model data
-// calls them without the window system: the configuration password, the
-// Hide/Show Parameters dialog and the Configure Setup View dialog.
+// calls them without the window system: the Hide/Show Parameters dialog and
+// the Configure Setup View dialog.
 
 class CCableData;
-class CVoltarisDoc;
 
 // Control ids of the Hide/Show Parameters dialog (template 176).
 enum CableHideShowControl {
@@ -20,9 +19,6 @@ enum CableHideShowControl {
     IDC_CHS_ANNOTATIONS,
     IDC_CHS_DATUM_LINES,
 };
-
-// True to go on: a match, or no password after the note that suggests one.
-bool CablePasswordPasses(CVoltarisDoc& doc);
 
 // Fills the Hide/Show dialog from the data and runs it; on OK the checks are
 // copied back and true returned. Cancel changes nothing.

@@ -3,7 +3,6 @@
 // the model data calls them without the window system.
 
 class CGoldmanData;
-class CVoltarisDoc;
 
 // Control ids of the Hide/Show Parameters dialog.
 constexpr int IDD_GOLDMAN_HIDESHOW = 219;
@@ -22,9 +21,6 @@ constexpr int IDC_GHS_E_NA = 1385;
 constexpr int IDC_GHS_E_K = 1386;
 constexpr int IDC_GHS_E_CL = 1387;
 constexpr int IDC_GHS_TEMPERATURE = 1305;
-
-// The callers' rule around the document's password check: true to go on.
-bool GoldmanPasswordPasses(CVoltarisDoc& doc);
 
 // Fills the Hide/Show dialog from the data and runs it; on OK the checks
 // are stored and true returned. Cancel changes nothing.

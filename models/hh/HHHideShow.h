@@ -1,11 +1,9 @@
 #pragma once
 // The Hodgkin-Huxley data's dialogs behind plain functions, so that the
-// model data calls them without the window system: the configuration
-// password, the Hide/Show dialog (CHideShowHHDlg) and the Setup
-// configuration dialog (CHHConfigDlg).
+// model data calls them without the window system: the Hide/Show dialog
+// (CHideShowHHDlg) and the Setup configuration dialog (CHHConfigDlg).
 
 class CHHData;
-class CVoltarisDoc;
 
 // Control ids of CHideShowHHDlg ("Hide/Show Parameters and Traces").
 constexpr int IDC_HS_PATCH_COUNT = 1601;
@@ -23,10 +21,6 @@ constexpr int IDC_HS_ANNOTATIONS = 1612;
 constexpr int IDC_HS_DATUM_LINES = 1613;
 constexpr int IDC_HS_TRACE_LABELS = 1614;
 constexpr int IDC_HS_TRACE = 1620; // + trace, 0 to 14
-
-// The callers' rule around the document's password check: true to go on
-// (a match, or no password after the note that suggests one).
-bool HHConfigurationPasswordPasses(CVoltarisDoc& doc);
 
 // Fills CHideShowHHDlg from the data and runs it; on OK the checks are
 // copied back and true returned. Cancel changes nothing.
