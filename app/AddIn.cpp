@@ -74,6 +74,7 @@ void CAddIn::DrawDragFeedback(Wnd* pWnd, int x, int y, bool bStart) {
 // ---- CAddInList ----
 
 bool CAddInList::Add(CAddIn* p) {
+    assert(p && p->IsKindOf(m_pElementClass));
     m_items.emplace_back(p);
     return true;
 }
@@ -107,7 +108,12 @@ void CAddInList::Serialize(CArchive& ar) {
         const uint32_t n = ar.ReadCount(2);
         std::vector<std::unique_ptr<CAddIn>> items;
         items.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) items.push_back(ar.ReadObjectAs<CAddIn>());
+        for (uint32_t i = 0; i < n; ++i) {
+            // The class is checked before the object is made or reads a byte.
+            std::unique_ptr<Serializable> p = ar.ReadObject(m_pElementClass);
+            if (!p) ar.ThrowFormat("the file is damaged: a list holds an empty entry");
+            items.emplace_back(static_cast<CAddIn*>(p.release()));
+        }
         m_items = std::move(items);
     }
     SerializeReserved(ar, 1234);

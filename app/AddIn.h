@@ -3,6 +3,7 @@
 // they are kept in, drawn, hit-tested, stored, and placed, moved or picked
 // with the mouse.
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -47,10 +48,16 @@ protected:
 // system's half of the add-ins (AddInMouse.cpp) sets it.
 void SetAddInDragFramePainter(void (*pShow)(Wnd* pWnd, const CRect& frame));
 
+// A list holds add-ins of one class (and classes derived from it), which
+// its owner casts them to: a file whose list holds another class, or an
+// empty entry, is refused as damaged.
 class CAddInList : public Serializable {
     DECLARE_SERIAL(CAddInList)
 public:
-    CAddInList() = default;
+    explicit CAddInList(const ClassInfo* pElementClass = &CAddIn::classInfo)
+        : m_pElementClass(pElementClass) {
+        assert(pElementClass->IsDerivedFrom(&CAddIn::classInfo));
+    }
     ~CAddInList() override = default;
     void Serialize(CArchive& ar) override;
 
@@ -69,5 +76,6 @@ public:
     bool PickPair(Wnd* pWnd, CRect rcClip, int* pFrom, int* pTo);
 
 private:
+    const ClassInfo* m_pElementClass;
     std::vector<std::unique_ptr<CAddIn>> m_items;
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/Annotation.h"
 #include "app/AppServices.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
@@ -13,7 +14,8 @@ DataUi& DataUiOf(const ClassInfo* pClass) {
     return s_ui[pClass];
 }
 
-CVoltarisData::CVoltarisData() : m_pAnnotations(std::make_unique<CAddInList>()) {}
+CVoltarisData::CVoltarisData()
+    : m_pAnnotations(std::make_unique<CAddInList>(&CAnnotation::classInfo)) {}
 
 CVoltarisData::~CVoltarisData() = default;
 

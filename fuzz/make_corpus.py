@@ -383,8 +383,27 @@ def network_neuron(x, y, size=1.0):
             + string('normal') + dword(rgb(255, 255, 0)) + dword(1234))
 
 
-def network_block(size=1.0, target=1):
-    """A new network as the editor first shows it: two neurons joined 1 -> 2."""
+def new_class(name):
+    """The tag of the first object of a class: indices go to the class, then the object."""
+    return word(0xFFFF) + word(1) + word(len(name)) + name.encode('latin-1')
+
+
+def network_connexion(source=0, target=1):
+    d = lambda *v: b''.join(struct.pack('<d', x) for x in v)
+    return (string('Network Connexion') + struct.pack('<ff', -0.5, -0.5) + dword(1234)
+            + dword(source) + dword(target) + dword(0) + dword(0) + d(3.0) + dword(1234))
+
+
+def addin(x=40.0, y=0.0):
+    """The record of a datum line: the add-in's own."""
+    return struct.pack('<ff', x, y) + dword(1234)
+
+
+def network_block(size=1.0, target=1, neurons=None, connexions=None, setup_annotations=None,
+                  results_lists=None, step=0.5, slow=0):
+    """A new network as the editor first shows it: two neurons joined 1 -> 2.
+    The lists (their count and objects, without the marker) can be replaced;
+    in the index map the neuron class is 1 and the connexion class 4."""
     d = lambda *v: b''.join(struct.pack('<d', x) for x in v)
     out = dword(1234) + dword(1) + dword(1) + dword(50) + dword(1) + d(-40.0, -70.0, 4.0, -1.0) + dword(0)
     out += dword(1) + d(30.0, 50.0, 100.0) + dword(1) + d(-20.0, 200.0, 25.0)
@@ -401,15 +420,66 @@ def network_block(size=1.0, target=1):
     out += dword(0) + d(0.0) + d(1.0, -70.0, 200.0, 2.0) + b''.join(dword(c) for c in PALETTE)
     out += dword(1) * 9 + dword(0) + d(0.0, 1000.0) + d(-1.0, 4.0) + dword(1) + dword(0) + dword(1234)
     out += network_types()
-    neurons = (word(2) + word(0xFFFF) + word(1) + word(len('CNetworkNeuron')) + b'CNetworkNeuron'
-               + network_neuron(222, 48, size) + word(0x8001) + network_neuron(322, 48) + dword(1234))
-    connexions = (word(1) + word(0xFFFF) + word(1) + word(len('CNetworkConnexion')) + b'CNetworkConnexion'
-                  + string('Network Connexion') + struct.pack('<ff', -0.5, -0.5) + dword(1234)
-                  + dword(0) + dword(target) + dword(0) + dword(0) + d(3.0) + dword(1234) + dword(1234))
-    empty_list = word(0) + dword(1234)
-    scope = (base_block() + dword(1234) + dword(1) + d(300.0, 0.5) + dword(0) + dword(0) + dword(1)
-             + b''.join(dword(c) for c in PALETTE) + empty_list * 3 + dword(1234))
-    return out + neurons + connexions + dword(1234) + scope + dword(1234)
+    if neurons is None:
+        neurons = (word(2) + new_class('CNetworkNeuron') + network_neuron(222, 48, size)
+                   + word(0x8001) + network_neuron(322, 48))
+    if connexions is None:
+        connexions = word(1) + new_class('CNetworkConnexion') + network_connexion(0, target)
+    annotations = word(0) if setup_annotations is None else setup_annotations
+    lists = results_lists or (word(0), word(0), word(0))
+    base = dword(1) + dword(slow) + annotations + dword(1234) + dword(1234)
+    scope = (base + dword(1234) + dword(1) + d(300.0, step) + dword(0) + dword(0) + dword(1)
+             + b''.join(dword(c) for c in PALETTE) + b''.join(l + dword(1234) for l in lists)
+             + dword(1234))
+    return out + neurons + dword(1234) + connexions + dword(1234) + dword(1234) + scope + dword(1234)
+
+
+def wrong_class_documents():
+    """Lists holding an object of another class, or an empty entry: each is refused
+    before the object is made, and the open document stays as it was."""
+    neuron = word(0x8001) + network_neuron(100, 48)  # a neuron of the class entered first
+    no_cx = word(0)
+    cases = {
+        'neurons_hold_connexion': dict(neurons=word(1) + new_class('CNetworkConnexion') + network_connexion(),
+                                       connexions=no_cx),
+        'neurons_hold_empty_entry': dict(neurons=word(1) + word(0), connexions=no_cx),
+        'connexions_hold_neuron': dict(connexions=word(1) + neuron),
+        'connexions_hold_annotation': dict(connexions=word(1) + new_class('CAnnotation') + annotation('A')),
+        'connexions_hold_empty_entry': dict(connexions=word(1) + word(0)),
+        'setup_annotations_hold_neuron': dict(setup_annotations=word(1) + neuron),
+        'results_annotations_hold_datum_line':
+            dict(results_lists=(word(1) + new_class('CVertDatumLine') + addin(), word(0), word(0))),
+        'vertical_lines_hold_horizontal_line':
+            dict(results_lists=(word(0), word(1) + new_class('CHorzDatumLine') + addin(), word(0))),
+        'horizontal_lines_hold_vertical_line':
+            dict(results_lists=(word(0), word(0), word(1) + new_class('CVertDatumLine') + addin())),
+        'horizontal_lines_hold_connexion':
+            dict(results_lists=(word(0), word(0), word(1) + word(0x8004) + network_connexion())),
+    }
+    for name, lists in cases.items():
+        write('document', 'bad_full_network_%s.vtx' % name, document(model=3, block=network_block(**lists)))
+    # Every model's base block: a Setup annotation list holding a datum line.
+    write('document', 'bad_annotations_hold_datum_line.vtx',
+          document(block=dword(1) + dword(0) + word(1) + new_class('CVertDatumLine') + addin()
+                   + dword(1234) + dword(1234)))
+    # The nerve-cell channel list, made from the default nerve-cell document:
+    # an empty entry, and an annotation, before its channels.
+    with open(os.path.join(HERE, 'corpus', 'document', 'neuron_default.vtx'), 'rb') as f:
+        neuron_doc = f.read()
+    channels = new_class('CChannel')
+    at = neuron_doc.index(channels) - 2
+    count = struct.unpack('<H', neuron_doc[at:at + 2])[0]
+    for name, entry in (('empty_entry', word(0)), ('annotation', new_class('CAnnotation') + annotation('A'))):
+        write('document', 'bad_full_neuron_channels_hold_%s.vtx' % name,
+              neuron_doc[:at] + word(count + 1) + entry + neuron_doc[at + 2:])
+
+
+def network_time_steps():
+    """The speed dialog's ranges hold for a loaded document too."""
+    write('document', 'ok_full_network_step_limits.vtx', document(model=3, block=network_block(step=10.0, slow=1000000)))
+    write('document', 'bad_full_network_step_zero.vtx', document(model=3, block=network_block(step=0.0)))
+    write('document', 'bad_full_network_step_above.vtx', document(model=3, block=network_block(step=10.5)))
+    write('document', 'bad_full_network_slow_down.vtx', document(model=3, block=network_block(slow=1000001)))
 
 
 NTW_BANNERS = {'1.1': 'Voltaris for Windows: NETWORK parameter file version 1.1',
@@ -713,6 +783,8 @@ def legacy_neuron():
 
 
 documents()
+wrong_class_documents()
+network_time_steps()
 dibs()
 legacy_patch()
 rtfs()

@@ -6,9 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "app/Annotation.h"
 #include "app/RunState.h"
 #include "app/SerializeHelpers.h"
 #include "framework/Dib.h"
+#include "scope/DatumLine.h"
 
 const ClassInfo CScopeData::classInfo = {"CScopeData", 1, nullptr, &CVoltarisData::classInfo};
 
@@ -81,9 +83,9 @@ CRect ClampPlacement(const CRect& stored, const CRect& area) {
 }
 
 CScopeData::CScopeData()
-    : m_pResultsAnnotations(std::make_unique<CAddInList>()),
-      m_pVertDatumLines(std::make_unique<CAddInList>()),
-      m_pHorzDatumLines(std::make_unique<CAddInList>()) {
+    : m_pResultsAnnotations(std::make_unique<CAddInList>(&CAnnotation::classInfo)),
+      m_pVertDatumLines(std::make_unique<CAddInList>(&CVertDatumLine::classInfo)),
+      m_pHorzDatumLines(std::make_unique<CAddInList>(&CHorzDatumLine::classInfo)) {
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), m_palette);
 }
 

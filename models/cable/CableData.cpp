@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/CheckedReader.h"
+#include "app/Password.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "platform/archive/Archive.h"
@@ -61,7 +62,7 @@ BOOL CCableData::IsTraceDisplayed(int nTrace) const {
 }
 
 void CCableData::HideShowParameters() {
-    if (!m_pDoc || !CablePasswordPasses(*m_pDoc)) return;
+    if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
     if (RunCableHideShowDialog(*this)) m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
 }
 

@@ -136,8 +136,6 @@ CableConstants ComputeCableConstants(double dDiameter, double dRi, double dCm, d
 
 // The data's dialogs behind plain functions (in CableDialogs.cpp), so that
 // the data needs no window system.
-// True to go on: a match, or no password after the note that suggests one.
-bool CablePasswordPasses(CVoltarisDoc& doc);
 
 // Fills the Hide/Show dialog from the data and runs it; on OK the checks are
 // copied back and true returned. Cancel changes nothing.

@@ -8,7 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/Password.h"
 #include "framework/ConfigDialogs.h"
 #include "models/cable/CableData.h"
 #include "platform/ui/DataExchange.h"
@@ -71,10 +70,6 @@ constexpr int kShowFlagOfCheck[7] = {CABLE_SHOW_DIAMETER,
 VOLTARIS_FORM_TEMPLATE(CCableHideShowDlg, [] {
     return FormInstance::Of(std::make_unique<CCableHideShowDlg>(nullptr));
 })
-
-bool CablePasswordPasses(CVoltarisDoc& doc) {
-    return CheckConfigurationPassword(doc);
-}
 
 bool RunCableHideShowDialog(CCableData& d) {
     CCableHideShowDlg dlg(QApplication::activeWindow());

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/CheckedReader.h"
+#include "app/Password.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "platform/archive/Archive.h"
@@ -83,7 +84,7 @@ int CGoldmanData::ComputeCurve(int which, double* x, double* y) const {
 }
 
 void CGoldmanData::HideShowParameters() {
-    if (!m_pDoc || !GoldmanPasswordPasses(*m_pDoc)) return;
+    if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
     if (!RunHideShowGoldmanDialog(*this)) return;
     m_pDoc->SetModifiedFlag();
     m_pDoc->UpdateAllViews(nullptr, HINT_REFRESH);

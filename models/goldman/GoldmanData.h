@@ -111,8 +111,6 @@ public:
 
 // The data's dialogs and messages behind plain functions (in
 // GoldmanDialogs.cpp), so that the data needs no window system.
-// The callers' rule around the document's password check: true to go on.
-bool GoldmanPasswordPasses(CVoltarisDoc& doc);
 
 // Fills the Hide/Show dialog from the data and runs it; on OK the checks
 // are stored and true returned. Cancel changes nothing.

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <utility>
 
-#include "app/Password.h"
 #include "models/goldman/GoldmanData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -97,10 +96,6 @@ int Flag(int v) {
 VOLTARIS_FORM_TEMPLATE(CHideShowGoldmanDlg, [] {
     return FormInstance::Of(std::make_unique<CHideShowGoldmanDlg>(nullptr));
 })
-
-bool GoldmanPasswordPasses(CVoltarisDoc& doc) {
-    return CheckConfigurationPassword(doc);
-}
 
 bool RunHideShowGoldmanDialog(CGoldmanData& data) {
     CHideShowGoldmanDlg dlg(QApplication::activeWindow());

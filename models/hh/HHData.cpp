@@ -8,6 +8,7 @@
 
 #include "app/AppServices.h"
 #include "app/CheckedReader.h"
+#include "app/Password.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "platform/archive/Archive.h"
@@ -86,7 +87,7 @@ int CHHData::CountShownAxes() const {
 }
 
 void CHHData::HideShowParameters() {
-    if (!m_pDoc || !HHConfigurationPasswordPasses(*m_pDoc)) return;
+    if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
     if (RunHideShowHHDialog(*this)) m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
 }
 

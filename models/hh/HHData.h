@@ -200,9 +200,6 @@ public:
 
 // The data's dialogs behind plain functions (in HHHideShow.cpp), so that the
 // data needs no window system.
-// The callers' rule around the document's password check: true to go on
-// (a match, or no password after the note that suggests one).
-bool HHConfigurationPasswordPasses(CVoltarisDoc& doc);
 
 // Fills CHideShowHHDlg from the data and runs it; on OK the checks are
 // copied back and true returned. Cancel changes nothing.

@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/Password.h"
 #include "framework/ConfigDialogs.h"
 #include "models/hh/HHData.h"
 #include "platform/ui/DataExchange.h"
@@ -172,10 +171,6 @@ void CHideShowHHDlg::StoreTo(CHHData& d) const {
     d.m_bTraceLabelsAllowed = Flag(m_bTraceLabels);
     for (int i = 0; i < kHHTraceCount; ++i)
         d.m_bTraceAvailable[i] = Flag(m_bTrace[i]);
-}
-
-bool HHConfigurationPasswordPasses(CVoltarisDoc& doc) {
-    return CheckConfigurationPassword(doc);
 }
 
 bool RunHideShowHHDialog(CHHData& data) {

@@ -85,6 +85,7 @@ class Wnd;
 class CNetworkCxList : public CAddInList {
     DECLARE_SERIAL(CNetworkCxList)
 public:
+    CNetworkCxList() : CAddInList(&CNetworkConnexion::classInfo) {}
     CNetworkConnexion* Cx(int i) const { return static_cast<CNetworkConnexion*>(GetAt(i)); }
     // Drags the target of the connexion whose symbol holds (x, y) to another
     // neuron: the connexion's index when retargeted, -1 when nothing was

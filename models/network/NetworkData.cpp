@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include <utility>
 
+#include "app/CheckedReader.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "framework/Dib.h"
@@ -223,39 +225,49 @@ int CNetworkData::CountHebbianConnexions() const {
 // ---- the document block ----
 
 namespace {
-void Dbl(CArchive& ar, double& v, const char* what) {
-    if (ar.IsStoring()) {
-        ar.WriteDouble(v);
-        return;
+// The block has one layout both ways: each field is written as it stands,
+// or read through the checked reader, which refuses a value out of range.
+class BlockFields {
+public:
+    explicit BlockFields(CArchive& ar) : m_ar(ar), m_in(ar, "the network's ") {}
+    bool Storing() const { return m_ar.IsStoring(); }
+    CheckedReader& In() { return m_in; }
+
+    void Dbl(double& v, const char* what) {
+        if (Storing())
+            m_ar.WriteDouble(v);
+        else
+            v = m_in.Finite(what);
     }
-    const double r = ar.ReadDouble();
-    if (!std::isfinite(r))
-        ar.ThrowFormat(std::string("the network's ") + what + " is not a number");
-    v = r;
-}
-void Bool(CArchive& ar, BOOL& v) {
-    if (ar.IsStoring())
-        ar.WriteDWord(uint32_t(v));
-    else
-        v = ar.ReadDWord() ? 1 : 0;
-}
-void Int(CArchive& ar, int& v, int lo, int hi, const char* what) {
-    if (ar.IsStoring()) {
-        ar.WriteLong(v);
-        return;
+    void Bool(BOOL& v) {
+        if (Storing())
+            m_ar.WriteDWord(uint32_t(v));
+        else
+            v = m_in.Bool();
     }
-    const int32_t r = ar.ReadLong();
-    if (r < lo || r > hi)
-        ar.ThrowFormat(std::string("the network's ") + what + " is not between " +
-                       std::to_string(lo) + " and " + std::to_string(hi));
-    v = r;
-}
-void Colour(CArchive& ar, COLORREF& c) {
-    if (ar.IsStoring())
-        ar.WriteDWord(c);
-    else
-        c = ar.ReadDWord() & 0xFFFFFF;
-}
+    void Int(int& v, int lo, int hi, const char* what) {
+        if (Storing())
+            m_ar.WriteLong(v);
+        else
+            v = m_in.Int(what, lo, hi);
+    }
+    void Colour(COLORREF& c) {
+        if (Storing())
+            m_ar.WriteDWord(c);
+        else
+            c = m_in.Colour() & 0xFFFFFF;
+    }
+    void String(std::string& s) {
+        if (Storing())
+            m_ar.WriteString(s);
+        else
+            s = m_ar.ReadString();
+    }
+
+private:
+    CArchive& m_ar;
+    CheckedReader m_in;
+};
 } // namespace
 
 CPoint CNetworkData::s_gridOrigin(10, 10);
@@ -266,10 +278,12 @@ void CNetworkData::Serialize(CArchive& ar) {
         DeleteAddIns();
         m_dRunTime = 0.0;
     }
+    BlockFields f(ar);
+    CheckedReader& in = f.In();
     NetworkSharedValues& shared = storing ? NetworkShared() : m_readShared;
     SerializeReserved(ar, 1234);
-    Bool(ar, m_bSnapToGrid);
-    Bool(ar, m_bShowGrid);
+    f.Bool(m_bSnapToGrid);
+    f.Bool(m_bShowGrid);
     if (storing) {
         ar.WriteLong(m_nGridSpacing);
     } else {
@@ -277,13 +291,13 @@ void CNetworkData::Serialize(CArchive& ar) {
         m_nGridSpacing =
             std::clamp(ar.ReadLong(), int32_t(kMinGridSpacing), int32_t(kMaxGridSpacing));
     }
-    Bool(ar, m_bNeuronColourFromID);
-    Dbl(ar, m_dPotColourMax, "potential colour maximum");
-    Dbl(ar, m_dPotColourMin, "potential colour minimum");
-    Dbl(ar, m_dCondColourMax, "conductance colour maximum");
-    Dbl(ar, m_dCondColourMin, "conductance colour minimum");
+    f.Bool(m_bNeuronColourFromID);
+    f.Dbl(m_dPotColourMax, "potential colour maximum");
+    f.Dbl(m_dPotColourMin, "potential colour minimum");
+    f.Dbl(m_dCondColourMax, "conductance colour maximum");
+    f.Dbl(m_dCondColourMin, "conductance colour minimum");
     BOOL background = m_pBackground ? 1 : 0;
-    Bool(ar, background);
+    f.Bool(background);
     if (background) {
         if (storing) {
             m_pBackground->Serialize(ar);
@@ -292,11 +306,10 @@ void CNetworkData::Serialize(CArchive& ar) {
         } else {
             auto dib = std::make_unique<CDib>();
             dib->Serialize(ar);
-            const float w = ar.ReadFloat(), h = ar.ReadFloat();
-            if (!std::isfinite(w) || !std::isfinite(h))
-                ar.ThrowFormat("the network's background size is not a number");
+            const float w = in.FiniteFloat("background width");
+            const float h = in.FiniteFloat("background height");
             if (w < 0 || h < 0 || w > 1e6f || h > 1e6f)
-                ar.ThrowFormat("the network's background size is out of range");
+                in.Fail("background size", "is out of range");
             m_sizeBackground = CSize(int(double(w) * kDialogBaseUnitX / 4.0),
                                      int(double(h) * kDialogBaseUnitY / 8.0));
             m_pBackground = std::move(dib);
@@ -304,44 +317,40 @@ void CNetworkData::Serialize(CArchive& ar) {
     }
     // Neuron selections are 1-based and brought inside the neuron count once
     // the neurons are read.
-    Int(ar, m_nStim1Neuron, INT32_MIN, INT32_MAX, "stimulus 1 target");
-    Dbl(ar, m_dStim1Amp, "stimulus 1 amplitude");
-    Dbl(ar, m_dStim1Start, "stimulus 1 start");
-    Dbl(ar, m_dStim1Dur, "stimulus 1 duration");
-    Int(ar, m_nStim2Neuron, INT32_MIN, INT32_MAX, "stimulus 2 target");
-    Dbl(ar, m_dStim2Amp, "stimulus 2 amplitude");
-    Dbl(ar, m_dStim2Start, "stimulus 2 start");
-    Dbl(ar, m_dStim2Dur, "stimulus 2 duration");
-    Bool(ar, m_bShowDrugs);
-    Bool(ar, m_bTTX);
-    Bool(ar, m_bCadmium);
+    f.Int(m_nStim1Neuron, INT32_MIN, INT32_MAX, "stimulus 1 target");
+    f.Dbl(m_dStim1Amp, "stimulus 1 amplitude");
+    f.Dbl(m_dStim1Start, "stimulus 1 start");
+    f.Dbl(m_dStim1Dur, "stimulus 1 duration");
+    f.Int(m_nStim2Neuron, INT32_MIN, INT32_MAX, "stimulus 2 target");
+    f.Dbl(m_dStim2Amp, "stimulus 2 amplitude");
+    f.Dbl(m_dStim2Start, "stimulus 2 start");
+    f.Dbl(m_dStim2Dur, "stimulus 2 duration");
+    f.Bool(m_bShowDrugs);
+    f.Bool(m_bTTX);
+    f.Bool(m_bCadmium);
     for (BOOL& b : m_bDrugApplied)
-        Bool(ar, b);
+        f.Bool(b);
     for (auto& drug : m_strDrug)
-        for (std::string& s : drug) {
-            if (storing)
-                ar.WriteString(s);
-            else
-                s = ar.ReadString();
-        }
-    Int(ar, m_nDisplayMode, 0, 2, "display mode");
-    Int(ar, m_nModeSetting[2], 0, 1, "spike display colour");
-    Int(ar, m_nModeSetting[3], 0, 1, "spike display marker");
-    Int(ar, m_nModeSetting[0], 0, 1, "profile display colour");
-    Int(ar, m_nModeSetting[1], 0, 2, "profile display marker");
-    Int(ar, m_nSweepMode, 0, 3, "sweep mode");
-    Int(ar, m_nTriggerMode, 0, 1, "trigger mode");
-    Int(ar, m_nTriggerNeuron, INT32_MIN, INT32_MAX, "trigger neuron");
+        for (std::string& s : drug)
+            f.String(s);
+    f.Int(m_nDisplayMode, 0, 2, "display mode");
+    f.Int(m_nModeSetting[2], 0, 1, "spike display colour");
+    f.Int(m_nModeSetting[3], 0, 1, "spike display marker");
+    f.Int(m_nModeSetting[0], 0, 1, "profile display colour");
+    f.Int(m_nModeSetting[1], 0, 2, "profile display marker");
+    f.Int(m_nSweepMode, 0, 3, "sweep mode");
+    f.Int(m_nTriggerMode, 0, 1, "trigger mode");
+    f.Int(m_nTriggerNeuron, INT32_MIN, INT32_MAX, "trigger neuron");
     for (int i = 0; i < kNetworkTraceCount; ++i) {
-        Dbl(ar, m_dTraceTop[i], "trace top");
-        Dbl(ar, m_dTraceBottom[i], "trace bottom");
-        Bool(ar, m_bTraceShown[i]);
-        Int(ar, m_nTraceNeuron[i], INT32_MIN, INT32_MAX, "trace neuron");
-        Colour(ar, m_crTrace[i]);
-        Int(ar, m_nTraceSize[i], 1, 9, "trace size");
+        f.Dbl(m_dTraceTop[i], "trace top");
+        f.Dbl(m_dTraceBottom[i], "trace bottom");
+        f.Bool(m_bTraceShown[i]);
+        f.Int(m_nTraceNeuron[i], INT32_MIN, INT32_MAX, "trace neuron");
+        f.Colour(m_crTrace[i]);
+        f.Int(m_nTraceSize[i], 1, 9, "trace size");
     }
-    Dbl(ar, m_dNeuronAxisTop, "neuron axis top");
-    Dbl(ar, m_dNeuronAxisBottom, "neuron axis bottom");
+    f.Dbl(m_dNeuronAxisTop, "neuron axis top");
+    f.Dbl(m_dNeuronAxisBottom, "neuron axis bottom");
     if (storing) {
         BOOL retain = m_bRetainMemory;
         if (m_bRetainMemory && m_bMemoryUninitialised) {
@@ -352,34 +361,34 @@ void CNetworkData::Serialize(CArchive& ar) {
         ar.WriteDWord(uint32_t(retain));
         m_bMemoryStored = retain;
     } else {
-        m_bRetainMemory = ar.ReadDWord() ? 1 : 0;
+        m_bRetainMemory = in.Bool();
         m_bMemoryUninitialised = m_bRetainMemory ? 0 : 1;
         m_bMemoryStored = m_bRetainMemory;
     }
     for (int i = 0; i < kNetworkPaletteSize; ++i) {
-        Colour(ar, m_crPalette1[i]);
-        Colour(ar, m_crPalette2[i]);
-        Colour(ar, m_crPalette3[i]);
+        f.Colour(m_crPalette1[i]);
+        f.Colour(m_crPalette2[i]);
+        f.Colour(m_crPalette3[i]);
     }
-    Bool(ar, shared.bShowDescriptions);
-    Dbl(ar, shared.dSpikePeak, "spike peak");
-    Dbl(ar, shared.dSpikeStrength, "spike strength");
-    Dbl(ar, shared.dAHPEquil, "AHP equilibrium potential");
-    Dbl(ar, shared.dCaEquil, "Ca equilibrium potential");
-    Dbl(ar, shared.dRefractory, "refractory period");
+    f.Bool(shared.bShowDescriptions);
+    f.Dbl(shared.dSpikePeak, "spike peak");
+    f.Dbl(shared.dSpikeStrength, "spike strength");
+    f.Dbl(shared.dAHPEquil, "AHP equilibrium potential");
+    f.Dbl(shared.dCaEquil, "Ca equilibrium potential");
+    f.Dbl(shared.dRefractory, "refractory period");
     for (COLORREF& c : shared.palette)
-        Colour(ar, c);
+        f.Colour(c);
     for (BOOL* p : {&m_bAllowAddDelNeurons, &m_bAllowDrugProps, &m_bAllowNeuronProps,
                     &m_bAllowSynTypes, &m_bAllowTraceEdit, &m_bAllowBackground, &m_bAllowConnexions,
                     &m_bAllowModeSwitch, &m_bAllowZap})
-        Bool(ar, *p);
-    Bool(ar, m_bUseCriticalPeriod);
-    Dbl(ar, m_dCritStart, "critical period start");
-    Dbl(ar, m_dCritEnd, "critical period end");
-    Dbl(ar, m_dCondColourMin, "conductance colour minimum");
-    Dbl(ar, m_dCondColourMax, "conductance colour maximum");
-    Bool(ar, m_bSynapseColourFromID);
-    Bool(ar, m_bFreezeMemory);
+        f.Bool(*p);
+    f.Bool(m_bUseCriticalPeriod);
+    f.Dbl(m_dCritStart, "critical period start");
+    f.Dbl(m_dCritEnd, "critical period end");
+    f.Dbl(m_dCondColourMin, "conductance colour minimum");
+    f.Dbl(m_dCondColourMax, "conductance colour maximum");
+    f.Bool(m_bSynapseColourFromID);
+    f.Bool(m_bFreezeMemory);
     SerializeReserved(ar, 1234);
     for (int t = 0; t < kNetworkTypeCount; ++t) {
         m_SpikingTypes[t].Serialize(ar);
@@ -389,22 +398,29 @@ void CNetworkData::Serialize(CArchive& ar) {
     for (int t = 0; t < kNetworkTypeCount; ++t)
         m_SpikingTypes[t].m_nIndex = m_NonSpikingTypes[t].m_nIndex = m_ElectricalTypes[t].m_nIndex =
             t;
+    // The lists refuse an entry of another class, so what they hold is a
+    // neuron or a connexion as Neuron() and Connexion() take it.
     m_Neurons.Serialize(ar);
     m_Connexions.Serialize(ar);
     if (!storing) {
-        for (int i = 0; i < NeuronCount(); ++i)
-            if (!Neuron(i)) ar.ThrowFormat("the network's neuron list holds an empty entry");
         for (int i = 0; i < ConnexionCount(); ++i) {
             const CNetworkConnexion* c = Connexion(i);
-            if (!c) ar.ThrowFormat("the network's connexion list holds an empty entry");
             if (c->m_nFrom < 0 || c->m_nFrom >= NeuronCount() || c->m_nTo < 0 ||
                 c->m_nTo >= NeuronCount())
                 ar.ThrowFormat("a connexion joins a neuron that is not in the network");
         }
-        m_bSharedRead = true;
     }
     SerializeReserved(ar, 1234);
     CScopeData::Serialize(ar);
+    if (!storing) {
+        // Outside the speed dialog's ranges a run would never end or never draw.
+        if (!(m_dTimeStep >= kNetworkMinTimeStep && m_dTimeStep <= kNetworkMaxTimeStep))
+            in.FailRange("time step", kNetworkMinTimeStep, kNetworkMaxTimeStep);
+        if (m_nSlowDown < 0 || m_nSlowDown > kNetworkMaxSlowDown)
+            in.Fail("slow-down factor",
+                    ("is not between 0 and " + std::to_string(kNetworkMaxSlowDown)).c_str());
+        m_bSharedRead = true;
+    }
     SerializeReserved(ar, 1234);
 }
 

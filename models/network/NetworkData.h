@@ -22,6 +22,9 @@ constexpr int kNetworkTraceCount = 5;
 constexpr int kNetworkDrugCount = 4;
 constexpr int kMinGridSpacing = 10;
 constexpr int kMaxGridSpacing = 200;
+// The speed dialog's ranges, which a document's values must keep to.
+constexpr double kNetworkMinTimeStep = 0.0001, kNetworkMaxTimeStep = 10.0;
+constexpr int kNetworkMaxSlowDown = 1000000;
 
 // What the circuit editor supplies to a step so that it recolours neurons
 // and connexion symbols as they change. A step calls it only when a colour
@@ -93,6 +96,7 @@ public:
     // background and add-in lists), for the old-file reader's scratch copy.
     void CopySettingsFrom(const CNetworkData& other);
 
+    // The lists hold nothing else: they are read with their element class.
     int NeuronCount() const { return m_Neurons.GetSize(); }
     CNetworkNeuron* Neuron(int i) const { return static_cast<CNetworkNeuron*>(m_Neurons.GetAt(i)); }
     int ConnexionCount() const { return m_Connexions.GetSize(); }
@@ -153,7 +157,7 @@ public:
     BOOL m_bMemoryStored = 0;
 
     // Objects.
-    CAddInList m_Neurons;
+    CAddInList m_Neurons{&CNetworkNeuron::classInfo};
     CNetworkCxList m_Connexions;
     CNetworkSpikingSynapse m_SpikingTypes[kNetworkTypeCount];
     CNetworkNonSpikingSynapse m_NonSpikingTypes[kNetworkTypeCount];

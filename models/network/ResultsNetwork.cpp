@@ -827,8 +827,9 @@ bool CResultsNetwork::WriteRows() {
                 MB_YESNO | MB_ICONQUESTION) == IDNO)
             return false;
     } else if (m_pResults->IsBinary()) {
+        // Every trace has its column; a hidden one holds 0.
         for (int i = 0; i < kNetworkTraceCount; ++i)
-            m_row[i] = d->m_dTraceValue[i][0];
+            m_row[i] = m_bShownCopy[i] ? d->m_dTraceValue[i][0] : 0.0;
         m_pResults->WriteBinaryRow(m_row, kNetworkTraceCount);
     }
     return true;

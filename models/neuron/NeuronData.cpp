@@ -377,8 +377,11 @@ void CNeuronData::Serialize(CArchive& ar) {
     // A channel record is at least its tag's class reference and a few fields.
     const uint32_t nChannels = ar.ReadCount(2);
     std::vector<std::unique_ptr<CChannel>> channels;
-    for (uint32_t c = 0; c < nChannels; ++c)
+    for (uint32_t c = 0; c < nChannels; ++c) {
         channels.push_back(ar.ReadObjectAs<CChannel>());
+        if (!channels.back())
+            ar.ThrowFormat("the file is damaged: the channel list holds an empty entry");
+    }
     m_channels = std::move(channels);
     for (CSynapse& s : m_synapses)
         s.Serialize(ar);

@@ -297,7 +297,8 @@ std::unique_ptr<Serializable> CArchive::ReadObject(const ClassInfo* base) {
 
     if (base && !info->IsDerivedFrom(base))
         throw CArchiveException(CArchiveException::badClass,
-                                std::string("Class ") + info->name + " is not a " + base->name);
+                                std::string("the file is damaged: it holds a ") + info->name +
+                                    " where a " + base->name + " belongs");
 
     if (tag == kNewClassTag) m_loadedMap.push_back(info);
     m_loadedMap.push_back(nullptr);

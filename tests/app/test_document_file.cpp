@@ -1,5 +1,6 @@
 // The document file: what a save writes, what a load restores, how a faulty
 // file leaves the open document alone, and how the HTML link is kept.
+#include "app/Annotation.h"
 #include "app/ModelRegistry.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/archive/Archive.h"
@@ -127,7 +128,7 @@ TEST_F(DocumentFileTest, LoadedDocumentIsSavedBackByteForByte) {
     d.readOnly = 1;
     d.annotationsAllowed = 0;
     d.slowDown = 7;
-    d.annotations = OneAddIn();
+    d.annotations = OneAnnotation();
     d.notes.clear();
     for (int i = 0; i < 256; ++i) d.notes.push_back(uint8_t(i)); // not rich text, zeros too
     d.notes.insert(d.notes.end(), {'{', '\\', 'r', 't', 'f', '1', '}'});
@@ -231,7 +232,7 @@ protected:
         CNeuronData neuron;
         neuron.m_nSlowDown = 5;
         neuron.m_bAnnotationsAllowed = 0;
-        neuron.m_pAnnotations->Add(new CAddIn);
+        neuron.m_pAnnotations->Add(new CAnnotation);
         CArchive block(CArchive::store, {});
         neuron.Serialize(block);
         d.modelBlock = block.Buffer();
@@ -305,12 +306,12 @@ TEST_F(FaultyFileTest, FaultyFileLeavesTheDocumentAndNamesTheFile) {
                                    Bytes(12, 0x00)});
     const Bytes notAnAddIn = Cat({{0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, ToBytes("CAddInList"),
                                   {0x00, 0x00, 0xD2, 0x04, 0x00, 0x00}});
-    Bytes otherSchema = OneAddIn();
+    Bytes otherSchema = OneAnnotation();
     otherSchema[4] = 0x02;
-    Bytes notFinite = OneAddIn();
-    notFinite[14] = 0x00, notFinite[15] = 0x00, notFinite[16] = 0xC0, notFinite[17] = 0x7F; // x is NaN
-    Bytes cutAddIn = OneAddIn();
-    cutAddIn.resize(18);
+    Bytes notFinite = OneAnnotation();
+    notFinite[19] = 0x00, notFinite[20] = 0x00, notFinite[21] = 0xC0, notFinite[22] = 0x7F; // x is NaN
+    Bytes cutAddIn = OneAnnotation();
+    cutAddIn.resize(23);
     DocBytes linked = good;
     linked.linkKind = 2;
     linked.link = "http://example.org/page";

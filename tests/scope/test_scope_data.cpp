@@ -14,6 +14,7 @@
 #include "app/Annotation.h"
 #include "app/RunState.h"
 #include "framework/Dib.h"
+#include "scope/DatumLine.h"
 #include "scope/ScopeData.h"
 
 namespace {
@@ -154,11 +155,11 @@ TEST_F(ScopeDataTest, BlockWithoutPictureRoundTripsAndLeavesTheRunAlone) {
     auto* note = new CAnnotation;
     note->SetPosition(40, 16);
     d.m_pResultsAnnotations->Add(note);
-    auto* vert = new CAddIn;
+    auto* vert = new CVertDatumLine;
     vert->SetPosition(100, 0);
     d.m_pVertDatumLines->Add(vert);
-    d.m_pHorzDatumLines->Add(new CAddIn);
-    d.m_pHorzDatumLines->Add(new CAddIn);
+    d.m_pHorzDatumLines->Add(new CHorzDatumLine);
+    d.m_pHorzDatumLines->Add(new CHorzDatumLine);
     const Bytes stored = Store(d);
 
     // A block that held a picture before reads over it: nothing stale stays.
@@ -197,7 +198,7 @@ TEST_F(ScopeDataTest, EndedRunStoresPlacementAndPictureAndLoadingEndsTheRun) {
     EndedRunInView(&placed);
     CScopeData d;
     Sample(d);
-    d.m_pVertDatumLines->Add(new CAddIn);
+    d.m_pVertDatumLines->Add(new CVertDatumLine);
     const Bytes stored = Store(d);
     EXPECT_EQ(d.m_bPictureStored, 1);
 
@@ -308,7 +309,7 @@ TEST_F(ScopeDataTest, TruncatedBlockFailsAtEveryLength) {
     CScopeData d;
     Sample(d);
     d.m_pResultsAnnotations->Add(new CAnnotation);
-    d.m_pHorzDatumLines->Add(new CAddIn);
+    d.m_pHorzDatumLines->Add(new CHorzDatumLine);
     const Bytes good = Store(d);
     for (size_t n = 0; n < good.size(); ++n) {
         CScopeData back;
@@ -321,9 +322,9 @@ TEST_F(ScopeDataTest, DeleteAddInsEmptiesAllFourLists) {
     CScopeData d;
     d.m_pAnnotations->Add(new CAnnotation);
     d.m_pResultsAnnotations->Add(new CAnnotation);
-    d.m_pVertDatumLines->Add(new CAddIn);
-    d.m_pHorzDatumLines->Add(new CAddIn);
-    d.m_pHorzDatumLines->Add(new CAddIn);
+    d.m_pVertDatumLines->Add(new CVertDatumLine);
+    d.m_pHorzDatumLines->Add(new CHorzDatumLine);
+    d.m_pHorzDatumLines->Add(new CHorzDatumLine);
     d.DeleteAddIns();
     for (CAddInList* list : {d.m_pAnnotations.get(), d.m_pResultsAnnotations.get(),
                              d.m_pVertDatumLines.get(), d.m_pHorzDatumLines.get()})

@@ -75,15 +75,28 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-// The annotation list of one CAddIn at (10, 20) in stored units.
-inline Bytes OneAddIn() {
+// The annotation list of one annotation "Note" at (10, 20) in stored units.
+inline Bytes OneAnnotation() {
+    Bytes face = ToBytes("Arial");
+    face.resize(32, 0x00);
     return Cat({{0x01, 0x00,             // one element
                  0xFF, 0xFF, 0x01, 0x00, // new class, schema 1
-                 0x06, 0x00},            // name length
-                ToBytes("CAddIn"),
-                {0x00, 0x00, 0x20, 0x41,    // x 10.0f
-                 0x00, 0x00, 0xA0, 0x41,    // y 20.0f
-                 0xD2, 0x04, 0x00, 0x00}}); // the add-in's marker
+                 0x0B, 0x00},            // name length
+                ToBytes("CAnnotation"),
+                {0x00, 0x00, 0x20, 0x41, // x 10.0f
+                 0x00, 0x00, 0xA0, 0x41, // y 20.0f
+                 0xD2, 0x04, 0x00, 0x00, // the add-in's marker
+                 0x0A},
+                ToBytes("Annotation"),
+                {0xFF, 0x00, 0x00, 0x00, // red
+                 0x04},
+                ToBytes("Note"),
+                {0xF5, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, // height -11, width
+                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // escapement, orientation
+                 0x90, 0x01, 0x00, 0x00,                         // weight 400
+                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+                face,
+                {0xD2, 0x04, 0x00, 0x00}}); // the annotation's marker
 }
 
 // Every field of a document file, with the values a new document has.

@@ -278,7 +278,7 @@ TEST_F(HHLegacyTest, RefusedBannerChangesNothingAndLaterDocumentsReadCurrentLayo
     } baseData(MODEL_GOLDMAN);
     DocBytes doc;
     doc.model = MODEL_GOLDMAN;
-    doc.annotations = OneAddIn();
+    doc.annotations = OneAnnotation();
     Bytes bytes = doc.Build();
     ASSERT_TRUE(Doc()->LoadFromBytes(bytes, Path("after.vtx"))) << (dialogs.messages.empty() ? QString() : dialogs.messages.back()).toStdString();
     EXPECT_EQ(Doc()->m_pData->m_pAnnotations->GetSize(), 1);

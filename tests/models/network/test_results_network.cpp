@@ -123,7 +123,19 @@ TEST_F(NetworkResultsTest, TheTextFileHoldsSixHundredRowsAndTheBinaryFileFiveHun
     ASSERT_GT(b.size(), 40u);
     EXPECT_EQ(std::string(b.begin() + 3, b.begin() + 3 + long(title2.size())), title2);
     const size_t header = 2 + 1 + title2.size() + 8 + 4 + 4 + 4 + 8 + 16 * 24;
-    EXPECT_EQ(b.size(), header + 599u * 5 * 4);
+    ASSERT_EQ(b.size(), header + 599u * 5 * 4);
+    // Traces 3 to 5 are hidden: their columns hold 0, the shown ones the
+    // potentials, at rest (-60 mV) before the pulse.
+    auto value = [&](size_t row, size_t trace) {
+        float v;
+        std::memcpy(&v, b.data() + header + (row * 5 + trace) * 4, 4);
+        return v;
+    };
+    EXPECT_EQ(value(0, 0), -60.0f);
+    EXPECT_EQ(value(0, 1), -60.0f);
+    for (size_t row = 0; row < 599; ++row)
+        for (size_t trace = 2; trace < 5; ++trace)
+            ASSERT_EQ(value(row, trace), 0.0f) << row << " " << trace;
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
