@@ -112,6 +112,14 @@ void CScopeView::OnInitialUpdate() {
         m_nDisplayLeft = g.left() + 2 * (g.left() + g.width());
         m_nDisplayTop = g.top();
     }
+    // The button column keeps its places whatever the pane's size: a pane
+    // shorter than it scrolls rather than cutting its lower controls off.
+    int column = 0;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
+            if (const QRect g = w->geometry(); g.right() < m_nDisplayLeft)
+                column = std::max(column, g.bottom() + 1);
+    if (column > 0) setMinimumHeight(column + 4);
     m_axes.clear();
     for (int i = 0; i < m_nAxes; ++i) {
         auto axis = std::make_unique<CAxisScaleCtrl>();

@@ -59,10 +59,6 @@ CResultsNetwork::CResultsNetwork() : CScopeView(169) {
         m_axisRecords[i] = AxisRecord{m_axisName[i], "mV", FALSE};
     m_pAxisRecords = m_axisRecords;
     CreateForm();
-    // The button column is taller than the pane opens: the pane scrolls to
-    // the stimulus buttons rather than cutting them off.
-    if (QWidget* stim = FindControl(this, IDC_NET_STIM_GROUP))
-        setMinimumHeight(stim->geometry().bottom() + 1 + 4);
     OnMessage(WM_AXIS_CHANGED, [this](WPARAM w, LPARAM l) { return OnAxisScaleChanged(w, l); });
     OnCommand(ID_TRACEID_RESET, [this] {
         ResetTraceIDPositions(TraceRect().top, TraceRect().right - 60, TraceRect().right - 30);

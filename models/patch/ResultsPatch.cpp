@@ -175,6 +175,10 @@ void CResultsPatch::OnInitialUpdate() {
         m_pOpenHist->LoadTimebase();
         m_pClosedHist->LoadTimebase();
         m_bChildrenCreated = 1;
+        // The cartoons start at 8/11 of the height, below the button column:
+        // a shorter pane scrolls rather than drawing them over the column.
+        const int column = m_pDisplayGroup->geometry().bottom() + 1 + 2;
+        setMinimumHeight((column * 11 + 7) / 8);
         Layout();
     }
     m_nSpeedRadio = PATCH_NORMAL;

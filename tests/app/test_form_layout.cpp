@@ -93,8 +93,6 @@ TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
                 CView* view = f->GetActiveView();
                 if (!view || !Doc()->m_pData || !f->isVisible()) continue;
                 if (f == App()->m_pHtmlFrame || f == App()->m_pNotesFrame) continue; // not forms
-                // A Results view lays its traces out over whatever the pane gives.
-                if (tiled && f->Title().startsWith("Results")) continue;
                 const std::string where = "model " + std::to_string(model) + " pane \"" +
                                           f->windowTitle().toStdString() + "\"" +
                                           (tiled ? " tiled" : "");
@@ -102,7 +100,13 @@ TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
                     failures += Report(where, FindClippedTexts(view));
                     failures += Report(where + " at a field's extreme", ranges.CheckExtremes(view));
                 }
-                misplaced += Report(where, FindMisplacedControls(f->widget()));
+                std::vector<MisplacedControl> found = FindMisplacedControls(f->widget());
+                // A Results view lays its traces out over what the pane gives:
+                // squeezed, its axis labels meet their fields, as drawn on a
+                // small window; only its button column must stay whole.
+                if (tiled && f->Title().startsWith("Results"))
+                    std::erase_if(found, [](const MisplacedControl& m) { return !m.other.isEmpty(); });
+                misplaced += Report(where, found);
             }
         }
     }
