@@ -932,6 +932,7 @@ void CSetupHH::OnDraw(CDC* pDC) {
         const int x = std::max(SX(67) + 1, std::min(SX(76), outline - 4 - width));
         pDC->SetTextAlign(TA_LEFT | TA_BOTTOM);
         pDC->TextOut(x, bottom, text);
+        m_rcIonHeading = QRect(x, bottom - fm.height(), width, fm.height());
         pDC->SetTextAlign(TA_LEFT | TA_TOP);
     }
     if (configured(HH_CONFIG_TEMPERATURE)) pDC->TextOut(SX(18), SY(178), "Temp (C)");

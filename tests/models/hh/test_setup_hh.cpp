@@ -69,6 +69,26 @@ QImage RenderAt(QWidget* w, double scale) {
 // dotted outline keeps clear of each group (no outline pixel in the three
 // pixels around a group's box; the electrode's lead meets the mode group on
 // its left by design).
+// The ion concentrations' heading stands clear of the axon's red outline
+// at every scale.
+TEST_F(SetupHHTest, TheIonHeadingStandsClearOfTheAxon) {
+    QCoreApplication::processEvents();
+    for (double scale : {1.0, 1.5, 2.0}) {
+        const QImage img = RenderAt(View(), scale);
+        const QRect r = View()->IonHeadingRect();
+        ASSERT_FALSE(r.isEmpty());
+        int red = 0, ink = 0;
+        for (int y = int(r.top() * scale); y < int((r.bottom() + 1) * scale); ++y)
+            for (int x = int(r.left() * scale); x < int((r.right() + 1) * scale); ++x) {
+                const QRgb c = img.pixel(x, y);
+                if (qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80) ++red;
+                if (qGray(c) < 60) ++ink;
+            }
+        EXPECT_EQ(red, 0) << "scale " << scale;
+        EXPECT_GT(ink, 30) << "the heading is drawn there, scale " << scale;
+    }
+}
+
 TEST_F(SetupHHTest, TheStimulatorsAreaHoldsItsGroupsClearOfItsOutline) {
     QCoreApplication::processEvents();
     for (double scale : {1.0, 1.5, 2.0}) {
