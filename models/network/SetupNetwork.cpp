@@ -10,10 +10,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "app/RunState.h"
 #include "app/RunView.h"
@@ -35,6 +38,8 @@ QRect ToQ(const CRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 constexpr UINT kMemoryQuestionType = MB_OKCANCEL | MB_ICONEXCLAMATION;
+// How far a 1-pixel pen, smoothed or not, reaches beyond a shape's edge.
+constexpr int kPenReach = 2;
 } // namespace
 
 CSetupNetwork::CSetupNetwork() {
@@ -171,7 +176,9 @@ void CSetupNetwork::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             w->setEnabled(true);
         RefreshDrugs();
-        update();
+        // Symbols coloured by strength go back to their colour outside a
+        // run; nothing else the circuit shows changes when a run ends.
+        if (CNetworkData* d = NetData(); !d || !d->m_bSynapseColourFromID) update();
         return;
     case HINT_HIDESHOW:
     case 10:
@@ -362,21 +369,198 @@ void CSetupNetwork::OnDraw(CDC* pDC) {
     }
     pDC->SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 0)});
     if (app) pDC->SelectFont(app->m_fontNormal);
-    d->m_Neurons.DrawAll(pDC);
+    // A partial repaint draws only what touches the region it covers; the
+    // rest would be clipped away whole.
+    std::optional<CCellMask> mask;
+    if (m_pPaintRegion && p && !pDC->IsPrinting() &&
+        !QRegion(rect()).subtracted(*m_pPaintRegion).isEmpty()) {
+        mask.emplace();
+        mask->Reset(size());
+        mask->Mark(*m_pPaintRegion);
+    }
+    const TextBox text(QFontMetrics(app ? app->m_fontNormal : font(), this));
+    const bool descriptions = NetworkShared().bShowDescriptions;
+    for (int i = 0; i < d->NeuronCount(); ++i) {
+        CNetworkNeuron* n = d->Neuron(i);
+        if (!mask) {
+            n->Draw(pDC, i);
+            continue;
+        }
+        if (descriptions) n->MeasureDescription(pDC);
+        if (mask->Touches(NeuronBounds(*n, i, text))) n->Draw(pDC, i);
+    }
     CVoltarisBaseView::OnDraw(pDC);
-    if (d->m_bAllowConnexions) d->m_Connexions.DrawAll(pDC);
+    if (d->m_bAllowConnexions) DrawConnexions(pDC, mask ? &*mask : nullptr, text);
     if (p) p->restore();
+}
+
+void CSetupNetwork::DrawConnexions(CDC* pDC, const CCellMask* mask, const TextBox& text) {
+    CNetworkData* d = NetData();
+    std::vector<int> laidOut;
+    d->m_Connexions.LayOutAll(*d, &laidOut);
+    if (!mask) {
+        for (int i : laidOut)
+            d->Connexion(i)->DrawLaidOut(pDC, true, true);
+        return;
+    }
+    // The connexions drawn as they were at the last paint are kept in a
+    // layer of their own, so that repainting neurons under them (a run
+    // coloured by potential, a drag) does not draw them all again. A layer
+    // is made only once they have stayed the same from one paint to the
+    // next, not while a step recolours the symbols.
+    CVoltarisApp* app = VoltarisApp();
+    LayerKey key;
+    key.size = size() * devicePixelRatio();
+    key.dpi = logicalDpiY();
+    key.area = DrawingArea();
+    key.font = app ? app->m_fontNormal.key() : font().key();
+    key.letters = d->m_bAllowSynTypes != 0;
+    key.shapes.reserve(laidOut.size() * 6);
+    for (int i : laidOut) {
+        const CNetworkConnexion* c = d->Connexion(i);
+        key.shapes.insert(key.shapes.end(), {c->LineStart().x, c->LineStart().y, c->X(), c->Y(),
+                                             c->m_nKind << 8 | c->Letter(), int(c->ShownColour())});
+    }
+    if (!(key == m_layerKey)) {
+        m_layerKey = std::move(key);
+        m_cxLayer = QImage();
+        for (int i : laidOut) {
+            CNetworkConnexion* c = d->Connexion(i);
+            const bool line = mask->Touches(
+                QLine(c->LineStart().x, c->LineStart().y, c->LineEnd().x, c->LineEnd().y),
+                kPenReach);
+            const bool symbol = mask->Touches(SymbolBounds(*c, text));
+            if (line || symbol) c->DrawLaidOut(pDC, line, symbol);
+        }
+        return;
+    }
+    if (m_cxLayer.isNull()) {
+        const qreal ratio = devicePixelRatio();
+        m_cxLayer = QImage(m_layerKey.size, QImage::Format_ARGB32_Premultiplied);
+        m_cxLayer.setDevicePixelRatio(ratio);
+        // Letters of the same size in pixels as on the window.
+        m_cxLayer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        m_cxLayer.setDotsPerMeterY(qRound(m_layerKey.dpi / 0.0254));
+        m_cxLayer.fill(Qt::transparent);
+        QPainter lp(&m_cxLayer);
+        lp.setClipRect(ToQ(m_layerKey.area));
+        CDC layer(&lp);
+        layer.SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 0)});
+        if (app) layer.SelectFont(app->m_fontNormal);
+        for (int i : laidOut)
+            d->Connexion(i)->DrawLaidOut(&layer, true, true);
+    }
+    pDC->Painter()->drawImage(QPoint(0, 0), m_cxLayer);
+}
+
+void CSetupNetwork::paintEvent(QPaintEvent* e) {
+    m_pPaintRegion = &e->region();
+    CVoltarisBaseView::paintEvent(e);
+    m_pPaintRegion = nullptr;
+}
+
+QRect CSetupNetwork::TextBox::Around(int x, int baseline, int chars, int extra) const {
+    const int half = (chars + 1) * maxWidth / 2 + extra / 2 + 1 + kPenReach;
+    return QRect(x - half, baseline - height - kPenReach, 2 * half, 2 * height + 2 * kPenReach);
+}
+
+QRect CSetupNetwork::NeuronBounds(const CNetworkNeuron& n, int nIndex, const TextBox& text) const {
+    const int r = n.GetRadius();
+    QRect bounds =
+        QRect(n.X(), n.Y(), 2 * r, 2 * r).adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach);
+    int digits = 1;
+    for (int v = nIndex + 1; v >= 10; v /= 10)
+        ++digits;
+    bounds |= text.Around(n.X() + r, n.Y() + r + r / 4, digits);
+    if (NetworkShared().bShowDescriptions)
+        bounds |= text.Around(n.X() + r, n.Y() + 2 * r + int(n.m_sizeDescription.cy), 0,
+                              int(n.m_sizeDescription.cx));
+    return bounds;
+}
+
+QRect CSetupNetwork::SymbolBounds(const CNetworkConnexion& c, const TextBox& text) const {
+    const int w = 2 * kSymbolHalfSize;
+    const QRect symbol =
+        QRect(c.X(), c.Y(), w, w).adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach);
+    return symbol | text.Around(c.X() + kSymbolHalfSize, c.Y() + 13, 1);
+}
+
+CSetupNetwork::CircuitPlaces CSetupNetwork::Places() {
+    CircuitPlaces places;
+    CNetworkData* d = NetData();
+    if (!d) return places;
+    CVoltarisApp* app = VoltarisApp();
+    const TextBox text(QFontMetrics(app ? app->m_fontNormal : font(), this));
+    for (int i = 0; i < d->NeuronCount(); ++i)
+        places.neurons.push_back(NeuronBounds(*d->Neuron(i), i, text));
+    if (!d->m_bAllowConnexions) return places;
+    std::vector<int> laidOut;
+    d->m_Connexions.LayOutAll(*d, &laidOut);
+    places.symbols.assign(size_t(d->ConnexionCount()), QRect());
+    places.lines.assign(size_t(d->ConnexionCount()), QLine());
+    for (int i : laidOut) {
+        const CNetworkConnexion* c = d->Connexion(i);
+        places.symbols[size_t(i)] = SymbolBounds(*c, text);
+        places.lines[size_t(i)] =
+            QLine(c->LineStart().x, c->LineStart().y, c->LineEnd().x, c->LineEnd().y);
+    }
+    return places;
+}
+
+void CSetupNetwork::InvalidateMoved(const CircuitPlaces& before) {
+    const CircuitPlaces after = Places();
+    const auto changed = [](const auto& a, const auto& b, size_t i) {
+        return i >= a.size() || i >= b.size() || a[i] != b[i];
+    };
+    for (const auto* places : {&before, &after}) {
+        for (size_t i = 0; i < places->neurons.size(); ++i)
+            if (changed(before.neurons, after.neurons, i)) MarkDirty(places->neurons[i]);
+        for (size_t i = 0; i < places->symbols.size(); ++i)
+            if (changed(before.symbols, after.symbols, i) ||
+                changed(before.lines, after.lines, i)) {
+                MarkDirty(places->symbols[i]);
+                if (!places->lines[i].isNull()) MarkDirty(places->lines[i]);
+            }
+    }
+}
+
+void CSetupNetwork::MarkDirty(const QRect& r) {
+    if (r.isEmpty() || !isVisible()) return;
+    if (m_dirty.IsEmpty()) m_dirty.Reset(size());
+    m_dirty.Mark(r);
+    PostFlush();
+}
+
+void CSetupNetwork::MarkDirty(const QLine& l) {
+    if (!isVisible()) return;
+    if (m_dirty.IsEmpty()) m_dirty.Reset(size());
+    m_dirty.Mark(l, kPenReach);
+    PostFlush();
+}
+
+void CSetupNetwork::PostFlush() {
+    if (m_bFlushPosted || m_dirty.IsEmpty()) return;
+    m_bFlushPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { FlushDirty(); }, Qt::QueuedConnection);
+}
+
+void CSetupNetwork::FlushDirty() {
+    m_bFlushPosted = false;
+    if (m_dirty.IsEmpty()) return;
+    update(m_dirty.Region());
+    m_dirty.Reset(QSize());
 }
 
 void CSetupNetwork::NeuronRecoloured(int nIndex) {
     if (CNetworkData* d = NetData())
-        if (CNetworkNeuron* n = d->Neuron(nIndex)) update(ToQ(n->Rect()).adjusted(-1, -1, 1, 1));
+        if (CNetworkNeuron* n = d->Neuron(nIndex)) MarkDirty(ToQ(n->Rect()).adjusted(-1, -1, 1, 1));
 }
 
 void CSetupNetwork::SymbolRecoloured(int nIndex) {
     if (CNetworkData* d = NetData())
         if (CNetworkConnexion* c = d->Connexion(nIndex))
-            update(ToQ(c->Rect()).adjusted(-1, -1, 1, 1));
+            MarkDirty(ToQ(c->Rect()).adjusted(-1, -1, 1, 1));
 }
 
 // ---- grid ----
@@ -857,9 +1041,14 @@ void CSetupNetwork::mousePressEvent(QMouseEvent* e) {
     CNetworkData* d = NetData();
     if (e->button() == Qt::LeftButton && d && isEnabled()) {
         const QPoint p = e->position().toPoint();
-        if (EditAllowed() && d->m_Neurons.DragMove(this, p.x(), p.y(), DrawingArea())) {
+        // What a dragged neuron moves on screen is itself and its connexions
+        // (and any symbol their new places push along): only that is repainted.
+        int hit = -1;
+        const bool onNeuron = EditAllowed() && d->m_Neurons.HitTest(p.x(), p.y(), &hit);
+        const CircuitPlaces before = onNeuron ? Places() : CircuitPlaces();
+        if (onNeuron && d->m_Neurons.DragMove(this, p.x(), p.y(), DrawingArea())) {
             SnapAllNeurons();
-            update(ToQ(DrawingArea()));
+            InvalidateMoved(before);
             SetModified();
             return;
         }
