@@ -96,6 +96,37 @@ protected:
 private:
     void CreateForm();
     void RegisterNetworkCommands();
+    // What the commands may do now, and their picks.
+    bool AddDelAllowed() const;
+    bool PropsAllowed() const;
+    bool ConnexionsAllowed() const;
+    int PickNeuron();
+    int PickConnexion();
+    // The commands of the menus and of the context menu.
+    void OnNeuronAdd();
+    void OnNeuronMultiAdd();
+    void OnNeuronDelete();
+    void OnNeuronDeleteAll();
+    void OnNeuronProperties();
+    void OnNeuronTonicInput();
+    void OnNeuronZap(bool zap);
+    void OnConnexionMultiAdd();
+    void OnConnexionDelete();
+    void OnConnexionDeleteAll();
+    void OnConnexionProperties();
+    void OnSynapseTypes(int k);
+    void OnDefineDrugs();
+    void OnLoadBackground();
+    void OnDeleteBackground();
+    void OnArrange();
+    void OnConfigureView();
+    void OnNeuronColour(bool fromId);
+    void OnSynapseColour(bool fromId);
+    void OnShowDescriptions();
+    void OnColourMap();
+    void OnContextDelete();
+    void OnContextProperties();
+    void OnContextToPalette();
     void RefreshFromModel();
     void RefreshDrugs();
     void ShowDrugs();
