@@ -317,6 +317,7 @@ void CResultsCable::UpdateRunButtons() {
 
 void CResultsCable::LayoutDisplay() {
     if (!m_bLayoutReady) return;
+    m_bPeakCrossesShown = false;
     CScopeView::LayoutDisplay();
     if (m_pAxisLengthEdit && m_pDurationEdit)
         m_pAxisLengthEdit->setGeometry(m_pDurationEdit->geometry());
@@ -328,6 +329,27 @@ void CResultsCable::OnDraw(CDC* pDC) {
                                        m_rcModeGroup.Height()),
                                  app->m_formBrush);
     CScopeView::OnDraw(pDC);
+    // Whole crosses, also where they reach past the plot's edges; those of
+    // electrodes beyond the displayed length stay off the view.
+    const CCableData* d = CableData();
+    if (!m_bPeakCrossesShown || !d || !IsDistanceDisplay()) return;
+    const CRect plot = PlotRect();
+    pDC->SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 0)});
+    for (int e = 0; e < kCableElectrodeCount; ++e) {
+        if (!d->IsTraceDisplayed(e + 1)) continue;
+        const int x = m_peak[e].x(), y = m_peak[e].y();
+        if (x < 0 || x > plot.Width() || y < 0 || y > plot.Height()) continue;
+        const int vx = plot.left + x, vy = plot.top + y;
+        pDC->MoveTo(vx - 5, vy - 5);
+        pDC->LineTo(vx + 5, vy + 5);
+        pDC->MoveTo(vx + 5, vy - 5);
+        pDC->LineTo(vx - 5, vy + 5);
+    }
+}
+
+void CResultsCable::ClearDisplay() {
+    m_bPeakCrossesShown = false;
+    CScopeView::ClearDisplay();
 }
 
 // ---- data exchange and the form's commands ----
@@ -502,6 +524,7 @@ void CResultsCable::OnPulse2() {
 }
 
 void CResultsCable::BeginRun() {
+    m_bPeakCrossesShown = false;
     CCableData* d = CableData();
     // The derived constants the run reads at every step follow the specific
     // parameters as they are now.
@@ -634,6 +657,8 @@ void CResultsCable::DrawPeakCrosses() {
         dc.LineTo(x - 5, y + 5);
         MarkTraceDirty(QRect(x - 5, y - 5, 11, 11));
     }
+    m_bPeakCrossesShown = true;
+    update();
 }
 
 void CResultsCable::EndRun() {

@@ -52,6 +52,7 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
     void OnDraw(CDC* pDC) override;
+    void ClearDisplay() override;
     void OnSpeedOptions() override;
     void UpdateRunButtons() override;
     void LayoutDisplay() override;
@@ -111,6 +112,10 @@ private:
     double m_dPixelsPerUnitRun = 1.0;
     QPoint m_bar[kCableElectrodeCount];
     QPoint m_peak[kCableElectrodeCount];
+    // The peaks' crosses are drawn into the traces; one at the plot's edge
+    // (electrode 1 at 0 mm) reaches past it, and that part is drawn on the
+    // view until the traces are cleared or laid out again.
+    bool m_bPeakCrossesShown = false;
     QPoint m_stimBar;
     CRect m_rcModeGroup;
     long long m_nElapsedShown = -1; // the whole ms the elapsed field shows

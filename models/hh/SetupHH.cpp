@@ -1,6 +1,7 @@
 #include "models/hh/SetupHH.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadioButton>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/Password.h"
@@ -850,14 +853,32 @@ void CSetupHH::OnDraw(CDC* pDC) {
     pDC->Rectangle(rec.left, rec.top, rec.right, rec.bottom);
     if (configured(HH_CONFIG_PATCH_COUNT)) pDC->FillSolidRect(ToQ(m_rcPatchGroup), shared);
     const bool both = !configured(HH_CONFIG_STIMULUS_DISPLAY);
-    if (both) {
-        pDC->Polygon(
-            {At(175, 8), At(361, 8), At(361, 160), At(236, 160), At(236, 88), At(175, 88)});
-    } else {
-        const CRect s = CDU(175, 8, 186, 80);
-        pDC->Rectangle(s.left, s.top, s.right, s.bottom);
-    }
     const bool vc = d && d->IsVoltageClamp();
+    // The stimulator's area hugs the groups it holds, so that none of them
+    // sticks out of it at any scale: the mode group on the left, the clamp
+    // group or groups on the right, with the heading above the mode group.
+    {
+        CRect vcGroup = m_rcVCGroup;
+        if (m_bShifted) vcGroup.OffsetRect(0, -m_nShift);
+        const int gap = SX(3), top = SY(8);
+        const int left = std::min(SX(175), m_rcModeGroup.left - gap);
+        int right = m_rcModeGroup.right, bottom = m_rcModeGroup.bottom, clampLeft = INT_MAX;
+        for (const CRect* g : {&m_rcCCGroup, &vcGroup}) {
+            if (!both && (g == &vcGroup) != vc) continue;
+            right = std::max(right, int(g->right));
+            bottom = std::max(bottom, int(g->bottom));
+            clampLeft = std::min(clampLeft, int(g->left));
+        }
+        right += gap;
+        bottom += gap;
+        const int step = m_rcModeGroup.bottom + gap;
+        if (both && clampLeft != INT_MAX && step < bottom)
+            pDC->Polygon({QPoint(left, top), QPoint(right, top), QPoint(right, bottom),
+                          QPoint(clampLeft - gap, bottom), QPoint(clampLeft - gap, step),
+                          QPoint(left, step)});
+        else
+            pDC->Rectangle(left, top, right, bottom);
+    }
     if (both || !vc) pDC->FillSolidRect(ToQ(m_rcCCGroup), shared);
     if (both || vc) {
         CRect r = m_rcVCGroup;
@@ -901,7 +922,21 @@ void CSetupHH::OnDraw(CDC* pDC) {
     pDC->SetTextColor(kBlack);
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
     if (configured(HH_CONFIG_DRUGS)) pDC->TextOut(SX(16), SY(83), "Drugs");
-    if (configured(HH_CONFIG_IONS)) pDC->TextOut(SX(78), SY(179), "Ion Concs   (mM)");
+    // Above its box, clear of the axon's outline: the box reaches into the
+    // axon (the inner concentrations lie in it), and so would the heading.
+    if (configured(HH_CONFIG_IONS)) {
+        const char* text = "Ion Concs   (mM)";
+        const QFontMetrics fm(heading);
+        const int bottom = SY(177) - 1, width = fm.horizontalAdvance(text);
+        const double a = axon.Width() / 2.0, b = axon.Height() / 2.0;
+        const double cx = axon.left + a, dy = std::min(1.0, std::abs(bottom - (axon.top + b)) / b);
+        const int outline = int(cx - a * std::sqrt(1.0 - dy * dy));
+        const int x = std::max(SX(67) + 1, std::min(SX(76), outline - 4 - width));
+        pDC->SetTextAlign(TA_LEFT | TA_BOTTOM);
+        pDC->TextOut(x, bottom, text);
+        m_rcIonHeading = QRect(x, bottom - fm.height(), width, fm.height());
+        pDC->SetTextAlign(TA_LEFT | TA_TOP);
+    }
     if (configured(HH_CONFIG_TEMPERATURE)) pDC->TextOut(SX(18), SY(178), "Temp (C)");
     if (configured(HH_CONFIG_MEMBRANE))
         pDC->TextOut(SX(224), SY(172), "Membrane Properties (/cm2)");

@@ -126,6 +126,8 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
     void OnDraw(CDC* pDC) override;
+    // Where the last drawing put the ion concentrations' heading.
+    QRect IonHeadingRect() const { return m_rcIonHeading; }
     bool IsEditControl(int nID) const override;
     void ApplyViewConfiguration() override;
 
@@ -193,6 +195,7 @@ private:
     // then stops without a second message.
     QWidget* m_pRefused = nullptr;
     CRect m_rcPatchGroup, m_rcModeGroup, m_rcCCGroup, m_rcVCGroup;
+    QRect m_rcIonHeading;
     // Box, labels and edits of each clamp group.
     std::vector<QWidget*> m_ccGroup, m_vcGroup;
 };

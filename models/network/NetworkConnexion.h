@@ -5,6 +5,7 @@
 // add-in drawn as a line to a symbol near its target. The list of
 // connexions adds the drag that moves a connexion's target.
 
+#include <functional>
 #include <vector>
 
 #include "app/AddIn.h"
@@ -46,6 +47,18 @@ public:
 
     COLORREF GetIDColour() const;
     void DrawSymbol(CDC* pDC, COLORREF colour);
+    // Places the symbol and the line start as Draw does, `taken` telling
+    // whether a connexion before this one holds a symbol place; false (and
+    // nothing changed) when an end neuron is missing.
+    bool LayOut(CNetworkData& net, const std::function<bool(int x, int y)>& taken);
+    // Draws the line, the symbol or both where LayOut put them (a partial
+    // repaint leaves out what lies outside it).
+    void DrawLaidOut(CDC* pDC, bool bLine, bool bSymbol);
+    // The symbol's fill as drawn now.
+    COLORREF ShownColour() const;
+    // The line's start as last laid out, and its end, the symbol's centre.
+    CPoint LineStart() const { return m_lineStart; }
+    CPoint LineEnd() const;
     char Letter() const { return char('a' + m_nType); }
 
     // The run (NetworkStep.cpp).
@@ -78,6 +91,9 @@ public:
     double m_dConsolidation = 1.0;
     // The symbol colour last drawn while coloured by conductance.
     COLORREF m_crShown = 0xFFFFFFFF;
+
+private:
+    CPoint m_lineStart;
 };
 
 class Wnd;
@@ -91,4 +107,8 @@ public:
     // neuron: the connexion's index when retargeted, -1 when nothing was
     // changed, 0 when another window holds the mouse.
     int TrackRetarget(Wnd* pWnd, int x, int y, CRect rcClip);
+    // Lays every connexion out in list order, as drawing them all in order
+    // does, in time proportional to their number; the indices of those laid
+    // out go to `pLaidOut` when given.
+    void LayOutAll(CNetworkData& net, std::vector<int>* pLaidOut = nullptr);
 };

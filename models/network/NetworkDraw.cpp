@@ -7,6 +7,7 @@
 #include <QString>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "app/RunState.h"
 #include "models/network/NetworkData.h"
@@ -38,20 +39,35 @@ void CNetworkNeuron::Draw(CDC* pDC, int nIndex) {
     const UINT oldAlign = pDC->SetTextAlign(TA_CENTER | TA_BASELINE);
     pDC->TextOut(m_x + r, m_y + r + r / 4, std::to_string(nIndex + 1));
     if (shared.bShowDescriptions) {
-        const QSize ext = pDC->GetTextExtent(m_strDescription);
-        m_sizeDescription = CSize(ext.width(), ext.height());
-        pDC->TextOut(m_x + r, m_y + 2 * r + ext.height(), m_strDescription);
+        MeasureDescription(pDC);
+        pDC->TextOut(m_x + r, m_y + 2 * r + m_sizeDescription.cy, m_strDescription);
     }
     pDC->SetTextAlign(oldAlign);
     pDC->SetBkMode(oldMode);
 }
 
+void CNetworkNeuron::MeasureDescription(CDC* pDC) {
+    const QSize ext = pDC->GetTextExtent(m_strDescription);
+    m_sizeDescription = CSize(ext.width(), ext.height());
+}
+
 void CNetworkConnexion::Draw(CDC* pDC, int nIndex) {
     CNetworkData* net = CNetworkData::Current();
     if (!net) return;
-    CNetworkNeuron* S = net->Neuron(m_nFrom);
-    CNetworkNeuron* T = net->Neuron(m_nTo);
-    if (!S || !T) return;
+    const auto taken = [net, nIndex](int x, int y) {
+        for (int j = 0; j < nIndex; ++j) {
+            const CNetworkConnexion* o = net->Connexion(j);
+            if (o && o->m_x == x && o->m_y == y) return true;
+        }
+        return false;
+    };
+    if (LayOut(*net, taken)) DrawLaidOut(pDC, true, true);
+}
+
+bool CNetworkConnexion::LayOut(CNetworkData& net, const std::function<bool(int, int)>& taken) {
+    CNetworkNeuron* S = net.Neuron(m_nFrom);
+    CNetworkNeuron* T = net.Neuron(m_nTo);
+    if (!S || !T) return false;
     CPoint pS, pT;
     S->GetCentre(&pS);
     T->GetCentre(&pT);
@@ -65,32 +81,63 @@ void CNetworkConnexion::Draw(CDC* pDC, int nIndex) {
     for (int k = 2;; ++k) {
         const int x = int(pT.x - k * kNeuronBaseRadius * c - kSymbolHalfSize);
         const int y = int(pT.y - k * kNeuronBaseRadius * s - kSymbolHalfSize);
-        bool taken = false;
-        for (int j = 0; j < nIndex && !taken; ++j) {
-            const CNetworkConnexion* o = net->Connexion(j);
-            taken = o && o->m_x == x && o->m_y == y;
-        }
-        if (!taken || k > 1000) {
+        if (!taken(x, y) || k > 1000) {
             m_x = x, m_y = y;
             break;
         }
     }
     const double rS = std::sqrt(S->m_dSize) * kNeuronBaseRadius;
-    const int sx = int(self ? pS.x - rS * c : pS.x + rS * c);
-    const int sy = int(self ? pS.y - rS * s : pS.y + rS * s);
+    m_lineStart = CPoint(int(self ? pS.x - rS * c : pS.x + rS * c),
+                         int(self ? pS.y - rS * s : pS.y + rS * s));
+    return true;
+}
+
+CPoint CNetworkConnexion::LineEnd() const {
+    return CPoint(m_x + kSymbolHalfSize, m_y + kSymbolHalfSize);
+}
+
+void CNetworkConnexion::DrawLaidOut(CDC* pDC, bool bLine, bool bSymbol) {
+    const CNetworkData* net = CNetworkData::Current();
+    if (!net) return;
+    const CPoint end = LineEnd();
     // The line ends under the symbol, which covers its last pixel: a plain
     // line serves, and it is much quicker than one walked pixel by pixel.
-    if (QPainter* p = pDC->Painter(); p && !pDC->IsPrinting())
-        p->drawLine(sx, sy, m_x + kSymbolHalfSize, m_y + kSymbolHalfSize);
-    else {
-        pDC->MoveTo(sx, sy);
-        pDC->LineTo(m_x + kSymbolHalfSize, m_y + kSymbolHalfSize);
+    if (bLine) {
+        if (QPainter* p = pDC->Painter(); p && !pDC->IsPrinting()) {
+            p->drawLine(m_lineStart.x, m_lineStart.y, end.x, end.y);
+        } else {
+            pDC->MoveTo(m_lineStart.x, m_lineStart.y);
+            pDC->LineTo(end.x, end.y);
+        }
     }
+    if (!bSymbol) return;
+    DrawSymbol(pDC, ShownColour());
+}
+
+COLORREF CNetworkConnexion::ShownColour() const {
+    const CNetworkData* net = CNetworkData::Current();
     // During a run a symbol coloured by conductance keeps the colour the step gave it.
     const bool running = g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED;
-    DrawSymbol(pDC, !net->m_bSynapseColourFromID && running && m_crShown <= 0xFFFFFF
-                        ? m_crShown
-                        : GetIDColour());
+    return net && !net->m_bSynapseColourFromID && running && m_crShown <= 0xFFFFFF ? m_crShown
+                                                                                   : GetIDColour();
+}
+
+void CNetworkCxList::LayOutAll(CNetworkData& net, std::vector<int>* pLaidOut) {
+    // Drawing a neuron starts its count of self-connexions again.
+    for (int i = 0; i < net.NeuronCount(); ++i)
+        net.Neuron(i)->m_nSelfLoops = 0;
+    // Every earlier connexion's place counts, laid out now or not.
+    std::unordered_set<uint64_t> places;
+    places.reserve(size_t(GetSize()) * 2);
+    const auto key = [](int x, int y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); };
+    const auto taken = [&](int x, int y) { return places.count(key(x, y)) != 0; };
+    if (pLaidOut) pLaidOut->clear();
+    for (int i = 0; i < GetSize(); ++i) {
+        CNetworkConnexion* c = Cx(i);
+        if (!c) continue;
+        if (c->LayOut(net, taken) && pLaidOut) pLaidOut->push_back(i);
+        places.insert(key(c->X(), c->Y()));
+    }
 }
 
 void CNetworkConnexion::DrawSymbol(CDC* pDC, COLORREF colour) {

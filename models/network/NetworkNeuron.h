@@ -56,6 +56,9 @@ public:
     CNetworkNeuron();
     void Serialize(CArchive& ar) override;
     void Draw(CDC* pDC, int nIndex) override;
+    // Measures the description as drawing does, so that GetRect holds it;
+    // for a neuron whose drawing is skipped.
+    void MeasureDescription(CDC* pDC);
     CRect* GetRect(CRect* pRect) const override;
     CPoint* GetCentre(CPoint* pPt) const override;
     void SetPosition(int x, int y) override;

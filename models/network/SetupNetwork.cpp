@@ -10,10 +10,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "app/RunState.h"
 #include "app/RunView.h"
@@ -37,6 +40,8 @@ QRect ToQ(const CRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 constexpr UINT kMemoryQuestionType = MB_OKCANCEL | MB_ICONEXCLAMATION;
+// How far a 1-pixel pen, smoothed or not, reaches beyond a shape's edge.
+constexpr int kPenReach = 2;
 } // namespace
 
 CSetupNetwork::CSetupNetwork() {
@@ -173,7 +178,9 @@ void CSetupNetwork::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             w->setEnabled(true);
         RefreshDrugs();
-        update();
+        // Symbols coloured by strength go back to their colour outside a
+        // run; nothing else the circuit shows changes when a run ends.
+        if (CNetworkData* d = NetData(); !d || !d->m_bSynapseColourFromID) update();
         return;
     case HINT_HIDESHOW:
     case 10:
@@ -363,21 +370,198 @@ void CSetupNetwork::OnDraw(CDC* pDC) {
     }
     pDC->SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 0)});
     if (app) pDC->SelectFont(app->m_fontNormal);
-    d->m_Neurons.DrawAll(pDC);
+    // A partial repaint draws only what touches the region it covers; the
+    // rest would be clipped away whole.
+    std::optional<CCellMask> mask;
+    if (m_pPaintRegion && p && !pDC->IsPrinting() &&
+        !QRegion(rect()).subtracted(*m_pPaintRegion).isEmpty()) {
+        mask.emplace();
+        mask->Reset(size());
+        mask->Mark(*m_pPaintRegion);
+    }
+    const TextBox text(QFontMetrics(app ? app->m_fontNormal : font(), this));
+    const bool descriptions = NetworkShared().bShowDescriptions;
+    for (int i = 0; i < d->NeuronCount(); ++i) {
+        CNetworkNeuron* n = d->Neuron(i);
+        if (!mask) {
+            n->Draw(pDC, i);
+            continue;
+        }
+        if (descriptions) n->MeasureDescription(pDC);
+        if (mask->Touches(NeuronBounds(*n, i, text))) n->Draw(pDC, i);
+    }
     CVoltarisBaseView::OnDraw(pDC);
-    if (d->m_bAllowConnexions) d->m_Connexions.DrawAll(pDC);
+    if (d->m_bAllowConnexions) DrawConnexions(pDC, mask ? &*mask : nullptr, text);
     if (p) p->restore();
+}
+
+void CSetupNetwork::DrawConnexions(CDC* pDC, const CCellMask* mask, const TextBox& text) {
+    CNetworkData* d = NetData();
+    std::vector<int> laidOut;
+    d->m_Connexions.LayOutAll(*d, &laidOut);
+    if (!mask) {
+        for (int i : laidOut)
+            d->Connexion(i)->DrawLaidOut(pDC, true, true);
+        return;
+    }
+    // The connexions drawn as they were at the last paint are kept in a
+    // layer of their own, so that repainting neurons under them (a run
+    // coloured by potential, a drag) does not draw them all again. A layer
+    // is made only once they have stayed the same from one paint to the
+    // next, not while a step recolours the symbols.
+    CVoltarisApp* app = VoltarisApp();
+    LayerKey key;
+    key.size = size() * devicePixelRatio();
+    key.dpi = logicalDpiY();
+    key.area = DrawingArea();
+    key.font = app ? app->m_fontNormal.key() : font().key();
+    key.letters = d->m_bAllowSynTypes != 0;
+    key.shapes.reserve(laidOut.size() * 6);
+    for (int i : laidOut) {
+        const CNetworkConnexion* c = d->Connexion(i);
+        key.shapes.insert(key.shapes.end(), {c->LineStart().x, c->LineStart().y, c->X(), c->Y(),
+                                             c->m_nKind << 8 | c->Letter(), int(c->ShownColour())});
+    }
+    if (!(key == m_layerKey)) {
+        m_layerKey = std::move(key);
+        m_cxLayer = QImage();
+        for (int i : laidOut) {
+            CNetworkConnexion* c = d->Connexion(i);
+            const bool line = mask->Touches(
+                QLine(c->LineStart().x, c->LineStart().y, c->LineEnd().x, c->LineEnd().y),
+                kPenReach);
+            const bool symbol = mask->Touches(SymbolBounds(*c, text));
+            if (line || symbol) c->DrawLaidOut(pDC, line, symbol);
+        }
+        return;
+    }
+    if (m_cxLayer.isNull()) {
+        const qreal ratio = devicePixelRatio();
+        m_cxLayer = QImage(m_layerKey.size, QImage::Format_ARGB32_Premultiplied);
+        m_cxLayer.setDevicePixelRatio(ratio);
+        // Letters of the same size in pixels as on the window.
+        m_cxLayer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        m_cxLayer.setDotsPerMeterY(qRound(m_layerKey.dpi / 0.0254));
+        m_cxLayer.fill(Qt::transparent);
+        QPainter lp(&m_cxLayer);
+        lp.setClipRect(ToQ(m_layerKey.area));
+        CDC layer(&lp);
+        layer.SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 0)});
+        if (app) layer.SelectFont(app->m_fontNormal);
+        for (int i : laidOut)
+            d->Connexion(i)->DrawLaidOut(&layer, true, true);
+    }
+    pDC->Painter()->drawImage(QPoint(0, 0), m_cxLayer);
+}
+
+void CSetupNetwork::paintEvent(QPaintEvent* e) {
+    m_pPaintRegion = &e->region();
+    CVoltarisBaseView::paintEvent(e);
+    m_pPaintRegion = nullptr;
+}
+
+QRect CSetupNetwork::TextBox::Around(int x, int baseline, int chars, int extra) const {
+    const int half = (chars + 1) * maxWidth / 2 + extra / 2 + 1 + kPenReach;
+    return QRect(x - half, baseline - height - kPenReach, 2 * half, 2 * height + 2 * kPenReach);
+}
+
+QRect CSetupNetwork::NeuronBounds(const CNetworkNeuron& n, int nIndex, const TextBox& text) const {
+    const int r = n.GetRadius();
+    QRect bounds =
+        QRect(n.X(), n.Y(), 2 * r, 2 * r).adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach);
+    int digits = 1;
+    for (int v = nIndex + 1; v >= 10; v /= 10)
+        ++digits;
+    bounds |= text.Around(n.X() + r, n.Y() + r + r / 4, digits);
+    if (NetworkShared().bShowDescriptions)
+        bounds |= text.Around(n.X() + r, n.Y() + 2 * r + int(n.m_sizeDescription.cy), 0,
+                              int(n.m_sizeDescription.cx));
+    return bounds;
+}
+
+QRect CSetupNetwork::SymbolBounds(const CNetworkConnexion& c, const TextBox& text) const {
+    const int w = 2 * kSymbolHalfSize;
+    const QRect symbol =
+        QRect(c.X(), c.Y(), w, w).adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach);
+    return symbol | text.Around(c.X() + kSymbolHalfSize, c.Y() + 13, 1);
+}
+
+CSetupNetwork::CircuitPlaces CSetupNetwork::Places() {
+    CircuitPlaces places;
+    CNetworkData* d = NetData();
+    if (!d) return places;
+    CVoltarisApp* app = VoltarisApp();
+    const TextBox text(QFontMetrics(app ? app->m_fontNormal : font(), this));
+    for (int i = 0; i < d->NeuronCount(); ++i)
+        places.neurons.push_back(NeuronBounds(*d->Neuron(i), i, text));
+    if (!d->m_bAllowConnexions) return places;
+    std::vector<int> laidOut;
+    d->m_Connexions.LayOutAll(*d, &laidOut);
+    places.symbols.assign(size_t(d->ConnexionCount()), QRect());
+    places.lines.assign(size_t(d->ConnexionCount()), QLine());
+    for (int i : laidOut) {
+        const CNetworkConnexion* c = d->Connexion(i);
+        places.symbols[size_t(i)] = SymbolBounds(*c, text);
+        places.lines[size_t(i)] =
+            QLine(c->LineStart().x, c->LineStart().y, c->LineEnd().x, c->LineEnd().y);
+    }
+    return places;
+}
+
+void CSetupNetwork::InvalidateMoved(const CircuitPlaces& before) {
+    const CircuitPlaces after = Places();
+    const auto changed = [](const auto& a, const auto& b, size_t i) {
+        return i >= a.size() || i >= b.size() || a[i] != b[i];
+    };
+    for (const auto* places : {&before, &after}) {
+        for (size_t i = 0; i < places->neurons.size(); ++i)
+            if (changed(before.neurons, after.neurons, i)) MarkDirty(places->neurons[i]);
+        for (size_t i = 0; i < places->symbols.size(); ++i)
+            if (changed(before.symbols, after.symbols, i) ||
+                changed(before.lines, after.lines, i)) {
+                MarkDirty(places->symbols[i]);
+                if (!places->lines[i].isNull()) MarkDirty(places->lines[i]);
+            }
+    }
+}
+
+void CSetupNetwork::MarkDirty(const QRect& r) {
+    if (r.isEmpty() || !isVisible()) return;
+    if (m_dirty.IsEmpty()) m_dirty.Reset(size());
+    m_dirty.Mark(r);
+    PostFlush();
+}
+
+void CSetupNetwork::MarkDirty(const QLine& l) {
+    if (!isVisible()) return;
+    if (m_dirty.IsEmpty()) m_dirty.Reset(size());
+    m_dirty.Mark(l, kPenReach);
+    PostFlush();
+}
+
+void CSetupNetwork::PostFlush() {
+    if (m_bFlushPosted || m_dirty.IsEmpty()) return;
+    m_bFlushPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { FlushDirty(); }, Qt::QueuedConnection);
+}
+
+void CSetupNetwork::FlushDirty() {
+    m_bFlushPosted = false;
+    if (m_dirty.IsEmpty()) return;
+    update(m_dirty.Region());
+    m_dirty.Reset(QSize());
 }
 
 void CSetupNetwork::NeuronRecoloured(int nIndex) {
     if (CNetworkData* d = NetData())
-        if (CNetworkNeuron* n = d->Neuron(nIndex)) update(ToQ(n->Rect()).adjusted(-1, -1, 1, 1));
+        if (CNetworkNeuron* n = d->Neuron(nIndex)) MarkDirty(ToQ(n->Rect()).adjusted(-1, -1, 1, 1));
 }
 
 void CSetupNetwork::SymbolRecoloured(int nIndex) {
     if (CNetworkData* d = NetData())
         if (CNetworkConnexion* c = d->Connexion(nIndex))
-            update(ToQ(c->Rect()).adjusted(-1, -1, 1, 1));
+            MarkDirty(ToQ(c->Rect()).adjusted(-1, -1, 1, 1));
 }
 
 // ---- grid ----
@@ -529,327 +713,382 @@ void CSetupNetwork::MakeMenuBitmaps() {
 }
 
 void CSetupNetwork::RegisterNetworkCommands() {
-    auto data = [this] { return NetData(); };
-    auto addDelAllowed = [data] {
-        CNetworkData* d = data();
-        return d && EditAllowed() && d->m_bAllowAddDelNeurons;
-    };
-    auto propsAllowed = [data] {
-        CNetworkData* d = data();
-        return d && EditAllowed() && d->m_bAllowNeuronProps;
-    };
-    auto cxAllowed = [data] {
-        CNetworkData* d = data();
-        return d && EditAllowed() && d->m_bAllowConnexions;
-    };
-    auto pickNeuron = [this] {
-        CNetworkData* d = NetData();
-        return d ? d->m_Neurons.PickIndex(this, DrawingArea()) : -1;
-    };
-    auto pickConnexion = [this] {
-        CNetworkData* d = NetData();
-        return d ? d->m_Connexions.PickIndex(this, DrawingArea()) : -1;
-    };
-
-    OnCommand(ID_NEURON_ADD, [this] {
-        CNetworkData* d = NetData();
-        if (!d || !EditAllowed()) return;
-        CNetworkNeuron* n = d->CreateNeuron(nullptr);
-        if (!d->m_Neurons.PlaceNew(n, this, DrawingArea())) {
-            delete n;
-            return;
-        }
-        if (d->m_bSnapToGrid) {
-            const CRect old = n->Rect();
-            CPoint c;
-            n->GetCentre(&c);
-            const CPoint s = Snap(c);
-            n->SetCentre(s.x, s.y);
-            InvalidateRect(old.Union(n->Rect()));
-        }
-        SetModified();
+    OnCommand(ID_NEURON_ADD, [this] { OnNeuronAdd(); });
+    OnUpdateCommand(ID_NEURON_ADD, [this](CmdUI& ui) { ui.Enable(AddDelAllowed()); });
+    OnCommand(ID_NEURON_MULTIADD, [this] { OnNeuronMultiAdd(); });
+    OnUpdateCommand(ID_NEURON_MULTIADD, [this](CmdUI& ui) { ui.Enable(AddDelAllowed()); });
+    OnCommand(ID_NEURON_DEL, [this] { OnNeuronDelete(); });
+    OnUpdateCommand(ID_NEURON_DEL, [this](CmdUI& ui) {
+        ui.Enable(AddDelAllowed() && NetData()->NeuronCount() > 1);
     });
-    OnUpdateCommand(ID_NEURON_ADD, [addDelAllowed](CmdUI& ui) { ui.Enable(addDelAllowed()); });
-    OnCommand(ID_NEURON_MULTIADD, [this] {
-        CNetworkData* d = NetData();
-        if (!d || !EditAllowed()) return;
-        CAddMultipleNeuronsDlg dlg(this);
-        if (dlg.DoModal() != IDOK) return;
-        for (int i = 0; i < dlg.m_nCount; ++i)
-            d->AddNeuron(0, 0);
-        ArrangeNeurons();
-        SetModified();
+    OnCommand(ID_NEURON_DELALL, [this] { OnNeuronDeleteAll(); });
+    OnUpdateCommand(ID_NEURON_DELALL, [this](CmdUI& ui) {
+        ui.Enable(AddDelAllowed() && NetData()->NeuronCount() > 1);
     });
-    OnUpdateCommand(ID_NEURON_MULTIADD, [addDelAllowed](CmdUI& ui) { ui.Enable(addDelAllowed()); });
-    OnCommand(ID_NEURON_DEL, [this, pickNeuron] {
-        const int n = pickNeuron();
-        if (n >= 0) DeleteNeuronAt(n);
-    });
-    OnUpdateCommand(ID_NEURON_DEL, [addDelAllowed, data](CmdUI& ui) {
-        ui.Enable(addDelAllowed() && data()->NeuronCount() > 1);
-    });
-    OnCommand(ID_NEURON_DELALL, [this] {
-        CNetworkData* d = NetData();
-        if (!d || !EditAllowed()) return;
-        if (Dialogs::MessageBox("Are you sure that you want to delete all the neurons and "
-                                "connexions in the circuit, "
-                                "leaving just one default neuron?",
-                                MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        d->m_Connexions.RemoveAll();
-        d->m_Neurons.RemoveAll();
-        const int s = d->m_nGridSpacing;
-        d->AddNeuron(m_nOriginX + s, m_nMargin + s);
-        d->m_nStim1Neuron = d->m_nStim2Neuron = d->m_nTriggerNeuron = 1;
-        for (int& t : d->m_nTraceNeuron)
-            t = 0;
-        if (Doc()) Doc()->UpdateAllViews(nullptr, HINT_NEURONS_DELETED);
-        SetModified();
-        update(ToQ(DrawingArea()));
-    });
-    OnUpdateCommand(ID_NEURON_DELALL, [addDelAllowed, data](CmdUI& ui) {
-        ui.Enable(addDelAllowed() && data()->NeuronCount() > 1);
-    });
-    OnCommand(ID_NEURON_PROPS, [this, pickNeuron] {
-        CNetworkData* d = NetData();
-        const int n = pickNeuron();
-        if (!d || n < 0) return;
-        const CRect old = d->Neuron(n)->Rect();
-        if (d->EditNeuronProperties(n)) update(ToQ(DrawingArea()));
-        InvalidateRect(old);
-        InvalidateRect(d->Neuron(n)->Rect());
-        SetModified();
-    });
-    OnUpdateCommand(ID_NEURON_PROPS, [propsAllowed](CmdUI& ui) { ui.Enable(propsAllowed()); });
-    OnCommand(ID_NEURON_TONIC, [this, pickNeuron] {
-        CNetworkData* d = NetData();
-        const int n = pickNeuron();
-        if (d && n >= 0) d->EditTonicInput(n);
-    });
-    OnUpdateCommand(ID_NEURON_TONIC, [propsAllowed](CmdUI& ui) { ui.Enable(propsAllowed()); });
+    OnCommand(ID_NEURON_PROPS, [this] { OnNeuronProperties(); });
+    OnUpdateCommand(ID_NEURON_PROPS, [this](CmdUI& ui) { ui.Enable(PropsAllowed()); });
+    OnCommand(ID_NEURON_TONIC, [this] { OnNeuronTonicInput(); });
+    OnUpdateCommand(ID_NEURON_TONIC, [this](CmdUI& ui) { ui.Enable(PropsAllowed()); });
     for (bool zap : {true, false}) {
-        OnCommand(zap ? ID_NEURON_ZAP : ID_NEURON_UNZAP, [this, pickNeuron, zap] {
+        OnCommand(zap ? ID_NEURON_ZAP : ID_NEURON_UNZAP, [this, zap] { OnNeuronZap(zap); });
+        OnUpdateCommand(zap ? ID_NEURON_ZAP : ID_NEURON_UNZAP, [this, zap](CmdUI& ui) {
             CNetworkData* d = NetData();
-            const int n = pickNeuron();
-            if (!d || n < 0) return;
-            d->Neuron(n)->m_bZapped = zap ? 1 : 0;
-            InvalidateRect(d->Neuron(n)->Rect());
-        });
-        OnUpdateCommand(zap ? ID_NEURON_ZAP : ID_NEURON_UNZAP, [data, zap](CmdUI& ui) {
-            CNetworkData* d = data();
             ui.Enable(d && d->m_bAllowZap && EditAllowed() && (zap || d->CountZappedNeurons() > 0));
         });
     }
 
     OnCommand(ID_CX_ADD, [this] { AddConnexionByPick(true); });
     OnCommand(ID_CX_ADD_QUIET, [this] { AddConnexionByPick(false); });
-    OnUpdateCommand(ID_CX_ADD, [cxAllowed](CmdUI& ui) { ui.Enable(cxAllowed()); });
-    OnCommand(ID_CX_MULTIADD, [this] {
-        CNetworkData* d = NetData();
-        if (!d || !EditAllowed() || !MemoryQuestion()) return;
-        int from = -1, to = -1;
-        while (d->m_Neurons.PickPair(this, DrawingArea(), &from, &to)) {
-            d->AddConnexion(from, to);
-            SetModified();
-            update(ToQ(DrawingArea()));
-        }
-    });
-    OnUpdateCommand(ID_CX_MULTIADD, [cxAllowed](CmdUI& ui) { ui.Enable(cxAllowed()); });
-    OnCommand(ID_CX_DEL, [this, pickConnexion] {
-        CNetworkData* d = NetData();
-        const int n = pickConnexion();
-        if (!d || n < 0 || !EditAllowed()) return;
-        d->DeleteConnexion(n);
-        SetModified();
-        update(ToQ(DrawingArea()));
-    });
-    OnUpdateCommand(ID_CX_DEL, [cxAllowed](CmdUI& ui) { ui.Enable(cxAllowed()); });
-    OnCommand(ID_CX_DELALL, [this] {
-        CNetworkData* d = NetData();
-        if (!d || !EditAllowed()) return;
-        if (Dialogs::MessageBox("Are you sure you want to delete all connexions?",
-                                MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
-        d->m_Connexions.RemoveAll();
-        SetModified();
-        update(ToQ(DrawingArea()));
-    });
-    OnUpdateCommand(ID_CX_DELALL, [cxAllowed](CmdUI& ui) { ui.Enable(cxAllowed()); });
-    OnCommand(ID_CX_PROPS, [this, pickConnexion] {
-        const int n = pickConnexion();
-        if (n >= 0) EditConnexion(n);
-    });
-    OnUpdateCommand(ID_CX_PROPS, [cxAllowed](CmdUI& ui) { ui.Enable(cxAllowed()); });
+    OnUpdateCommand(ID_CX_ADD, [this](CmdUI& ui) { ui.Enable(ConnexionsAllowed()); });
+    OnCommand(ID_CX_MULTIADD, [this] { OnConnexionMultiAdd(); });
+    OnUpdateCommand(ID_CX_MULTIADD, [this](CmdUI& ui) { ui.Enable(ConnexionsAllowed()); });
+    OnCommand(ID_CX_DEL, [this] { OnConnexionDelete(); });
+    OnUpdateCommand(ID_CX_DEL, [this](CmdUI& ui) { ui.Enable(ConnexionsAllowed()); });
+    OnCommand(ID_CX_DELALL, [this] { OnConnexionDeleteAll(); });
+    OnUpdateCommand(ID_CX_DELALL, [this](CmdUI& ui) { ui.Enable(ConnexionsAllowed()); });
+    OnCommand(ID_CX_PROPS, [this] { OnConnexionProperties(); });
+    OnUpdateCommand(ID_CX_PROPS, [this](CmdUI& ui) { ui.Enable(ConnexionsAllowed()); });
 
     for (int k = 0; k < 3; ++k) {
-        OnCommand(ID_SYN_SPIKING + UINT(k), [this, k] {
-            CNetworkData* d = NetData();
-            if (!d) return;
-            COLORREF* palette = k == 0   ? d->m_crPalette1
-                                : k == 1 ? d->m_crPalette2
-                                         : d->m_crPalette3;
-            if (EditSynapseTypes(*d, k, palette, this)) {
-                SetModified();
-                update(ToQ(DrawingArea()));
-            }
-        });
-        OnUpdateCommand(ID_SYN_SPIKING + UINT(k), [this, data, k](CmdUI& ui) {
+        OnCommand(ID_SYN_SPIKING + UINT(k), [this, k] { OnSynapseTypes(k); });
+        OnUpdateCommand(ID_SYN_SPIKING + UINT(k), [this, k](CmdUI& ui) {
             if (k == 0 && !m_bMenuBitmaps) MakeMenuBitmaps();
-            CNetworkData* d = data();
+            CNetworkData* d = NetData();
             ui.Enable(d && d->m_bAllowSynTypes);
         });
     }
-    OnCommand(ID_DRUGS_DEFINE, [this] {
+    OnCommand(ID_DRUGS_DEFINE, [this] { OnDefineDrugs(); });
+    OnUpdateCommand(ID_DRUGS_DEFINE, [this](CmdUI& ui) {
         CNetworkData* d = NetData();
-        if (!d) return;
-        CNetworkDrugsDlg dlg(this);
-        for (int i = 0; i < kNetworkDrugCount; ++i)
-            for (int k = 0; k < 4; ++k)
-                dlg.m_str[i][k] = FromAnsi(d->m_strDrug[i][k]);
-        if (dlg.DoModal() != IDOK) return;
-        for (int i = 0; i < kNetworkDrugCount; ++i) {
-            for (int k = 0; k < 4; ++k)
-                d->m_strDrug[i][k] = ToAnsi(dlg.m_str[i][k]);
-            if (d->m_strDrug[i][0].empty()) d->m_bDrugApplied[i] = 0;
-        }
-        SetModified();
-        if (Doc()) Doc()->UpdateAllViews(nullptr, HINT_NETWORK_DRUGS);
-    });
-    OnUpdateCommand(ID_DRUGS_DEFINE, [data](CmdUI& ui) {
-        CNetworkData* d = data();
         ui.Enable(d && d->m_bAllowDrugProps);
     });
-    OnCommand(ID_BACKGROUND_LOAD, [this] {
+    OnCommand(ID_BACKGROUND_LOAD, [this] { OnLoadBackground(); });
+    OnUpdateCommand(ID_BACKGROUND_LOAD, [this](CmdUI& ui) {
         CNetworkData* d = NetData();
-        if (!d) return;
-        FileDialogRequest req;
-        req.title = "Open";
-        req.filter = "bmp files (*.bmp) | *.bmp||";
-        req.defaultExt = "bmp";
-        const std::optional<QString> path = Dialogs::FileDialog(req);
-        if (!path) return;
-        auto dib = std::make_unique<CDib>();
-        if (!dib->Read(path->toStdString())) return;
-        const QImage& img = dib->MakeDeviceBitmap(nullptr);
-        d->m_sizeBackground = CSize(img.width(), img.height());
-        d->m_pBackground = std::move(dib);
-        SetModified();
-        update(ToQ(DrawingArea()));
-    });
-    OnUpdateCommand(ID_BACKGROUND_LOAD, [data](CmdUI& ui) {
-        CNetworkData* d = data();
         ui.Enable(d && d->m_bAllowBackground);
     });
-    OnCommand(ID_BACKGROUND_DEL, [this] {
+    OnCommand(ID_BACKGROUND_DEL, [this] { OnDeleteBackground(); });
+    OnUpdateCommand(ID_BACKGROUND_DEL, [this](CmdUI& ui) {
         CNetworkData* d = NetData();
-        if (!d || !d->m_pBackground) return;
-        d->m_pBackground.reset();
-        SetModified();
-        update(ToQ(DrawingArea()));
-    });
-    OnUpdateCommand(ID_BACKGROUND_DEL, [data](CmdUI& ui) {
-        CNetworkData* d = data();
         ui.Enable(d && d->m_bAllowBackground && d->m_pBackground);
     });
-    OnCommand(ID_ARRANGE, [this] {
-        if (!EditAllowed()) return;
-        ArrangeNeurons();
-        SetModified();
-    });
-    OnUpdateCommand(ID_ARRANGE, [data](CmdUI& ui) {
-        CNetworkData* d = data();
+    OnCommand(ID_ARRANGE, [this] { OnArrange(); });
+    OnUpdateCommand(ID_ARRANGE, [this](CmdUI& ui) {
+        CNetworkData* d = NetData();
         ui.Enable(d && d->NeuronCount() > 1 && EditAllowed());
     });
-    OnCommand(ID_VIEW_CONFIGURE, [this] {
-        CNetworkData* d = NetData();
-        if (!d) return;
-        CNetworkConfigDlg dlg(this);
-        dlg.m_bShowDrugs = d->m_bShowDrugs, dlg.m_bShowGrid = d->m_bShowGrid,
-        dlg.m_bSnapToGrid = d->m_bSnapToGrid;
-        dlg.m_nGridSpacing = d->m_nGridSpacing;
-        if (dlg.DoModal() != IDOK) return;
-        const bool drugsChanged = (dlg.m_bShowDrugs != 0) != (d->m_bShowDrugs != 0);
-        d->m_bShowDrugs = dlg.m_bShowDrugs, d->m_bShowGrid = dlg.m_bShowGrid,
-        d->m_bSnapToGrid = dlg.m_bSnapToGrid;
-        d->m_nGridSpacing = dlg.m_nGridSpacing;
-        if (drugsChanged) ShowDrugs();
-        SetModified();
-        update();
-    });
+    OnCommand(ID_VIEW_CONFIGURE, [this] { OnConfigureView(); });
     OnCommand(ID_SHOW_PALETTE, [this] { m_pPalette->ShowPalette(); });
     OnUpdateCommand(ID_SHOW_PALETTE, [this](CmdUI& ui) { ui.Enable(!m_pPalette->isVisible()); });
     for (bool fromId : {true, false}) {
-        OnCommand(fromId ? ID_IDS_NEURON_ID : ID_IDS_NEURON_POT, [this, fromId] {
-            if (CNetworkData* d = NetData()) d->m_bNeuronColourFromID = fromId ? 1 : 0;
-            update(ToQ(DrawingArea()));
-        });
-        OnUpdateCommand(fromId ? ID_IDS_NEURON_ID : ID_IDS_NEURON_POT, [data, fromId](CmdUI& ui) {
-            CNetworkData* d = data();
+        OnCommand(fromId ? ID_IDS_NEURON_ID : ID_IDS_NEURON_POT,
+                  [this, fromId] { OnNeuronColour(fromId); });
+        OnUpdateCommand(fromId ? ID_IDS_NEURON_ID : ID_IDS_NEURON_POT, [this, fromId](CmdUI& ui) {
+            CNetworkData* d = NetData();
             ui.SetCheck(d && (d->m_bNeuronColourFromID != 0) == fromId ? 1 : 0);
         });
-        OnCommand(fromId ? ID_IDS_SYN_ID : ID_IDS_SYN_COND, [this, fromId] {
-            if (CNetworkData* d = NetData()) d->m_bSynapseColourFromID = fromId ? 1 : 0;
-            update();
-        });
-        OnUpdateCommand(fromId ? ID_IDS_SYN_ID : ID_IDS_SYN_COND, [data, fromId](CmdUI& ui) {
-            CNetworkData* d = data();
+        OnCommand(fromId ? ID_IDS_SYN_ID : ID_IDS_SYN_COND,
+                  [this, fromId] { OnSynapseColour(fromId); });
+        OnUpdateCommand(fromId ? ID_IDS_SYN_ID : ID_IDS_SYN_COND, [this, fromId](CmdUI& ui) {
+            CNetworkData* d = NetData();
             ui.Enable(g_nRunState != RUN_RUNNING);
             ui.SetCheck(d && (d->m_bSynapseColourFromID != 0) == fromId ? 1 : 0);
         });
     }
-    OnCommand(ID_IDS_DESCRIPTION, [this] {
-        NetworkShared().bShowDescriptions = !NetworkShared().bShowDescriptions;
-        SetModified();
-        update(ToQ(DrawingArea()));
-    });
+    OnCommand(ID_IDS_DESCRIPTION, [this] { OnShowDescriptions(); });
     OnUpdateCommand(ID_IDS_DESCRIPTION,
                     [](CmdUI& ui) { ui.SetCheck(NetworkShared().bShowDescriptions ? 1 : 0); });
-    OnCommand(ID_IDS_COLOUR_MAP, [this] {
-        CNetworkData* d = NetData();
-        if (!d) return;
-        CColourMappingDlg dlg(this);
-        dlg.m_dCondMin = d->m_dCondColourMin, dlg.m_dPotMin = d->m_dPotColourMin;
-        dlg.m_dCondMax = d->m_dCondColourMax, dlg.m_dPotMax = d->m_dPotColourMax;
-        if (dlg.DoModal() != IDOK) return;
-        d->m_dCondColourMin = dlg.m_dCondMin, d->m_dPotColourMin = dlg.m_dPotMin;
-        d->m_dCondColourMax = dlg.m_dCondMax, d->m_dPotColourMax = dlg.m_dPotMax;
+    OnCommand(ID_IDS_COLOUR_MAP, [this] { OnColourMap(); });
+    OnCommand(ID_CTX_DELETE, [this] { OnContextDelete(); });
+    OnCommand(ID_CTX_PROPS, [this] { OnContextProperties(); });
+    OnCommand(ID_CTX_TO_PALETTE, [this] { OnContextToPalette(); });
+}
+
+// ---- permissions and picks of the commands ----
+
+bool CSetupNetwork::AddDelAllowed() const {
+    CNetworkData* d = NetData();
+    return d && EditAllowed() && d->m_bAllowAddDelNeurons;
+}
+
+bool CSetupNetwork::PropsAllowed() const {
+    CNetworkData* d = NetData();
+    return d && EditAllowed() && d->m_bAllowNeuronProps;
+}
+
+bool CSetupNetwork::ConnexionsAllowed() const {
+    CNetworkData* d = NetData();
+    return d && EditAllowed() && d->m_bAllowConnexions;
+}
+
+int CSetupNetwork::PickNeuron() {
+    CNetworkData* d = NetData();
+    return d ? d->m_Neurons.PickIndex(this, DrawingArea()) : -1;
+}
+
+int CSetupNetwork::PickConnexion() {
+    CNetworkData* d = NetData();
+    return d ? d->m_Connexions.PickIndex(this, DrawingArea()) : -1;
+}
+
+// ---- the commands ----
+
+void CSetupNetwork::OnNeuronAdd() {
+    CNetworkData* d = NetData();
+    if (!d || !EditAllowed()) return;
+    CNetworkNeuron* n = d->CreateNeuron(nullptr);
+    if (!d->m_Neurons.PlaceNew(n, this, DrawingArea())) {
+        delete n;
+        return;
+    }
+    if (d->m_bSnapToGrid) {
+        const CRect old = n->Rect();
+        CPoint c;
+        n->GetCentre(&c);
+        const CPoint s = Snap(c);
+        n->SetCentre(s.x, s.y);
+        InvalidateRect(old.Union(n->Rect()));
+    }
+    SetModified();
+}
+
+void CSetupNetwork::OnNeuronMultiAdd() {
+    CNetworkData* d = NetData();
+    if (!d || !EditAllowed()) return;
+    CAddMultipleNeuronsDlg dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    for (int i = 0; i < dlg.m_nCount; ++i)
+        d->AddNeuron(0, 0);
+    ArrangeNeurons();
+    SetModified();
+}
+
+void CSetupNetwork::OnNeuronDelete() {
+    const int n = PickNeuron();
+    if (n >= 0) DeleteNeuronAt(n);
+}
+
+void CSetupNetwork::OnNeuronDeleteAll() {
+    CNetworkData* d = NetData();
+    if (!d || !EditAllowed()) return;
+    if (Dialogs::MessageBox("Are you sure that you want to delete all the neurons and "
+                            "connexions in the circuit, "
+                            "leaving just one default neuron?",
+                            MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    d->m_Connexions.RemoveAll();
+    d->m_Neurons.RemoveAll();
+    const int s = d->m_nGridSpacing;
+    d->AddNeuron(m_nOriginX + s, m_nMargin + s);
+    d->m_nStim1Neuron = d->m_nStim2Neuron = d->m_nTriggerNeuron = 1;
+    for (int& t : d->m_nTraceNeuron)
+        t = 0;
+    if (Doc()) Doc()->UpdateAllViews(nullptr, HINT_NEURONS_DELETED);
+    SetModified();
+    update(ToQ(DrawingArea()));
+}
+
+void CSetupNetwork::OnNeuronProperties() {
+    CNetworkData* d = NetData();
+    const int n = PickNeuron();
+    if (!d || n < 0) return;
+    const CRect old = d->Neuron(n)->Rect();
+    if (d->EditNeuronProperties(n)) update(ToQ(DrawingArea()));
+    InvalidateRect(old);
+    InvalidateRect(d->Neuron(n)->Rect());
+    SetModified();
+}
+
+void CSetupNetwork::OnNeuronTonicInput() {
+    CNetworkData* d = NetData();
+    const int n = PickNeuron();
+    if (d && n >= 0) d->EditTonicInput(n);
+}
+
+void CSetupNetwork::OnNeuronZap(bool zap) {
+    CNetworkData* d = NetData();
+    const int n = PickNeuron();
+    if (!d || n < 0) return;
+    d->Neuron(n)->m_bZapped = zap ? 1 : 0;
+    InvalidateRect(d->Neuron(n)->Rect());
+}
+
+void CSetupNetwork::OnConnexionMultiAdd() {
+    CNetworkData* d = NetData();
+    if (!d || !EditAllowed() || !MemoryQuestion()) return;
+    int from = -1, to = -1;
+    while (d->m_Neurons.PickPair(this, DrawingArea(), &from, &to)) {
+        d->AddConnexion(from, to);
         SetModified();
-        update();
-    });
-    OnCommand(ID_CTX_DELETE, [this] {
-        CNetworkData* d = NetData();
-        if (!d || !EditAllowed()) return;
-        if (m_nHitKind == 1) {
-            DeleteNeuronAt(m_nHitIndex);
-        } else if (m_nHitKind == 2 && d->Connexion(m_nHitIndex)) {
-            d->DeleteConnexion(m_nHitIndex);
-            SetModified();
-            update(ToQ(DrawingArea()));
-        }
-    });
-    OnCommand(ID_CTX_PROPS, [this] {
-        CNetworkData* d = NetData();
-        if (!d) return;
-        if (m_nHitKind == 1 && d->Neuron(m_nHitIndex)) {
-            d->EditNeuronProperties(m_nHitIndex);
-            SetModified();
-            update(ToQ(DrawingArea()));
-        } else if (m_nHitKind == 2) {
-            EditConnexion(m_nHitIndex);
-        }
-    });
-    OnCommand(ID_CTX_TO_PALETTE, [this] {
-        CNetworkData* d = NetData();
-        if (!d) return;
-        if (m_nHitKind == 1 && d->Neuron(m_nHitIndex)) {
-            CNetworkNeuronProps props;
-            d->Neuron(m_nHitIndex)->CopyToProps(props);
-            m_pPalette->AddNeuronProps(props);
-        } else if (m_nHitKind == 2 && d->Connexion(m_nHitIndex)) {
-            const CNetworkConnexion* c = d->Connexion(m_nHitIndex);
-            m_pPalette->AddType(d->Type(c->m_nKind, c->m_nType));
-        }
-    });
+        update(ToQ(DrawingArea()));
+    }
+}
+
+void CSetupNetwork::OnConnexionDelete() {
+    CNetworkData* d = NetData();
+    const int n = PickConnexion();
+    if (!d || n < 0 || !EditAllowed()) return;
+    d->DeleteConnexion(n);
+    SetModified();
+    update(ToQ(DrawingArea()));
+}
+
+void CSetupNetwork::OnConnexionDeleteAll() {
+    CNetworkData* d = NetData();
+    if (!d || !EditAllowed()) return;
+    if (Dialogs::MessageBox("Are you sure you want to delete all connexions?",
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    d->m_Connexions.RemoveAll();
+    SetModified();
+    update(ToQ(DrawingArea()));
+}
+
+void CSetupNetwork::OnConnexionProperties() {
+    const int n = PickConnexion();
+    if (n >= 0) EditConnexion(n);
+}
+
+void CSetupNetwork::OnSynapseTypes(int k) {
+    CNetworkData* d = NetData();
+    if (!d) return;
+    COLORREF* palette = k == 0 ? d->m_crPalette1 : k == 1 ? d->m_crPalette2 : d->m_crPalette3;
+    if (EditSynapseTypes(*d, k, palette, this)) {
+        SetModified();
+        update(ToQ(DrawingArea()));
+    }
+}
+
+void CSetupNetwork::OnDefineDrugs() {
+    CNetworkData* d = NetData();
+    if (!d) return;
+    CNetworkDrugsDlg dlg(this);
+    for (int i = 0; i < kNetworkDrugCount; ++i)
+        for (int k = 0; k < 4; ++k)
+            dlg.m_str[i][k] = FromAnsi(d->m_strDrug[i][k]);
+    if (dlg.DoModal() != IDOK) return;
+    for (int i = 0; i < kNetworkDrugCount; ++i) {
+        for (int k = 0; k < 4; ++k)
+            d->m_strDrug[i][k] = ToAnsi(dlg.m_str[i][k]);
+        if (d->m_strDrug[i][0].empty()) d->m_bDrugApplied[i] = 0;
+    }
+    SetModified();
+    if (Doc()) Doc()->UpdateAllViews(nullptr, HINT_NETWORK_DRUGS);
+}
+
+void CSetupNetwork::OnLoadBackground() {
+    CNetworkData* d = NetData();
+    if (!d) return;
+    FileDialogRequest req;
+    req.title = "Open";
+    req.filter = "bmp files (*.bmp) | *.bmp||";
+    req.defaultExt = "bmp";
+    const std::optional<QString> path = Dialogs::FileDialog(req);
+    if (!path) return;
+    auto dib = std::make_unique<CDib>();
+    if (!dib->Read(path->toStdString())) return;
+    const QImage& img = dib->MakeDeviceBitmap(nullptr);
+    d->m_sizeBackground = CSize(img.width(), img.height());
+    d->m_pBackground = std::move(dib);
+    SetModified();
+    update(ToQ(DrawingArea()));
+}
+
+void CSetupNetwork::OnDeleteBackground() {
+    CNetworkData* d = NetData();
+    if (!d || !d->m_pBackground) return;
+    d->m_pBackground.reset();
+    SetModified();
+    update(ToQ(DrawingArea()));
+}
+
+void CSetupNetwork::OnArrange() {
+    if (!EditAllowed()) return;
+    ArrangeNeurons();
+    SetModified();
+}
+
+void CSetupNetwork::OnConfigureView() {
+    CNetworkData* d = NetData();
+    if (!d) return;
+    CNetworkConfigDlg dlg(this);
+    dlg.m_bShowDrugs = d->m_bShowDrugs, dlg.m_bShowGrid = d->m_bShowGrid,
+    dlg.m_bSnapToGrid = d->m_bSnapToGrid;
+    dlg.m_nGridSpacing = d->m_nGridSpacing;
+    if (dlg.DoModal() != IDOK) return;
+    const bool drugsChanged = (dlg.m_bShowDrugs != 0) != (d->m_bShowDrugs != 0);
+    d->m_bShowDrugs = dlg.m_bShowDrugs, d->m_bShowGrid = dlg.m_bShowGrid,
+    d->m_bSnapToGrid = dlg.m_bSnapToGrid;
+    d->m_nGridSpacing = dlg.m_nGridSpacing;
+    if (drugsChanged) ShowDrugs();
+    SetModified();
+    update();
+}
+
+void CSetupNetwork::OnNeuronColour(bool fromId) {
+    if (CNetworkData* d = NetData()) d->m_bNeuronColourFromID = fromId ? 1 : 0;
+    update(ToQ(DrawingArea()));
+}
+
+void CSetupNetwork::OnSynapseColour(bool fromId) {
+    if (CNetworkData* d = NetData()) d->m_bSynapseColourFromID = fromId ? 1 : 0;
+    update();
+}
+
+void CSetupNetwork::OnShowDescriptions() {
+    NetworkShared().bShowDescriptions = !NetworkShared().bShowDescriptions;
+    SetModified();
+    update(ToQ(DrawingArea()));
+}
+
+void CSetupNetwork::OnColourMap() {
+    CNetworkData* d = NetData();
+    if (!d) return;
+    CColourMappingDlg dlg(this);
+    dlg.m_dCondMin = d->m_dCondColourMin, dlg.m_dPotMin = d->m_dPotColourMin;
+    dlg.m_dCondMax = d->m_dCondColourMax, dlg.m_dPotMax = d->m_dPotColourMax;
+    if (dlg.DoModal() != IDOK) return;
+    d->m_dCondColourMin = dlg.m_dCondMin, d->m_dPotColourMin = dlg.m_dPotMin;
+    d->m_dCondColourMax = dlg.m_dCondMax, d->m_dPotColourMax = dlg.m_dPotMax;
+    SetModified();
+    update();
+}
+
+void CSetupNetwork::OnContextDelete() {
+    CNetworkData* d = NetData();
+    if (!d || !EditAllowed()) return;
+    if (m_nHitKind == 1) {
+        DeleteNeuronAt(m_nHitIndex);
+    } else if (m_nHitKind == 2 && d->Connexion(m_nHitIndex)) {
+        d->DeleteConnexion(m_nHitIndex);
+        SetModified();
+        update(ToQ(DrawingArea()));
+    }
+}
+
+void CSetupNetwork::OnContextProperties() {
+    CNetworkData* d = NetData();
+    if (!d) return;
+    if (m_nHitKind == 1 && d->Neuron(m_nHitIndex)) {
+        d->EditNeuronProperties(m_nHitIndex);
+        SetModified();
+        update(ToQ(DrawingArea()));
+    } else if (m_nHitKind == 2) {
+        EditConnexion(m_nHitIndex);
+    }
+}
+
+void CSetupNetwork::OnContextToPalette() {
+    CNetworkData* d = NetData();
+    if (!d) return;
+    if (m_nHitKind == 1 && d->Neuron(m_nHitIndex)) {
+        CNetworkNeuronProps props;
+        d->Neuron(m_nHitIndex)->CopyToProps(props);
+        m_pPalette->AddNeuronProps(props);
+    } else if (m_nHitKind == 2 && d->Connexion(m_nHitIndex)) {
+        const CNetworkConnexion* c = d->Connexion(m_nHitIndex);
+        m_pPalette->AddType(d->Type(c->m_nKind, c->m_nType));
+    }
 }
 
 // ---- mouse ----
@@ -858,9 +1097,14 @@ void CSetupNetwork::mousePressEvent(QMouseEvent* e) {
     CNetworkData* d = NetData();
     if (e->button() == Qt::LeftButton && d && isEnabled()) {
         const QPoint p = e->position().toPoint();
-        if (EditAllowed() && d->m_Neurons.DragMove(this, p.x(), p.y(), DrawingArea())) {
+        // What a dragged neuron moves on screen is itself and its connexions
+        // (and any symbol their new places push along): only that is repainted.
+        int hit = -1;
+        const bool onNeuron = EditAllowed() && d->m_Neurons.HitTest(p.x(), p.y(), &hit);
+        const CircuitPlaces before = onNeuron ? Places() : CircuitPlaces();
+        if (onNeuron && d->m_Neurons.DragMove(this, p.x(), p.y(), DrawingArea())) {
             SnapAllNeurons();
-            update(ToQ(DrawingArea()));
+            InvalidateMoved(before);
             SetModified();
             return;
         }

@@ -6,13 +6,19 @@
 // the component palette. During a run it is disabled and recoloured by the
 // step through CNetworkRecolour.
 
+#include <QImage>
+#include <QRegion>
+#include <QString>
 #include <memory>
+#include <vector>
 
 #include "framework/BaseView.h"
+#include "models/network/CellMask.h"
 #include "models/network/NetworkData.h"
 
 class CComponentPalette;
 class CDataExchange;
+class QFontMetrics;
 class QMenu;
 
 // Controls of the Setup form.
@@ -79,6 +85,7 @@ public:
     int m_nHitKind = 0; // 1 neuron, 2 connexion
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -89,6 +96,37 @@ protected:
 private:
     void CreateForm();
     void RegisterNetworkCommands();
+    // What the commands may do now, and their picks.
+    bool AddDelAllowed() const;
+    bool PropsAllowed() const;
+    bool ConnexionsAllowed() const;
+    int PickNeuron();
+    int PickConnexion();
+    // The commands of the menus and of the context menu.
+    void OnNeuronAdd();
+    void OnNeuronMultiAdd();
+    void OnNeuronDelete();
+    void OnNeuronDeleteAll();
+    void OnNeuronProperties();
+    void OnNeuronTonicInput();
+    void OnNeuronZap(bool zap);
+    void OnConnexionMultiAdd();
+    void OnConnexionDelete();
+    void OnConnexionDeleteAll();
+    void OnConnexionProperties();
+    void OnSynapseTypes(int k);
+    void OnDefineDrugs();
+    void OnLoadBackground();
+    void OnDeleteBackground();
+    void OnArrange();
+    void OnConfigureView();
+    void OnNeuronColour(bool fromId);
+    void OnSynapseColour(bool fromId);
+    void OnShowDescriptions();
+    void OnColourMap();
+    void OnContextDelete();
+    void OnContextProperties();
+    void OnContextToPalette();
     void RefreshFromModel();
     void RefreshDrugs();
     void ShowDrugs();
@@ -98,10 +136,55 @@ private:
     void MakeMenuBitmaps();
     void InvalidateRect(const CRect& r);
     void SetModified();
+    // What a neuron or a connexion's symbol covers when drawn: its shape,
+    // number or letter and description, with a margin for the pen.
+    struct TextBox {
+        explicit TextBox(const QFontMetrics& fm) : maxWidth(fm.maxWidth()), height(fm.height()) {}
+        // Around a point on a text's baseline: `chars` glyphs of any width
+        // and `extra` pixels more, centred.
+        QRect Around(int x, int baseline, int chars, int extra = 0) const;
+        int maxWidth, height;
+    };
+    QRect NeuronBounds(const CNetworkNeuron& n, int nIndex, const TextBox& text) const;
+    QRect SymbolBounds(const CNetworkConnexion& c, const TextBox& text) const;
+    void DrawConnexions(CDC* pDC, const CCellMask* mask, const TextBox& text);
+    // The drawn places of every neuron and connexion, to repaint after a
+    // change only those that moved.
+    struct CircuitPlaces {
+        std::vector<QRect> neurons;
+        std::vector<QRect> symbols;
+        std::vector<QLine> lines;
+    };
+    CircuitPlaces Places();
+    void InvalidateMoved(const CircuitPlaces& before);
+    // Repaints gathered from a step (or a change) go to the window together,
+    // once control is back in the event loop.
+    void MarkDirty(const QRect& r);
+    void MarkDirty(const QLine& l);
+    void PostFlush();
+    void FlushDirty();
 
     int m_nMargin = 10;
     int m_nOriginX = 10;
     bool m_bMenuBitmaps = false;
     bool m_bExchanging = false;
     std::unique_ptr<CComponentPalette> m_pPalette;
+    const QRegion* m_pPaintRegion = nullptr; // during a paint event
+    // What the connexion layer shows, and the layer.
+    struct LayerKey {
+        QSize size;
+        int dpi = 0;
+        CRect area;
+        QString font;
+        bool letters = false;
+        std::vector<int> shapes;
+        bool operator==(const LayerKey& o) const {
+            return size == o.size && dpi == o.dpi && area == o.area && font == o.font &&
+                   letters == o.letters && shapes == o.shapes;
+        }
+    };
+    LayerKey m_layerKey;
+    QImage m_cxLayer;
+    CCellMask m_dirty;
+    bool m_bFlushPosted = false;
 };

@@ -901,18 +901,33 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
     p->setBrush(QColor(0, 255, 0));
     p->drawEllipse(cell);
     // The recording electrode from the top left; the stimulating one from
-    // the protocol groups.
+    // the protocol groups. Both end on the membrane, above the diameter's
+    // field and labels in the middle of the cell.
+    const auto membrane = [&cell](double degrees) {
+        const double r = degrees * M_PI / 180.0;
+        return QPoint(cell.center().x() + int(std::lround(cell.width() / 2.0 * std::cos(r))),
+                      cell.center().y() - int(std::lround(cell.height() / 2.0 * std::sin(r))));
+    };
+    const QPoint stimulatorEnd = DU(170, 30, 0, 0).topLeft();
+    // The recording electrode passes the drugs group above its corner and
+    // enters the bath through its wall, below the [Ca] label.
     p->setPen(QPen(Qt::black, 3));
-    p->drawLine(DU(60, 56, 0, 0).topLeft(), cell.center() + QPoint(-20, -8));
+    p->drawPolyline(QPolygon({DU(60, 56, 0, 0).topLeft(), DU(84, 56, 0, 0).topLeft(),
+                              DU(84, 76, 0, 0).topLeft(), membrane(150)}));
     p->setPen(QPen(QColor(255, 0, 0), 3));
-    p->drawLine(DU(170, 30, 0, 0).topLeft(), cell.center() + QPoint(24, -6));
+    p->drawLine(stimulatorEnd, membrane(50));
     p->setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p->drawLine(DU(170, 30, 0, 0).topLeft(), DU(166, 30, 0, 0).topLeft());
+    p->drawLine(stimulatorEnd, DU(166, 30, 0, 0).topLeft());
     if (d->m_bSetupShow[NEURON_SETUP_PASSIVE] || d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA]) {
+        // From the lower left of the membrane through the bath's wall and
+        // down the gap beside the panels into the Properties group, clear
+        // of the drugs group above it.
+        const QPoint from = membrane(210);
+        const int gapX = Px(84), into = DU(6, 144, 76, 34).center().y();
         p->setPen(QPen(Qt::black, 2));
         p->setBrush(Qt::NoBrush);
-        p->drawArc(QRect(cell.left() - Px(36), cell.center().y(), Px(40), Px(60)), 90 * 16,
-                   90 * 16);
+        p->drawPolyline(QPolygon({from, QPoint(gapX, from.y()), QPoint(gapX, into),
+                                  QPoint(Px(82), into)}));
     }
     // Active synapses: a line from their letters to the cell, with a terminal.
     bool anySynapse = false;
@@ -934,7 +949,9 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
     p->drawText(DU(50, 46, 40, 10), Qt::AlignLeft, "Recording");
     if (d->m_bSetupShow[NEURON_SETUP_PASSIVE] || d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA])
         p->drawText(DU(10, 146, 60, 10), Qt::AlignLeft, "Properties");
-    p->drawText(DU(120, 20, 48, 10), Qt::AlignLeft, "Stimulating");
+    // Beside the stimulating electrode where it leaves the protocol groups.
+    p->drawText(QRect(Px(100), Px(25), Px(164 - 100), Px(10)), Qt::AlignRight | Qt::AlignVCenter,
+                "Stimulating");
     if (d->m_bSetupShow[NEURON_SETUP_DRUGS])
         p->drawText(DU(10, 62, 70, 10), Qt::AlignLeft, "Blocking drugs");
     CVoltarisBaseView::OnDraw(pDC);

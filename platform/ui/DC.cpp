@@ -145,6 +145,7 @@ QFont CDC::SelectFont(const QFont& font) {
     QFont old = m_font;
     m_font = font;
     m_metrics.reset();
+    m_advances.clear();
     m_p->setFont(font);
     return old;
 }
@@ -343,7 +344,10 @@ const QFontMetrics& CDC::Metrics() const {
 void CDC::TextOut(int x, int y, const std::string& text) {
     const QString s = Shown(text);
     const QFontMetrics& fm = Metrics();
-    const int w = fm.horizontalAdvance(s);
+    // Drawings repeat the same short texts (numbers, letters) many times over.
+    auto known = m_advances.find(s);
+    if (known == m_advances.end()) known = m_advances.emplace(s, fm.horizontalAdvance(s)).first;
+    const int w = known->second;
     int left = x;
     if ((m_align & TA_CENTER) == TA_CENTER)
         left = x - w / 2;

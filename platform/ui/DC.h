@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Types.h"
@@ -112,6 +113,8 @@ private:
     QFont m_font;
     // The metrics of m_font on this device, made on first use after a font change.
     mutable std::optional<QFontMetrics> m_metrics;
+    // Advances of the texts drawn in m_font.
+    std::unordered_map<QString, int> m_advances;
     const QFontMetrics& Metrics() const;
     int m_rop = R2_COPYPEN;
     int m_bkMode = OPAQUE;

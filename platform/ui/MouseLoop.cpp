@@ -6,12 +6,37 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/Lifetime.h"
 
 namespace {
 bool g_active = false;
+
+// What the feedback shapes cover, so that a change repaints them alone and
+// not the whole window beneath: frames whole, lines piece by piece (a long
+// diagonal band is not taken for the whole box it spans).
+QRegion ShapesRegion(const std::vector<QRect>& frames, const std::vector<QLine>& lines) {
+    QRegion region;
+    for (const QRect& r : frames)
+        if (r.width() > 0 && r.height() > 0) region += r.adjusted(-1, -1, 1, 1);
+    for (const QLine& l : lines) {
+        const int pieces = std::max(1, std::max(std::abs(l.dx()), std::abs(l.dy())) / 32 + 1);
+        QPoint a = l.p1();
+        for (int i = 1; i <= pieces; ++i) {
+            const QPoint b(l.x1() + int(std::lround(double(l.dx()) * i / pieces)),
+                           l.y1() + int(std::lround(double(l.dy()) * i / pieces)));
+            region += QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                            QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+                          .adjusted(-2, -2, 2, 2);
+            a = b;
+        }
+    }
+    return region;
+}
 
 class LoopFilter : public QObject {
 public:
@@ -131,25 +156,27 @@ FeedbackOverlay* FeedbackOverlay::For(QWidget* target) {
 void FeedbackOverlay::Remove(QWidget* target) {
     if (!target) return;
     if (auto* o = target->findChild<FeedbackOverlay*>(QString(), Qt::FindDirectChildrenOnly)) {
-        target->update(o->geometry());
+        target->update(ShapesRegion(o->m_frames, o->m_lines));
         delete o;
     }
 }
 
 void FeedbackOverlay::SetFrames(std::vector<QRect> frames) {
+    QRegion changed = ShapesRegion(m_frames, {});
     m_frames = std::move(frames);
-    update();
+    update(changed + ShapesRegion(m_frames, {}));
 }
 
 void FeedbackOverlay::SetLines(std::vector<QLine> lines) {
+    QRegion changed = ShapesRegion({}, m_lines);
     m_lines = std::move(lines);
-    update();
+    update(changed + ShapesRegion({}, m_lines));
 }
 
 void FeedbackOverlay::Clear() {
+    update(ShapesRegion(m_frames, m_lines));
     m_frames.clear();
     m_lines.clear();
-    update();
 }
 
 bool FeedbackOverlay::eventFilter(QObject* o, QEvent* e) {

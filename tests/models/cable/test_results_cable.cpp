@@ -147,6 +147,30 @@ TEST_F(CableResultsTest, DistanceDisplayDrawsBarsAndMarksPeaks) {
               volt->ValueToRow(0.0) + 1 - v->BarPosition(1).y());
 }
 
+// Electrode 1 stands at 0 mm, on the plot's left edge: its peak's cross is
+// shown whole, not only the half inside the plot; Clear takes it away.
+TEST_F(CableResultsTest, ThePeakCrossAtThePlotsEdgeIsShownWhole) {
+    CResultsCable* v = View();
+    Main()->show();
+    ToDistanceDisplay();
+    ASSERT_EQ(Data()->m_dElectrode[0], 0.0);
+    RunToEnd();
+    QCoreApplication::processEvents();
+    const QPoint p = v->PeakPosition(0);
+    ASSERT_EQ(p.x(), 0);
+    const QPoint at = QPoint(v->PlotRect().left, v->PlotRect().top) + p;
+    const auto ink = [&](int dx, int dy) {
+        return v->grab().toImage().pixel(at.x() + dx, at.y() + dy) & 0xFFFFFF;
+    };
+    for (int d : {-4, -2, 2, 4}) {
+        EXPECT_EQ(ink(d, d), 0u) << d;
+        EXPECT_EQ(ink(d, -d), 0u) << d;
+    }
+    Click(IDC_RUN_CLEAR);
+    QCoreApplication::processEvents();
+    EXPECT_NE(ink(-4, -4), 0u);
+}
+
 TEST_F(CableResultsTest, NegativePotentialsLeaveNoBarBelowTheZeroLine) {
     CResultsCable* v = View();
     ToDistanceDisplay();

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -53,6 +54,60 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
     }
 };
+
+// The form rendered as on a screen at a scale factor: logical layout, the
+// pixels at that many device pixels per logical one.
+QImage RenderAt(QWidget* w, double scale) {
+    QImage img((QSizeF(w->size()) * scale).toSize(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::white);
+    w->render(&img);
+    return img;
+}
+
+// The stimulator's yellow area holds its groups whole at every scale: its
+// dotted outline keeps clear of each group (no outline pixel in the three
+// pixels around a group's box; the electrode's lead meets the mode group on
+// its left by design).
+// The ion concentrations' heading stands clear of the axon's red outline
+// at every scale.
+TEST_F(SetupHHTest, TheIonHeadingStandsClearOfTheAxon) {
+    QCoreApplication::processEvents();
+    for (double scale : {1.0, 1.5, 2.0}) {
+        const QImage img = RenderAt(View(), scale);
+        const QRect r = View()->IonHeadingRect();
+        ASSERT_FALSE(r.isEmpty());
+        int red = 0, ink = 0;
+        for (int y = int(r.top() * scale); y < int((r.bottom() + 1) * scale); ++y)
+            for (int x = int(r.left() * scale); x < int((r.right() + 1) * scale); ++x) {
+                const QRgb c = img.pixel(x, y);
+                if (qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80) ++red;
+                if (qGray(c) < 60) ++ink;
+            }
+        EXPECT_EQ(red, 0) << "scale " << scale;
+        EXPECT_GT(ink, 30) << "the heading is drawn there, scale " << scale;
+    }
+}
+
+TEST_F(SetupHHTest, TheStimulatorsAreaHoldsItsGroupsClearOfItsOutline) {
+    QCoreApplication::processEvents();
+    for (double scale : {1.0, 1.5, 2.0}) {
+        const QImage img = RenderAt(View(), scale);
+        for (int id : {IDC_HH_MODE_GROUP, IDC_HH_CC_GROUP, IDC_HH_VC_GROUP}) {
+            const QRect g = Ctrl(id)->geometry();
+            const int fromX = id == IDC_HH_MODE_GROUP ? g.left() + 1 : g.left() - 3;
+            int outline = 0;
+            for (int y = int((g.top() - 3) * scale); y < int((g.bottom() + 4) * scale); ++y)
+                for (int x = int(fromX * scale); x < int((g.right() + 4) * scale); ++x) {
+                    const QPoint logical(int(x / scale), int(y / scale));
+                    if (g.contains(logical)) continue; // the group's own
+                    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) continue;
+                    if ((img.pixel(x, y) & 0xFFFFFF) == 0) ++outline;
+                }
+            EXPECT_EQ(outline, 0) << "group " << id << " at scale " << scale;
+        }
+    }
+}
 
 TEST_F(SetupHHTest, DefaultsShowBothGroupsWithTheOtherModeGreyAndReadOnly) {
     EXPECT_EQ(Edit(IDC_HH_STIM_AMP1)->text(), "50");

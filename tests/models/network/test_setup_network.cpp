@@ -2,14 +2,18 @@
 // to the grid, symbol places and self-loops, deleting and adding neurons
 // and connexions (never in a paused run), the stimulus and drug controls,
 // retargeting, and the component palette with its drag and drop.
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <random>
 
 #include "models/network/ComponentPalette.h"
 #include "models/network/NetworkDialogs.h"
@@ -298,6 +302,126 @@ TEST_F(NetworkEditorTest, ADropOfAPaletteNeuronAddsItAtThePointAndForeignDataDoe
                   QByteArray::number(QCoreApplication::applicationPid() + 1) + ":1");
     EXPECT_FALSE(palette->Drop(&other, CPoint(o.x + 100, o.y + 100)));
     EXPECT_EQ(Data()->NeuronCount(), 3);
+}
+
+// Repaints of part of the editor (a step's recolouring, a drag) leave on
+// screen what drawing it whole gives. The circuit has stacked symbols,
+// self-loops, neurons too small for their numbers and descriptions under
+// the neurons; the editor and the Results view stand side by side.
+class NetworkRepaintTest : public NetworkEditorTest {
+protected:
+    void SetUp() override {
+        NetworkEditorTest::SetUp();
+        m_bDescriptions = NetworkShared().bShowDescriptions;
+        NetworkShared().bShowDescriptions = 1;
+        Main()->resize(1800, 900);
+        Doc()->SetupFrame()->MoveWindow(QRect(0, 0, 1000, 820));
+        Doc()->ResultsFrame()->MoveWindow(QRect(1000, 0, 780, 700));
+        auto& net = *Data();
+        net.m_Connexions.RemoveAll();
+        net.m_Neurons.RemoveAll();
+        const CPoint o = Editor()->GridOrigin();
+        for (int i = 0; i < 48; ++i) {
+            CNetworkNeuron* n = net.AddNeuron(o.x + 50 + 60 * (i % 12), o.y + 50 + 70 * (i / 12));
+            n->m_dConstCurrent = 18.0 + 3 * (i % 5);
+            n->m_dSize = i % 9 == 4 ? 0.01 : i % 7 == 3 ? 3.0 : 1.0;
+            n->m_strDescription = i % 2 ? "a rather long one" : "n";
+        }
+        std::mt19937 rng(11);
+        const int kinds[3] = {NET_SPIKING, NET_NONSPIKING, NET_ELECTRICAL};
+        for (int i = 0; i < 160; ++i) {
+            net.SetDefaultConnexion(kinds[i % 3], i % 4, 1.0);
+            net.AddConnexion(int(rng() % 48), int(rng() % 48));
+        }
+        for (int i = 0; i < 3; ++i)
+            net.AddConnexion(7, 7), net.AddConnexion(i, 20);
+        Editor()->update();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        NetworkShared().bShowDescriptions = m_bDescriptions;
+        NetworkEditorTest::TearDown();
+    }
+    // What the window shows (its backing store) against the editor drawn
+    // whole, once the repaints asked for have come (the window's repaints
+    // come a few milliseconds after they are asked for).
+    int PixelsNotAsDrawnWhole() {
+        QElapsedTimer waited;
+        waited.start();
+        int n = -1;
+        do {
+            QTest::qWait(10);
+            n = CountDifferences();
+        } while (n != 0 && waited.elapsed() < 3000);
+        return n;
+    }
+    int CountDifferences() {
+        QWidget* top = Editor()->window();
+        const QPoint at = Editor()->mapTo(top, QPoint(0, 0));
+        const QImage shown =
+            top->screen()
+                ->grabWindow(top->winId(), at.x(), at.y(), Editor()->width(), Editor()->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = Editor()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != whole.size()) return -1;
+        int n = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                n += shown.pixel(x, y) != whole.pixel(x, y);
+        return n;
+    }
+    BOOL m_bDescriptions = 0;
+};
+
+TEST_F(NetworkRepaintTest, AColouredRunLeavesTheEditorAsDrawnWhole) {
+    // By potential, by strength, and both.
+    for (auto [neuronsByID, synapsesByID] : {std::pair{0, 1}, {1, 0}, {0, 0}}) {
+        Data()->m_bNeuronColourFromID = neuronsByID;
+        Data()->m_bSynapseColourFromID = synapsesByID;
+        Editor()->update(); // as the IDs menu does
+        EXPECT_EQ(PixelsNotAsDrawnWhole(), 0);
+        Results()->OnStart();
+        Results()->OnStart(); // paused between slices, so that nothing steps while it paints
+        ASSERT_EQ(g_nRunState, RUN_PAUSED);
+        for (int slice = 0; slice < 6; ++slice) {
+            Results()->OnStart();
+            for (int i = 0; i < 4 + 3 * slice; ++i)
+                ASSERT_TRUE(Results()->IdleStep());
+            Results()->OnStart();
+            EXPECT_EQ(PixelsNotAsDrawnWhole(), 0) << neuronsByID << synapsesByID << " " << slice;
+        }
+        Results()->OnEnd();
+        EXPECT_EQ(PixelsNotAsDrawnWhole(), 0) << neuronsByID << synapsesByID << " after the run";
+    }
+}
+
+TEST_F(NetworkRepaintTest, ADraggedNeuronLeavesTheEditorAsDrawnWhole) {
+    Data()->m_bNeuronColourFromID = 0; // shown at rest: one colour, unlike the ID's
+    Editor()->update();
+    for (bool snap : {true, false}) {
+        Data()->m_bSnapToGrid = snap;
+        const CPoint from = Centre(20);
+        const QPoint grab(from.x + 2, from.y - 1);
+        const QPoint to = grab + QPoint(snap ? 87 : 41, snap ? 64 : -23);
+        std::vector<int> during;
+        // A posted call, not a timer: repaints come through timers, which do
+        // not fire inside a timer's own handler.
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                for (int step = 1; step <= 4; ++step) {
+                    QTest::mouseMove(Editor(), grab + (to - grab) * step / 4);
+                    during.push_back(PixelsNotAsDrawnWhole()); // with the drag frame
+                }
+                QTest::mouseRelease(Editor(), Qt::LeftButton, {}, to);
+            },
+            Qt::QueuedConnection);
+        QTest::mousePress(Editor(), Qt::LeftButton, {}, grab);
+        EXPECT_EQ(during, std::vector<int>(4, 0));
+        ASSERT_NE(Centre(20), from);
+        EXPECT_EQ(PixelsNotAsDrawnWhole(), 0) << snap;
+    }
 }
 
 } // namespace

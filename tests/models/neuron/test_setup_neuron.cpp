@@ -2,6 +2,7 @@
 // Block and the Channels menu, the clamp switch, the fields, the drugs and
 // the kinetics graph.
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -30,6 +31,51 @@ protected:
         return a->isEnabled();
     }
 };
+
+QImage RenderAt(QWidget* w, double scale) {
+    QImage img((QSizeF(w->size()) * scale).toSize(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::white);
+    w->render(&img);
+    return img;
+}
+
+// The schematic at scales 1, 1.5 and 2: nothing of it is drawn on the
+// drugs group (its panel shows only its own controls and caption), and the
+// electrodes end on the membrane, not under the labels in the cell.
+TEST_F(NeuronSetupTest, TheSchematicLeavesTheDrugsGroupAndTheCellsLabelsClear) {
+    ActivateSetup();
+    Main()->show();
+    QCoreApplication::processEvents();
+    CSetupNeuron* v = Setup();
+    const QRect drugs(12, 124, 152, 156); // the drugs panel, dialog units (6, 62, 76, 78)
+    std::vector<QRect> own;
+    for (QWidget* c : v->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible() && drugs.intersects(c->geometry())) own.push_back(c->geometry());
+    own.emplace_back(20, 124, 140, 20); // the caption "Blocking drugs"
+    for (double scale : {1.0, 1.5, 2.0}) {
+        const QImage img = RenderAt(v, scale);
+        const QRgb panel = img.pixel(int((drugs.left() + 2) * scale), int((drugs.bottom() - 2) * scale));
+        int foreign = 0;
+        for (int y = int(drugs.top() * scale); y < int((drugs.bottom() + 1) * scale); ++y)
+            for (int x = int(drugs.left() * scale); x < int((drugs.right() + 1) * scale); ++x) {
+                const QPoint logical(int(x / scale), int(y / scale));
+                if (std::any_of(own.begin(), own.end(),
+                                [&](const QRect& r) { return r.adjusted(-1, -1, 1, 1).contains(logical); }))
+                    continue;
+                if (img.pixel(x, y) != panel) ++foreign;
+            }
+        EXPECT_EQ(foreign, 0) << "scale " << scale;
+        for (int id : {IDC_NS_DIAM_LABEL, IDC_NS_DIAM_UNIT, IDC_NS_CA_LABEL}) {
+            const QRect r = Control(v, id)->geometry();
+            int red = 0;
+            for (int y = int(r.top() * scale); y < int((r.bottom() + 1) * scale); ++y)
+                for (int x = int(r.left() * scale); x < int((r.right() + 1) * scale); ++x)
+                    if ((img.pixel(x, y) & 0xFFFFFF) == 0xFF0000) ++red;
+            EXPECT_EQ(red, 0) << "label " << id << " at scale " << scale;
+        }
+    }
+}
 
 TEST_F(NeuronSetupTest, ChannelListNamesTheChannelsAndBlockTogglesThem) {
     CSetupNeuron* s = Setup();
