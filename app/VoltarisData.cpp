@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "app/Annotation.h"
 #include "app/AppServices.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
@@ -14,8 +13,14 @@ DataUi& DataUiOf(const ClassInfo* pClass) {
     return s_ui[pClass];
 }
 
-CVoltarisData::CVoltarisData()
-    : m_pAnnotations(std::make_unique<CAddInList>(&CAnnotation::classInfo)) {}
+// The annotation class lives with the window system, so the data finds it by
+// its stored name; the engines alone, without it, read no annotations at all.
+static const ClassInfo* AnnotationClass() {
+    const ClassInfo* c = ClassRegistry::Find("CAnnotation");
+    return c ? c : &CAddIn::classInfo;
+}
+
+CVoltarisData::CVoltarisData() : m_pAnnotations(std::make_unique<CAddInList>(AnnotationClass())) {}
 
 CVoltarisData::~CVoltarisData() = default;
 

@@ -67,8 +67,8 @@ TEST_F(LoadMessagesTest, ANumberThatIsNoneAndASignedNumberAreSaidSo) {
     duration.m_dDuration = kNaN;       // the sweep's own block
     CPatchData rate;
     *PatchSchemeValue(rate, 0) = -kNaN;
-    Bytes position = OneAddIn();
-    position[14] = 0x00, position[15] = 0x00, position[16] = 0xC0, position[17] = 0x7F;
+    Bytes position = OneAnnotation();
+    position[19] = 0x00, position[20] = 0x00, position[21] = 0xC0, position[22] = 0x7F;
     DocBytes annotation;
     annotation.model = MODEL_GOLDMAN;
     annotation.annotations = position;

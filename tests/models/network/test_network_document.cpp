@@ -9,7 +9,7 @@
 
 #include "NetworkFixture.h"
 #include "app/VoltarisDoc.h"
-#include "models/EmptyViews.h"
+#include "models/ModelRegistration.h"
 #include "models/network/NetworkData.h"
 
 namespace {
