@@ -13,6 +13,9 @@ programs="test_app test_scope test_models_hh test_models_patch test_models_cable
           test_models_goldman test_models_neuron test_models_network"
 
 export QT_QPA_PLATFORM=offscreen
+# Code that the regular-expression engine compiles at run time is opaque to
+# memcheck and reads as uninitialised: Qt's own switch turns that off.
+export QT_ENABLE_REGEXP_JIT=0
 pids=()
 for p in $programs; do
     exe="$build/tests/$p"
