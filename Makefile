@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
-.PHONY: setup run build test bench fuzz format clean
+.PHONY: setup run build test bench fuzz memcheck format clean
 
 setup:
 	@bash tools/setup.sh
@@ -31,6 +31,14 @@ fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTARIS_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS)
 	@echo "Fuzz targets are in build/fuzz/fuzz/"
+
+# The GUI test programs under valgrind memcheck (slow; not part of test).
+# valgrind needs a build without the sanitizers. FILTER narrows the tests.
+FILTER ?= *
+memcheck: setup
+	cmake -S . -B build/memcheck $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build/memcheck -j $(JOBS)
+	bash tools/memcheck.sh build/memcheck '$(FILTER)'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -60,8 +60,10 @@ void Reap() {
 namespace Lifetime {
 
 bool InModalState() {
-    return g_modalDepth > 0 || QApplication::activeModalWidget() ||
-           QApplication::activePopupWidget();
+    if (g_modalDepth > 0) return true;
+    // Without a widget application (a reader run alone) no window is open.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
 void DeleteWhenSafe(QObject* object) {

@@ -69,23 +69,29 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     }
 
-    // Runs `step` every 10 ms while the event loop turns, in whatever loop
-    // that is, until it returns true; false when that took too long.
-    static bool RunSteps(const std::function<bool()>& step) {
+    // Clicks `entry`, then turns the event loop until `step`, run every
+    // 10 ms in whatever loop is running (the dialog's), returns true; false
+    // when that took too long. `inClick` tells whether a dialog was already
+    // open before the click returned.
+    static bool ClickAndStep(QAction* entry, bool* inClick, const std::function<bool()>& step) {
         bool done = false;
+        bool dialogSeen = false;
         QTimer timer;
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget()) dialogSeen = true;
             if (!done && step()) done = true;
         });
         timer.start();
+        ClickMenuEntry(entry);
+        *inClick = dialogSeen || done;
         QElapsedTimer clock;
         clock.start();
         while (!done && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (!done)
-            if (QWidget* modal = QApplication::activeModalWidget())
-                qobject_cast<QDialog*>(modal)->reject();
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->reject();
         return done;
     }
 
@@ -103,14 +109,10 @@ TEST_F(LifetimeTest, APaneSwitchDuringAMenuCommandsDialogKeepsTheMenuUntilTheDia
     QPointer<QMenuBar> bar = Main()->menuBar();
     const UINT setupMenu = Main()->MenuResourceID();
 
-    ClickMenuEntry(entry);
-    // The command waits until the menu's own click has been handled.
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_FALSE(menu.isNull());
-
     int stage = 0;
     bool aliveInDialog = false;
-    const bool done = RunSteps([&] {
+    bool inClick = false;
+    const bool done = ClickAndStep(entry, &inClick, [&] {
         auto* dlg = qobject_cast<CPrintOptionsDlg*>(QApplication::activeModalWidget());
         if (!dlg) return false;
         switch (stage) {
@@ -129,6 +131,8 @@ TEST_F(LifetimeTest, APaneSwitchDuringAMenuCommandsDialogKeepsTheMenuUntilTheDia
         }
     });
     ASSERT_TRUE(done);
+    // The command waited until the menu's own click had been handled.
+    EXPECT_FALSE(inClick);
     EXPECT_TRUE(aliveInDialog);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_NE(Main()->MenuResourceID(), setupMenu);
@@ -157,12 +161,10 @@ TEST_F(LifetimeTest, ALoadDuringTheLegacyFileDialogKeepsTheOldFramesUntilTheDial
     QPointer<FrameWnd> results = Doc()->ResultsFrame();
     QPointer<CView> view = setup->GetActiveView();
 
-    ClickMenuEntry(entry);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-
     int stage = 0;
     bool aliveInDialog = false;
-    const bool done = RunSteps([&] {
+    bool inClick = false;
+    const bool done = ClickAndStep(entry, &inClick, [&] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return false;
         switch (stage) {
@@ -181,6 +183,7 @@ TEST_F(LifetimeTest, ALoadDuringTheLegacyFileDialogKeepsTheOldFramesUntilTheDial
         }
     });
     ASSERT_TRUE(done);
+    EXPECT_FALSE(inClick);
     EXPECT_TRUE(aliveInDialog);
     // The old frames left the area at once; the network's are shown.
     EXPECT_EQ(Doc()->m_nModel, MODEL_NETWORK);

@@ -265,6 +265,9 @@ struct Patch {
     const char* field; // named in the message when refused
 };
 
+// By name: gtest would otherwise print the bytes, padding included.
+void PrintTo(const Patch& p, std::ostream* os) { *os << p.name; }
+
 class HHDataRange : public ::testing::TestWithParam<Patch> {};
 
 TEST_P(HHDataRange, OutOfRangeValueRefusesTheBlock) {

@@ -262,6 +262,20 @@ TEST_F(PatchDataPointerTest, ASwitchAwayLeavesNoPointerIntoTheOldData) {
     EXPECT_EQ(g_pPatchData, nullptr);
 }
 
+TEST_F(PatchDataPointerTest, ChoosingThePatchModelAgainKeepsTheNewViewsPointer) {
+    FocusedField("30");
+    Menu(ID_MODEL_PATCH);
+    // The old view goes after the new one has taken the pointer.
+    FlushDeferredDeletes();
+    EXPECT_EQ(g_pPatchData, Data());
+    QLineEdit* field = View()->OpenHistogram()->Field();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "25");
+    Main()->ActivateFrame(Doc()->SetupFrame());
+    EXPECT_EQ(Data()->m_dOpenTimebase, 25.0);
+}
+
 TEST_F(PatchDataPointerTest, AFocusOutDuringALoadStoresNothingIntoTheReplacedData) {
     // A patch document that activates the Setup pane, so the load moves the
     // focus out of the field after the data has been replaced.
