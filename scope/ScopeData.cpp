@@ -8,7 +8,6 @@
 
 #include "app/RunState.h"
 #include "app/SerializeHelpers.h"
-#include "framework/Dib.h"
 
 const ClassInfo CScopeData::classInfo = {"CScopeData", 1, nullptr, &CVoltarisData::classInfo};
 
@@ -18,6 +17,13 @@ const COLORREF CScopeData::kDefaultPalette[kPaletteSize] = {
     RGB(0, 0, 255),   RGB(255, 255, 0), RGB(0, 255, 255),   RGB(255, 0, 255)};
 
 namespace {
+CScopeData::PictureClass g_pictureClass;
+
+std::unique_ptr<CDib, void (*)(CDib*)> NewPicture() {
+    if (!g_pictureClass.create) return {nullptr, nullptr};
+    return {g_pictureClass.create(), g_pictureClass.destroy};
+}
+
 CScopeData::PictureCapture& Capture() {
     static CScopeData::PictureCapture capture;
     return capture;
@@ -93,6 +99,10 @@ void CScopeData::SetPictureCapture(PictureCapture capture) {
     Capture() = std::move(capture);
 }
 
+void CScopeData::SetPictureClass(const PictureClass& pictureClass) {
+    g_pictureClass = pictureClass;
+}
+
 void CScopeData::Serialize(CArchive& ar) {
     CVoltarisData::Serialize(ar);
     SerializeReserved(ar, 1234);
@@ -102,8 +112,8 @@ void CScopeData::Serialize(CArchive& ar) {
         m_bPictureStored = g_nRunState == RUN_ENDED ? 1 : 0;
         if (m_bPictureStored) {
             ResultsPlacement placement;
-            auto picture = std::make_unique<CDib>();
-            if (Capture() && Capture()(&placement, picture.get())) {
+            auto picture = NewPicture();
+            if (picture && Capture() && Capture()(&placement, picture.get())) {
                 m_placement = placement;
                 m_pPicture = std::move(picture);
             } else if (!m_pPicture) {
@@ -142,12 +152,13 @@ void CScopeData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         if (m_bPictureStored) {
             WritePlacement(ar, m_placement);
-            m_pPicture->Serialize(ar);
+            g_pictureClass.serialize(*m_pPicture, ar);
         }
     } else if (m_bPictureStored) {
         m_placement = ReadPlacement(ar);
-        auto picture = std::make_unique<CDib>();
-        picture->Serialize(ar);
+        auto picture = NewPicture();
+        if (!picture) ar.ThrowFormat("the stored picture cannot be read without the window system");
+        g_pictureClass.serialize(*picture, ar);
         m_pPicture = std::move(picture);
     } else {
         m_placement = ResultsPlacement();

@@ -91,6 +91,16 @@ public:
     using PictureCapture = std::function<bool(ResultsPlacement* pPlacement, CDib* pPicture)>;
     static void SetPictureCapture(PictureCapture capture);
 
+    // The picture's class belongs to the window system, which supplies how
+    // one is made, freed and stored as the program starts (ModelRegistration.cpp);
+    // without it no picture is captured, and a block holding one is refused.
+    struct PictureClass {
+        CDib* (*create)() = nullptr;
+        void (*destroy)(CDib* pPicture) = nullptr;
+        void (*serialize)(CDib& picture, CArchive& ar) = nullptr;
+    };
+    static void SetPictureClass(const PictureClass& pictureClass);
+
     const ResultsPlacement& StoredPlacement() const { return m_placement; }
     // The picture last read or captured; null when there is none.
     const CDib* StoredPicture() const { return m_pPicture.get(); }
@@ -108,5 +118,5 @@ public:
 
 private:
     ResultsPlacement m_placement;
-    std::unique_ptr<CDib> m_pPicture;
+    std::unique_ptr<CDib, void (*)(CDib*)> m_pPicture{nullptr, nullptr};
 };
