@@ -19,11 +19,6 @@ const COLORREF CScopeData::kDefaultPalette[kPaletteSize] = {
 namespace {
 CScopeData::PictureClass g_pictureClass;
 
-std::unique_ptr<CDib, void (*)(CDib*)> NewPicture() {
-    if (!g_pictureClass.create) return {nullptr, nullptr};
-    return {g_pictureClass.create(), g_pictureClass.destroy};
-}
-
 CScopeData::PictureCapture& Capture() {
     static CScopeData::PictureCapture capture;
     return capture;
@@ -103,6 +98,20 @@ void CScopeData::SetPictureClass(const PictureClass& pictureClass) {
     g_pictureClass = pictureClass;
 }
 
+void CScopeData::PictureDeleter::operator()(CDib* pPicture) const {
+    if (pPicture) g_pictureClass.destroy(pPicture);
+}
+
+CScopeData::PicturePtr CScopeData::NewPicture() {
+    return PicturePtr(g_pictureClass.create ? g_pictureClass.create() : nullptr);
+}
+
+void CScopeData::SerializePicture(CDib& picture, CArchive& ar) {
+    if (!g_pictureClass.serialize)
+        ar.ThrowFormat("the stored picture cannot be read without the window system");
+    g_pictureClass.serialize(picture, ar);
+}
+
 void CScopeData::Serialize(CArchive& ar) {
     CVoltarisData::Serialize(ar);
     SerializeReserved(ar, 1234);
@@ -152,13 +161,13 @@ void CScopeData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         if (m_bPictureStored) {
             WritePlacement(ar, m_placement);
-            g_pictureClass.serialize(*m_pPicture, ar);
+            SerializePicture(*m_pPicture, ar);
         }
     } else if (m_bPictureStored) {
         m_placement = ReadPlacement(ar);
         auto picture = NewPicture();
         if (!picture) ar.ThrowFormat("the stored picture cannot be read without the window system");
-        g_pictureClass.serialize(*picture, ar);
+        SerializePicture(*picture, ar);
         m_pPicture = std::move(picture);
     } else {
         m_placement = ResultsPlacement();

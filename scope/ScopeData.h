@@ -100,6 +100,14 @@ public:
         void (*serialize)(CDib& picture, CArchive& ar) = nullptr;
     };
     static void SetPictureClass(const PictureClass& pictureClass);
+    // Frees a picture through the supplied class.
+    struct PictureDeleter {
+        void operator()(CDib* pPicture) const;
+    };
+    using PicturePtr = std::unique_ptr<CDib, PictureDeleter>;
+    // A new picture (null without the window system), and one stored or read.
+    static PicturePtr NewPicture();
+    static void SerializePicture(CDib& picture, CArchive& ar);
 
     const ResultsPlacement& StoredPlacement() const { return m_placement; }
     // The picture last read or captured; null when there is none.
@@ -118,5 +126,5 @@ public:
 
 private:
     ResultsPlacement m_placement;
-    std::unique_ptr<CDib, void (*)(CDib*)> m_pPicture{nullptr, nullptr};
+    PicturePtr m_pPicture;
 };

@@ -7,7 +7,6 @@
 
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "framework/Dib.h"
 
 DEFINE_SERIAL(CNetworkData, CScopeData, 1)
 
@@ -286,12 +285,13 @@ void CNetworkData::Serialize(CArchive& ar) {
     Bool(ar, background);
     if (background) {
         if (storing) {
-            m_pBackground->Serialize(ar);
+            SerializePicture(*m_pBackground, ar);
             ar.WriteFloat(float(double(m_sizeBackground.cx) * 4.0 / kDialogBaseUnitX));
             ar.WriteFloat(float(double(m_sizeBackground.cy) * 8.0 / kDialogBaseUnitY));
         } else {
-            auto dib = std::make_unique<CDib>();
-            dib->Serialize(ar);
+            auto dib = NewPicture();
+            if (!dib) ar.ThrowFormat("the network's background cannot be read without the window system");
+            SerializePicture(*dib, ar);
             const float w = ar.ReadFloat(), h = ar.ReadFloat();
             if (!std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0 || w > 1e6f || h > 1e6f)
                 ar.ThrowFormat("the network's background size is out of range");
@@ -476,4 +476,21 @@ void CNetworkData::CopySettingsFrom(const CNetworkData& o) {
     copy(o.m_crPalette1, m_crPalette1);
     copy(o.m_crPalette2, m_crPalette2);
     copy(o.m_crPalette3, m_crPalette3);
+}
+
+NetworkUi& NetworkUiOf() {
+    static NetworkUi s_ui;
+    return s_ui;
+}
+
+int NetworkMessage(const std::string& text, UINT type) {
+    return NetworkUiOf().message ? NetworkUiOf().message(text, type) : IDOK;
+}
+
+void CNetworkData::ReadLegacyFile(CArchive& ar) {
+    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
+}
+
+void CNetworkData::HideShowParameters() {
+    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
 }

@@ -55,7 +55,9 @@ class CNetworkNeuron : public CAddIn {
 public:
     CNetworkNeuron();
     void Serialize(CArchive& ar) override;
+    // Through the window system (NetworkUiOf): the drawing is Paint, in NetworkDraw.cpp.
     void Draw(CDC* pDC, int nIndex) override;
+    void Paint(CDC* pDC, int nIndex);
     CRect* GetRect(CRect* pRect) const override;
     CPoint* GetCentre(CPoint* pPt) const override;
     void SetPosition(int x, int y) override;
