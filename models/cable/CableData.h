@@ -132,4 +132,3 @@ struct CableConstants {
     double timeConstant = 0.0;    // ms
 };
 CableConstants ComputeCableConstants(double dDiameter, double dRi, double dCm, double dRm);
-

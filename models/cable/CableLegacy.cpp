@@ -229,9 +229,10 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
 }
 
 namespace {
-const bool kReaderSet = (DataUiOf(&CCableData::classInfo).readLegacyFile =
-                             [](CVoltarisData& d, CArchive& ar) {
-                                 ReadCableLegacyFile(static_cast<CCableData&>(d), ar);
-                             },
-                         true);
+const bool kReaderSet = (
+    DataUiOf(&CCableData::classInfo).readLegacyFile =
+        [](CVoltarisData& d, CArchive& ar) {
+            ReadCableLegacyFile(static_cast<CCableData&>(d), ar);
+        },
+    true);
 } // namespace

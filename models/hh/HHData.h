@@ -196,4 +196,3 @@ public:
 
     static const COLORREF kDefaultTraceColour[kHHTraceCount];
 };
-

@@ -332,9 +332,8 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
 }
 
 namespace {
-const bool kReaderSet = (DataUiOf(&CHHData::classInfo).readLegacyFile =
-                             [](CVoltarisData& d, CArchive& ar) {
-                                 ReadHHLegacyFile(static_cast<CHHData&>(d), ar);
-                             },
-                         true);
+const bool kReaderSet = (
+    DataUiOf(&CHHData::classInfo).readLegacyFile =
+        [](CVoltarisData& d, CArchive& ar) { ReadHHLegacyFile(static_cast<CHHData&>(d), ar); },
+    true);
 } // namespace

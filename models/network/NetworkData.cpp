@@ -290,7 +290,8 @@ void CNetworkData::Serialize(CArchive& ar) {
             ar.WriteFloat(float(double(m_sizeBackground.cy) * 8.0 / kDialogBaseUnitY));
         } else {
             auto dib = NewPicture();
-            if (!dib) ar.ThrowFormat("the network's background cannot be read without the window system");
+            if (!dib)
+                ar.ThrowFormat("the network's background cannot be read without the window system");
             SerializePicture(*dib, ar);
             const float w = ar.ReadFloat(), h = ar.ReadFloat();
             if (!std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0 || w > 1e6f || h > 1e6f)

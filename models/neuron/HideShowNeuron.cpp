@@ -133,15 +133,14 @@ void CHideShowNeuronDlg::StoreTo(CNeuronData& d) const {
 
 namespace {
 // The data's own operation that opens the dialog (CNeuronData::HideShowParameters).
-const bool kDataUiSet = (DataUiOf(&CNeuronData::classInfo).hideShowParameters =
-                             [](CVoltarisData& d) {
-                                 auto& data = static_cast<CNeuronData&>(d);
-                                 if (!data.m_pDoc || !CheckConfigurationPassword(*data.m_pDoc))
-                                     return;
-                                 if (RunHideShowNeuronDialog(data))
-                                     data.m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
-                             },
-                         true);
+const bool kDataUiSet = (
+    DataUiOf(&CNeuronData::classInfo).hideShowParameters =
+        [](CVoltarisData& d) {
+            auto& data = static_cast<CNeuronData&>(d);
+            if (!data.m_pDoc || !CheckConfigurationPassword(*data.m_pDoc)) return;
+            if (RunHideShowNeuronDialog(data)) data.m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
+        },
+    true);
 } // namespace
 
 bool RunHideShowNeuronDialog(CNeuronData& data) {

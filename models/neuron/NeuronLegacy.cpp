@@ -317,11 +317,12 @@ void CopyRead(const CNeuronData& s, CNeuronData& d, bool v30) {
 } // namespace
 
 namespace {
-const bool kReaderSet = (DataUiOf(&CNeuronData::classInfo).readLegacyFile =
-                             [](CVoltarisData& d, CArchive& ar) {
-                                 static_cast<CNeuronData&>(d).ReadLegacyParameters(ar);
-                             },
-                         true);
+const bool kReaderSet = (
+    DataUiOf(&CNeuronData::classInfo).readLegacyFile =
+        [](CVoltarisData& d, CArchive& ar) {
+            static_cast<CNeuronData&>(d).ReadLegacyParameters(ar);
+        },
+    true);
 } // namespace
 
 void CNeuronData::ReadLegacyParameters(CArchive& ar) {
