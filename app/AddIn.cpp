@@ -73,6 +73,11 @@ void CAddIn::DrawDragFeedback(Wnd* pWnd, int x, int y, bool bStart) {
 
 // ---- CAddInList ----
 
+const ClassInfo* AddInClassNamed(const char* name) {
+    const ClassInfo* c = ClassRegistry::Find(name);
+    return c && c->IsDerivedFrom(&CAddIn::classInfo) ? c : &CAddIn::classInfo;
+}
+
 bool CAddInList::Add(CAddIn* p) {
     assert(p && p->IsKindOf(m_pElementClass));
     m_items.emplace_back(p);

@@ -51,6 +51,10 @@ void SetAddInDragFramePainter(void (*pShow)(Wnd* pWnd, const CRect& frame));
 // A list holds add-ins of one class (and classes derived from it), which
 // its owner casts them to: a file whose list holds another class, or an
 // empty entry, is refused as damaged.
+// The element class stored under `name` for a list's owner that cannot name
+// the class itself (it lives with the window system); without it, any add-in.
+const ClassInfo* AddInClassNamed(const char* name);
+
 class CAddInList : public Serializable {
     DECLARE_SERIAL(CAddInList)
 public:

@@ -13,14 +13,7 @@ DataUi& DataUiOf(const ClassInfo* pClass) {
     return s_ui[pClass];
 }
 
-// The annotation class lives with the window system, so the data finds it by
-// its stored name; the engines alone, without it, read no annotations at all.
-static const ClassInfo* AnnotationClass() {
-    const ClassInfo* c = ClassRegistry::Find("CAnnotation");
-    return c ? c : &CAddIn::classInfo;
-}
-
-CVoltarisData::CVoltarisData() : m_pAnnotations(std::make_unique<CAddInList>(AnnotationClass())) {}
+CVoltarisData::CVoltarisData() : m_pAnnotations(std::make_unique<CAddInList>(AddInClassNamed("CAnnotation"))) {}
 
 CVoltarisData::~CVoltarisData() = default;
 

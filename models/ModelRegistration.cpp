@@ -6,6 +6,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
+#include "framework/Dib.h"
 #include "models/cable/CableData.h"
 #include "models/cable/ResultsCable.h"
 #include "models/cable/SetupCable.h"
@@ -98,6 +99,15 @@ void CEmptyResultsView::ActivateAndRun() {
 }
 
 void CEmptyResultsView::ClearDisplay() { g_nRunState = RUN_IDLE; }
+
+namespace {
+// The sweep models' data keep the Results picture of an ended run as a CDib.
+const bool kPictureClassSet =
+    (CScopeData::SetPictureClass({[]() -> CDib* { return new CDib; },
+                                  [](CDib* pPicture) { delete pPicture; },
+                                  [](CDib& picture, CArchive& ar) { picture.Serialize(ar); }}),
+     true);
+} // namespace
 
 void RegisterModels() {
     RegisterPatchResources();

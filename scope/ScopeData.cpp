@@ -6,11 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "app/Annotation.h"
 #include "app/RunState.h"
 #include "app/SerializeHelpers.h"
-#include "framework/Dib.h"
-#include "scope/DatumLine.h"
 
 const ClassInfo CScopeData::classInfo = {"CScopeData", 1, nullptr, &CVoltarisData::classInfo};
 
@@ -20,6 +17,8 @@ const COLORREF CScopeData::kDefaultPalette[kPaletteSize] = {
     RGB(0, 0, 255),   RGB(255, 255, 0), RGB(0, 255, 255),   RGB(255, 0, 255)};
 
 namespace {
+CScopeData::PictureClass g_pictureClass;
+
 CScopeData::PictureCapture& Capture() {
     static CScopeData::PictureCapture capture;
     return capture;
@@ -83,9 +82,9 @@ CRect ClampPlacement(const CRect& stored, const CRect& area) {
 }
 
 CScopeData::CScopeData()
-    : m_pResultsAnnotations(std::make_unique<CAddInList>(&CAnnotation::classInfo)),
-      m_pVertDatumLines(std::make_unique<CAddInList>(&CVertDatumLine::classInfo)),
-      m_pHorzDatumLines(std::make_unique<CAddInList>(&CHorzDatumLine::classInfo)) {
+    : m_pResultsAnnotations(std::make_unique<CAddInList>(AddInClassNamed("CAnnotation"))),
+      m_pVertDatumLines(std::make_unique<CAddInList>(AddInClassNamed("CVertDatumLine"))),
+      m_pHorzDatumLines(std::make_unique<CAddInList>(AddInClassNamed("CHorzDatumLine"))) {
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), m_palette);
 }
 
@@ -93,6 +92,24 @@ CScopeData::~CScopeData() = default;
 
 void CScopeData::SetPictureCapture(PictureCapture capture) {
     Capture() = std::move(capture);
+}
+
+void CScopeData::SetPictureClass(const PictureClass& pictureClass) {
+    g_pictureClass = pictureClass;
+}
+
+void CScopeData::PictureDeleter::operator()(CDib* pPicture) const {
+    if (pPicture) g_pictureClass.destroy(pPicture);
+}
+
+CScopeData::PicturePtr CScopeData::NewPicture() {
+    return PicturePtr(g_pictureClass.create ? g_pictureClass.create() : nullptr);
+}
+
+void CScopeData::SerializePicture(CDib& picture, CArchive& ar) {
+    if (!g_pictureClass.serialize)
+        ar.ThrowFormat("the stored picture cannot be read without the window system");
+    g_pictureClass.serialize(picture, ar);
 }
 
 void CScopeData::Serialize(CArchive& ar) {
@@ -104,8 +121,8 @@ void CScopeData::Serialize(CArchive& ar) {
         m_bPictureStored = g_nRunState == RUN_ENDED ? 1 : 0;
         if (m_bPictureStored) {
             ResultsPlacement placement;
-            auto picture = std::make_unique<CDib>();
-            if (Capture() && Capture()(&placement, picture.get())) {
+            auto picture = NewPicture();
+            if (picture && Capture() && Capture()(&placement, picture.get())) {
                 m_placement = placement;
                 m_pPicture = std::move(picture);
             } else if (!m_pPicture) {
@@ -144,12 +161,13 @@ void CScopeData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         if (m_bPictureStored) {
             WritePlacement(ar, m_placement);
-            m_pPicture->Serialize(ar);
+            SerializePicture(*m_pPicture, ar);
         }
     } else if (m_bPictureStored) {
         m_placement = ReadPlacement(ar);
-        auto picture = std::make_unique<CDib>();
-        picture->Serialize(ar);
+        auto picture = NewPicture();
+        if (!picture) ar.ThrowFormat("the stored picture cannot be read without the window system");
+        SerializePicture(*picture, ar);
         m_pPicture = std::move(picture);
     } else {
         m_placement = ResultsPlacement();

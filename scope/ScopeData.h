@@ -91,6 +91,24 @@ public:
     using PictureCapture = std::function<bool(ResultsPlacement* pPlacement, CDib* pPicture)>;
     static void SetPictureCapture(PictureCapture capture);
 
+    // The picture's class belongs to the window system, which supplies how
+    // one is made, freed and stored as the program starts (ModelRegistration.cpp);
+    // without it no picture is captured, and a block holding one is refused.
+    struct PictureClass {
+        CDib* (*create)() = nullptr;
+        void (*destroy)(CDib* pPicture) = nullptr;
+        void (*serialize)(CDib& picture, CArchive& ar) = nullptr;
+    };
+    static void SetPictureClass(const PictureClass& pictureClass);
+    // Frees a picture through the supplied class.
+    struct PictureDeleter {
+        void operator()(CDib* pPicture) const;
+    };
+    using PicturePtr = std::unique_ptr<CDib, PictureDeleter>;
+    // A new picture (null without the window system), and one stored or read.
+    static PicturePtr NewPicture();
+    static void SerializePicture(CDib& picture, CArchive& ar);
+
     const ResultsPlacement& StoredPlacement() const { return m_placement; }
     // The picture last read or captured; null when there is none.
     const CDib* StoredPicture() const { return m_pPicture.get(); }
@@ -108,5 +126,5 @@ public:
 
 private:
     ResultsPlacement m_placement;
-    std::unique_ptr<CDib> m_pPicture;
+    PicturePtr m_pPicture;
 };

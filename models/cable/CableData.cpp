@@ -61,15 +61,18 @@ BOOL CCableData::IsTraceDisplayed(int nTrace) const {
     return m_bTraceShown[nTrace] && m_bAxisShown[TraceAxis(nTrace)] ? TRUE : FALSE;
 }
 
+// The dialogs and the old-file reader come through the window system (CableDialogs.cpp,
+// CableLegacy.cpp).
 void CCableData::HideShowParameters() {
-    if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
-    if (RunCableHideShowDialog(*this)) m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
+    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
 }
 
 void CCableData::ConfigureView() {
-    // OK and Cancel alike end with the flags copied back and the document
-    // marked modified.
-    if (RunCableConfigDialog(*this) != 0 && m_pDoc) m_pDoc->SetModifiedFlag();
+    if (auto f = DataUiOf(&classInfo).configureView) f(*this);
+}
+
+void CCableData::ReadLegacyFile(CArchive& ar) {
+    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
 }
 
 void CCableData::GetParameterSummary(std::vector<std::string>* pLines) {

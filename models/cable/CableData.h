@@ -12,7 +12,6 @@
 #include "scope/ScopeData.h"
 
 class CArchive;
-class CVoltarisDoc;
 
 constexpr int kCableTraceCount = 6; // 0 stimulus, 1 to 5 electrodes 1 to 5
 constexpr int kCableAxisCount = 2;  // 0 voltage, 1 stimulus
@@ -133,15 +132,3 @@ struct CableConstants {
     double timeConstant = 0.0;    // ms
 };
 CableConstants ComputeCableConstants(double dDiameter, double dRi, double dCm, double dRm);
-
-// The data's dialogs behind plain functions (in CableDialogs.cpp), so that
-// the data needs no window system.
-
-// Fills the Hide/Show dialog from the data and runs it; on OK the checks are
-// copied back and true returned. Cancel changes nothing.
-bool RunCableHideShowDialog(CCableData& data);
-
-// The Configure Setup View dialog on the three group flags. Any ending
-// copies its checks back (unchanged after Cancel); returns the dialog's
-// result (IDOK or IDCANCEL).
-int RunCableConfigDialog(CCableData& data);

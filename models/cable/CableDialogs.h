@@ -1,7 +1,10 @@
 #pragma once
-// The cable data's dialogs: the control ids of the Hide/Show Parameters
-// dialog. The plain functions the data calls them through (the configuration
-// password, Hide/Show, Configure Setup View) are declared with the data.
+// The cable data's dialogs behind plain functions: the configuration
+// password, the Hide/Show Parameters dialog and the Configure Setup View
+// dialog. The data reaches them through its DataUi, set in CableDialogs.cpp.
+
+class CCableData;
+class CVoltarisDoc;
 
 // Control ids of the Hide/Show Parameters dialog (template 176).
 enum CableHideShowControl {
@@ -17,3 +20,13 @@ enum CableHideShowControl {
     IDC_CHS_ANNOTATIONS,
     IDC_CHS_DATUM_LINES,
 };
+
+
+// Fills the Hide/Show dialog from the data and runs it; on OK the checks are
+// copied back and true returned. Cancel changes nothing.
+bool RunCableHideShowDialog(CCableData& data);
+
+// The Configure Setup View dialog on the three group flags. Any ending
+// copies its checks back (unchanged after Cancel); returns the dialog's
+// result (IDOK or IDCANCEL).
+int RunCableConfigDialog(CCableData& data);

@@ -228,6 +228,11 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
     data.CVoltarisData::ReadLegacyFile(ar);
 }
 
-void CCableData::ReadLegacyFile(CArchive& ar) {
-    ReadCableLegacyFile(*this, ar);
-}
+namespace {
+const bool kReaderSet = (
+    DataUiOf(&CCableData::classInfo).readLegacyFile =
+        [](CVoltarisData& d, CArchive& ar) {
+            ReadCableLegacyFile(static_cast<CCableData&>(d), ar);
+        },
+    true);
+} // namespace

@@ -86,13 +86,18 @@ int CHHData::CountShownAxes() const {
     return int(std::count_if(shown, shown + kHHAxisCount, [](int f) { return f != 0; }));
 }
 
+// The dialogs and the old-file reader come through the window system (HHHideShow.cpp,
+// HHLegacy.cpp).
 void CHHData::HideShowParameters() {
-    if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
-    if (RunHideShowHHDialog(*this)) m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
+    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
 }
 
 void CHHData::ConfigureView() {
-    if (RunHHConfigDialog(*this) && m_pDoc) m_pDoc->SetModifiedFlag();
+    if (auto f = DataUiOf(&classInfo).configureView) f(*this);
+}
+
+void CHHData::ReadLegacyFile(CArchive& ar) {
+    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
 }
 
 void CHHData::GetParameterSummary(std::vector<std::string>* pLines) {

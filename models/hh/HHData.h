@@ -13,7 +13,6 @@
 #include "scope/ScopeData.h"
 
 class CArchive;
-class CVoltarisDoc;
 
 // The table shared by the data, the run engine and the Results view.
 constexpr int kHHTraceCount = 15;
@@ -197,14 +196,3 @@ public:
 
     static const COLORREF kDefaultTraceColour[kHHTraceCount];
 };
-
-// The data's dialogs behind plain functions (in HHHideShow.cpp), so that the
-// data needs no window system.
-
-// Fills CHideShowHHDlg from the data and runs it; on OK the checks are
-// copied back and true returned. Cancel changes nothing.
-bool RunHideShowHHDialog(CHHData& data);
-
-// CHHConfigDlg on the six Setup configuration values; on OK they are
-// stored and true returned. Cancel changes nothing.
-bool RunHHConfigDialog(CHHData& data);

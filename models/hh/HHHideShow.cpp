@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/Password.h"
+#include "app/VoltarisDoc.h"
 #include "framework/ConfigDialogs.h"
 #include "models/hh/HHData.h"
 #include "platform/ui/DataExchange.h"
@@ -200,5 +202,22 @@ bool RunHHConfigDialog(CHHData& data) {
     cfg[HH_CONFIG_PATCH_COUNT] = Flag(dlg.m_bPatchCount);
     return true;
 }
+
+namespace {
+// The data's own operations that open these dialogs.
+const bool kDataUiSet = [] {
+    DataUi& ui = DataUiOf(&CHHData::classInfo);
+    ui.hideShowParameters = [](CVoltarisData& d) {
+        auto& data = static_cast<CHHData&>(d);
+        if (!data.m_pDoc || !CheckConfigurationPassword(*data.m_pDoc)) return;
+        if (RunHideShowHHDialog(data)) data.m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
+    };
+    ui.configureView = [](CVoltarisData& d) {
+        auto& data = static_cast<CHHData&>(d);
+        if (RunHHConfigDialog(data) && data.m_pDoc) data.m_pDoc->SetModifiedFlag();
+    };
+    return true;
+}();
+} // namespace
 
 VOLTARIS_FORM_TEMPLATE(CHideShowHHDlg, [] { return FormInstance::Of(std::make_unique<CHideShowHHDlg>()); })

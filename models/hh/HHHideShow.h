@@ -1,8 +1,11 @@
 #pragma once
-// The Hodgkin-Huxley data's dialogs: the control ids of the Hide/Show dialog
-// (CHideShowHHDlg). The plain functions the data calls them through (the
-// configuration password, Hide/Show, the Setup configuration dialog
-// CHHConfigDlg) are declared with the data.
+// The Hodgkin-Huxley data's dialogs behind plain functions: the
+// configuration password, the Hide/Show dialog (CHideShowHHDlg) and the Setup
+// configuration dialog (CHHConfigDlg). The data reaches them through its
+// DataUi, set in HHHideShow.cpp.
+
+class CHHData;
+class CVoltarisDoc;
 
 // Control ids of CHideShowHHDlg ("Hide/Show Parameters and Traces").
 constexpr int IDC_HS_PATCH_COUNT = 1601;
@@ -20,3 +23,12 @@ constexpr int IDC_HS_ANNOTATIONS = 1612;
 constexpr int IDC_HS_DATUM_LINES = 1613;
 constexpr int IDC_HS_TRACE_LABELS = 1614;
 constexpr int IDC_HS_TRACE = 1620; // + trace, 0 to 14
+
+
+// Fills CHideShowHHDlg from the data and runs it; on OK the checks are
+// copied back and true returned. Cancel changes nothing.
+bool RunHideShowHHDialog(CHHData& data);
+
+// CHHConfigDlg on the six Setup configuration values; on OK they are
+// stored and true returned. Cancel changes nothing.
+bool RunHHConfigDialog(CHHData& data);

@@ -331,6 +331,9 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
     data.CVoltarisData::ReadLegacyFile(ar);
 }
 
-void CHHData::ReadLegacyFile(CArchive& ar) {
-    ReadHHLegacyFile(*this, ar);
-}
+namespace {
+const bool kReaderSet = (
+    DataUiOf(&CHHData::classInfo).readLegacyFile =
+        [](CVoltarisData& d, CArchive& ar) { ReadHHLegacyFile(static_cast<CHHData&>(d), ar); },
+    true);
+} // namespace

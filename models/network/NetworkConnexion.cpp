@@ -53,7 +53,7 @@ COLORREF CNetworkConnexion::GetIDColour() const {
 
 void CNetworkConnexion::Serialize(CArchive& ar) {
     if (g_nLegacyModule == 4 && ar.IsLoading()) {
-        ReadLegacyConnexion(ar, *this);
+        if (auto f = NetworkUiOf().readLegacyConnexion) f(ar, *this);
         return;
     }
     CNetworkData* net = CNetworkData::Serializing();
@@ -99,4 +99,8 @@ void CNetworkConnexion::Serialize(CArchive& ar) {
         m_x = m_y = -1;
     }
     SerializeReserved(ar, 1234);
+}
+
+void CNetworkConnexion::Draw(CDC* pDC, int nIndex) {
+    if (auto f = NetworkUiOf().drawConnexion) f(*this, pDC, nIndex);
 }

@@ -9,7 +9,6 @@
 #include "app/CheckedReader.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
-#include "framework/Dib.h"
 
 DEFINE_SERIAL(CNetworkData, CScopeData, 1)
 
@@ -300,12 +299,14 @@ void CNetworkData::Serialize(CArchive& ar) {
     f.Bool(background);
     if (background) {
         if (storing) {
-            m_pBackground->Serialize(ar);
+            SerializePicture(*m_pBackground, ar);
             ar.WriteFloat(float(double(m_sizeBackground.cx) * 4.0 / kDialogBaseUnitX));
             ar.WriteFloat(float(double(m_sizeBackground.cy) * 8.0 / kDialogBaseUnitY));
         } else {
-            auto dib = std::make_unique<CDib>();
-            dib->Serialize(ar);
+            auto dib = NewPicture();
+            if (!dib)
+                ar.ThrowFormat("the network's background cannot be read without the window system");
+            SerializePicture(*dib, ar);
             const float w = in.FiniteFloat("background width");
             const float h = in.FiniteFloat("background height");
             if (w < 0 || h < 0 || w > 1e6f || h > 1e6f)
@@ -494,4 +495,21 @@ void CNetworkData::CopySettingsFrom(const CNetworkData& o) {
     copy(o.m_crPalette1, m_crPalette1);
     copy(o.m_crPalette2, m_crPalette2);
     copy(o.m_crPalette3, m_crPalette3);
+}
+
+NetworkUi& NetworkUiOf() {
+    static NetworkUi s_ui;
+    return s_ui;
+}
+
+int NetworkMessage(const std::string& text, UINT type) {
+    return NetworkUiOf().message ? NetworkUiOf().message(text, type) : IDOK;
+}
+
+void CNetworkData::ReadLegacyFile(CArchive& ar) {
+    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
+}
+
+void CNetworkData::HideShowParameters() {
+    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
 }

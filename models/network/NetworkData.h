@@ -36,8 +36,21 @@ public:
     virtual void SymbolRecoloured(int nIndex) = 0;
 };
 
-// A message the data shows (the window system answers it; tests replace it).
+// A message the data shows (the window system answers it; tests replace it;
+// without it the answer is IDOK).
 int NetworkMessage(const std::string& text, UINT type);
+
+// What the network objects do through the window system, supplied as the
+// program starts by NetworkDraw.cpp (messages, drawing) and NetworkLegacy.cpp
+// (the old file's neuron and connexion records).
+struct NetworkUi {
+    int (*message)(const std::string& text, UINT type) = nullptr;
+    void (*drawNeuron)(CNetworkNeuron& neuron, CDC* pDC, int nIndex) = nullptr;
+    void (*drawConnexion)(CNetworkConnexion& connexion, CDC* pDC, int nIndex) = nullptr;
+    void (*readLegacyNeuron)(CArchive& ar, CNetworkNeuron& neuron) = nullptr;
+    void (*readLegacyConnexion)(CArchive& ar, CNetworkConnexion& connexion) = nullptr;
+};
+NetworkUi& NetworkUiOf();
 
 class CNetworkData : public CScopeData {
     DECLARE_SERIAL(CNetworkData)
@@ -65,7 +78,9 @@ public:
 
     void Serialize(CArchive& ar) override;
     void ReadLegacyFile(CArchive& ar) override;
+    // Through the window system (DataUiOf; NetworkDataUi.cpp).
     void HideShowParameters() override;
+    void RunHideShowDialog();
     void DeleteAddIns() override;
     BOOL IsTraceShown(int nTrace) override {
         return nTrace >= 0 && nTrace < kNetworkTraceCount ? m_bTraceShown[nTrace] : FALSE;
@@ -126,7 +141,7 @@ public:
     BOOL m_bNeuronColourFromID = 1, m_bSynapseColourFromID = 1;
     double m_dPotColourMax = -40.0, m_dPotColourMin = -70.0;
     double m_dCondColourMax = 4.0, m_dCondColourMin = -1.0;
-    std::unique_ptr<CDib> m_pBackground;
+    PicturePtr m_pBackground;
     CSize m_sizeBackground;
     BOOL m_bShowDrugs = 1;
     int m_nDisplayMode = 0, m_nSweepMode = 0, m_nTriggerMode = 0;

@@ -10,11 +10,20 @@
 #include "models/network/NetworkDialogs.h"
 #include "models/network/NetworkLegacy.h"
 
-void CNetworkData::ReadLegacyFile(CArchive& ar) {
-    ReadNetworkLegacyFile(*this, ar);
-}
+namespace {
+const bool kDataUiSet = [] {
+    DataUi& ui = DataUiOf(&CNetworkData::classInfo);
+    ui.readLegacyFile = [](CVoltarisData& d, CArchive& ar) {
+        ReadNetworkLegacyFile(static_cast<CNetworkData&>(d), ar);
+    };
+    ui.hideShowParameters = [](CVoltarisData& d) {
+        static_cast<CNetworkData&>(d).RunHideShowDialog();
+    };
+    return true;
+}();
+} // namespace
 
-void CNetworkData::HideShowParameters() {
+void CNetworkData::RunHideShowDialog() {
     if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
     CHideShowNetworkDlg dlg(QApplication::activeWindow());
     BOOL* flags[10] = {&m_bAllowConnexions,  &m_bAllowNeuronProps,   &m_bAllowSynTypes,

@@ -16,11 +16,19 @@
 #include "platform/ui/MouseLoop.h"
 #include "platform/ui/Wnd.h"
 
-int NetworkMessage(const std::string& text, UINT type) {
-    return Dialogs::MessageBox(FromAnsi(text), type);
-}
+namespace {
+const bool kNetworkUiSet = [] {
+    NetworkUi& ui = NetworkUiOf();
+    ui.message = [](const std::string& text, UINT type) {
+        return Dialogs::MessageBox(FromAnsi(text), type);
+    };
+    ui.drawNeuron = [](CNetworkNeuron& n, CDC* pDC, int nIndex) { n.Paint(pDC, nIndex); };
+    ui.drawConnexion = [](CNetworkConnexion& c, CDC* pDC, int nIndex) { c.Paint(pDC, nIndex); };
+    return true;
+}();
+} // namespace
 
-void CNetworkNeuron::Draw(CDC* pDC, int nIndex) {
+void CNetworkNeuron::Paint(CDC* pDC, int nIndex) {
     const CNetworkData* net = CNetworkData::Current();
     const NetworkSharedValues& shared = NetworkShared();
     LogBrush brush;
@@ -51,7 +59,7 @@ void CNetworkNeuron::MeasureDescription(CDC* pDC) {
     m_sizeDescription = CSize(ext.width(), ext.height());
 }
 
-void CNetworkConnexion::Draw(CDC* pDC, int nIndex) {
+void CNetworkConnexion::Paint(CDC* pDC, int nIndex) {
     CNetworkData* net = CNetworkData::Current();
     if (!net) return;
     const auto taken = [net, nIndex](int x, int y) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/SerializeHelpers.h"
+#include "models/network/NetworkData.h"
 #include "models/network/NetworkLegacy.h"
 #include "scope/ScopeData.h"
 
@@ -124,7 +125,7 @@ void CNetworkNeuron::CopyFromProps(const CNetworkNeuronProps& p) {
 
 void CNetworkNeuron::Serialize(CArchive& ar) {
     if (g_nLegacyModule == 4 && ar.IsLoading()) {
-        ReadLegacyNeuron(ar, *this);
+        if (auto f = NetworkUiOf().readLegacyNeuron) f(ar, *this);
         return;
     }
     CAddIn::Serialize(ar);
@@ -165,4 +166,8 @@ void CNetworkNeuron::Serialize(CArchive& ar) {
         m_crID = ar.ReadDWord() & 0xFFFFFF;
     }
     SerializeReserved(ar, 1234);
+}
+
+void CNetworkNeuron::Draw(CDC* pDC, int nIndex) {
+    if (auto f = NetworkUiOf().drawNeuron) f(*this, pDC, nIndex);
 }

@@ -985,7 +985,7 @@ void CSetupNetwork::OnLoadBackground() {
     req.defaultExt = "bmp";
     const std::optional<QString> path = Dialogs::FileDialog(req);
     if (!path) return;
-    auto dib = std::make_unique<CDib>();
+    CNetworkData::PicturePtr dib(new CDib);
     if (!dib->Read(path->toStdString())) return;
     const QImage& img = dib->MakeDeviceBitmap(nullptr);
     d->m_sizeBackground = CSize(img.width(), img.height());

@@ -131,10 +131,17 @@ void CHideShowNeuronDlg::StoreTo(CNeuronData& d) const {
     s[NEURON_TRACE_DISPLAY_EDITABLE] = m_bTraceEdit ? TRUE : FALSE;
 }
 
-void CNeuronData::HideShowParameters() {
-    if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
-    if (RunHideShowNeuronDialog(*this)) m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
-}
+namespace {
+// The data's own operation that opens the dialog (CNeuronData::HideShowParameters).
+const bool kDataUiSet = (
+    DataUiOf(&CNeuronData::classInfo).hideShowParameters =
+        [](CVoltarisData& d) {
+            auto& data = static_cast<CNeuronData&>(d);
+            if (!data.m_pDoc || !CheckConfigurationPassword(*data.m_pDoc)) return;
+            if (RunHideShowNeuronDialog(data)) data.m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
+        },
+    true);
+} // namespace
 
 bool RunHideShowNeuronDialog(CNeuronData& data) {
     CHideShowNeuronDlg dlg(QApplication::activeWindow());

@@ -399,3 +399,11 @@ void CNeuronData::Serialize(CArchive& ar) {
     g_dCaOutReference = dCaOutReference;
     g_dReleaseFactor = dReleaseFactor;
 }
+
+void CNeuronData::HideShowParameters() {
+    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
+}
+
+void CNeuronData::ReadLegacyFile(CArchive& ar) {
+    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
+}

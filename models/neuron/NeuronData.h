@@ -97,7 +97,11 @@ public:
     void HideShowParameters() override;
     // An old .nrn parameter file: read whole into scratch objects, then
     // swapped in; a file that fails changes nothing.
+    // The dialogs and the old-file reader come through the window system
+    // (DataUiOf; HideShowNeuron.cpp, NeuronLegacy.cpp).
     void ReadLegacyFile(CArchive& ar) override;
+    // The old parameter file (.nrn), read with the window system's messages.
+    void ReadLegacyParameters(CArchive& ar);
 
     int ChannelCount() const { return int(m_channels.size()); }
     CChannel* Channel(int c) const { return m_channels[size_t(c)].get(); }

@@ -316,7 +316,16 @@ void CopyRead(const CNeuronData& s, CNeuronData& d, bool v30) {
 
 } // namespace
 
-void CNeuronData::ReadLegacyFile(CArchive& ar) {
+namespace {
+const bool kReaderSet = (
+    DataUiOf(&CNeuronData::classInfo).readLegacyFile =
+        [](CVoltarisData& d, CArchive& ar) {
+            static_cast<CNeuronData&>(d).ReadLegacyParameters(ar);
+        },
+    true);
+} // namespace
+
+void CNeuronData::ReadLegacyParameters(CArchive& ar) {
     CVoltarisDoc* doc = m_pDoc;
     if (doc) doc->ShowLegacyWarning();
     // A fresh model sets the shared release settings: keep them.

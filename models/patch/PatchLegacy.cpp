@@ -16,11 +16,12 @@ const char* const kBanner20 = "Voltaris for Windows: PATCH parameter file versio
 } // namespace
 
 namespace {
-const bool kReaderSet = (DataUiOf(&CPatchData::classInfo).readLegacyFile =
-                             [](CVoltarisData& d, CArchive& ar) {
-                                 static_cast<CPatchData&>(d).ReadLegacyParameters(ar);
-                             },
-                         true);
+const bool kReaderSet = (
+    DataUiOf(&CPatchData::classInfo).readLegacyFile =
+        [](CVoltarisData& d, CArchive& ar) {
+            static_cast<CPatchData&>(d).ReadLegacyParameters(ar);
+        },
+    true);
 } // namespace
 
 void CPatchData::ReadLegacyParameters(CArchive& ar) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "NetworkFixture.h"
+#include "NetworkBuilder.h"
 
 namespace {
 
