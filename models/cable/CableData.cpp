@@ -7,7 +7,6 @@
 #include <new>
 
 #include "app/CheckedReader.h"
-#include "app/Password.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "platform/archive/Archive.h"

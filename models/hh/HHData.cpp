@@ -8,7 +8,6 @@
 
 #include "app/AppServices.h"
 #include "app/CheckedReader.h"
-#include "app/Password.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "platform/archive/Archive.h"
