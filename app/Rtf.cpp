@@ -8,6 +8,7 @@
 #include <QTextList>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -1060,6 +1061,29 @@ bool ReadRtf(const uint8_t* data, size_t size, QTextDocument* doc) {
 
 std::vector<uint8_t> WriteRtf(const QTextDocument& doc) {
     return Writer(doc).Run();
+}
+
+std::vector<uint8_t> FromPlainText(const std::string& text) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss "
+                      "Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r') {
+            rtf += "\\par\n";
+        } else if (c == '\\' || c == '{' || c == '}') {
+            rtf += '\\';
+            rtf += char(c);
+        } else if (c >= 0x80) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\'%02x", c);
+            rtf += buf;
+        } else if (c >= 0x20 || c == '\t') {
+            rtf += char(c);
+        }
+    }
+    rtf += "\\par\n}\n";
+    return std::vector<uint8_t>(rtf.begin(), rtf.end());
 }
 
 } // namespace Rtf

@@ -11,6 +11,7 @@
 #include <QTextFormat>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QTextDocument;
@@ -42,6 +43,11 @@ inline bool ReadRtf(const std::vector<uint8_t>& bytes, QTextDocument* doc) {
     return ReadRtf(bytes.data(), bytes.size(), doc);
 }
 std::vector<uint8_t> WriteRtf(const QTextDocument& doc);
+
+// Plain text (Windows-1252, lines ended by CR, LF or CR LF) as the notes'
+// rich text: one paragraph a line in 10-point Arial, the RTF specials and
+// bytes above 127 escaped, other control characters but the tab dropped.
+std::vector<uint8_t> FromPlainText(const std::string& text);
 
 // The offset just past the group that opens at data[start] ('{'), or size
 // when the stream ends first (then `closed`, when given, is false); binary

@@ -15,6 +15,7 @@
 #include "app/Password.h"
 #include "app/TutorialDlg.h"
 #include "app/NumericalHelpers.h"
+#include "app/Rtf.h"
 #include "app/RunState.h"
 #include "app/RunView.h"
 #include "app/SerializeHelpers.h"
@@ -101,9 +102,7 @@ CVoltarisDoc::~CVoltarisDoc() {
 }
 
 std::vector<uint8_t> CVoltarisDoc::EmptyNotesRtf() {
-    static const char kRtf[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
-                               "\\viewkind4\\uc1\\pard\\f0\\fs20 \\par\n}\n";
-    return std::vector<uint8_t>(kRtf, kRtf + sizeof(kRtf) - 1);
+    return Rtf::FromPlainText({});
 }
 
 void CVoltarisDoc::SetTitle(const std::string& title) { CDocument::SetTitle(title); }

@@ -1,29 +1,18 @@
 #include "models/cable/CableLegacy.h"
 
-#include <QMdiArea>
 #include <QString>
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "app/AddIn.h"
-#include "app/Annotation.h"
 #include "app/CheckedReader.h"
-#include "app/RunState.h"
 #include "app/SerializeHelpers.h"
-#include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
-#include "framework/Dib.h"
 #include "models/cable/CableData.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/MdiFrame.h"
-#include "scope/DatumLine.h"
-#include "scope/LegacyPicture.h"
-#include "scope/ScopeView.h"
+#include "scope/LegacySweepFile.h"
 
 namespace {
 
@@ -59,66 +48,15 @@ void CopyReachable(const CCableData& s, CCableData& d) {
     d.m_bDatumLinesAllowed = s.m_bDatumLinesAllowed;
 }
 
-// What the file holds beside the model values, kept until the whole file was read.
-struct LegacyExtras {
-    int notesReadOnly = 0;
-    int colourCapture = 1, pictureHeight = 40, topMargin = 10, leftMargin = 10, setupAsText = 0;
-    bool extras = false;
-    std::unique_ptr<CAddInList> resultsAnnotations, setupAnnotations, vertLines, horzLines;
-    CRect frame;
-    std::vector<uint8_t> dibRecord;
-};
-
-// An annotation list in the old layout: the count, then per object a class
-// tag (the file's first object also has a schema and the class name, which
-// are skipped) and the annotation's old record.
-std::unique_ptr<CAddInList> ReadAnnotations(CArchive& ar, bool* pFirst) {
-    auto list = std::make_unique<CAddInList>();
-    const uint32_t n = ar.ReadCount(2);
-    for (uint32_t i = 0; i < n; ++i) {
-        (void)ar.ReadWord(); // class tag
-        if (*pFirst) {
-            *pFirst = false;
-            (void)ar.ReadWord(); // schema
-            const uint16_t length = ar.ReadWord();
-            if (length > ar.Remaining())
-                throw CArchiveException(CArchiveException::endOfFile,
-                                        "Unexpected end of file: a class name runs past the end");
-            std::string name(length, '\0');
-            if (length) ar.ReadBytes(name.data(), length);
-        }
-        auto a = std::make_unique<CAnnotation>();
-        a->Serialize(ar);
-        list->Add(a.release());
-    }
-    return list;
-}
-
-template <class Line> std::unique_ptr<CAddInList> ReadDatumLines(CArchive& ar, bool vertical) {
-    auto list = std::make_unique<CAddInList>();
-    const uint32_t n = ar.ReadCount(2);
-    for (uint32_t i = 0; i < n; ++i) {
-        const int v = ar.ReadWord();
-        list->Add(vertical ? new Line(v, 0) : new Line(0, v));
-    }
-    return list;
-}
-
-std::vector<uint8_t> Slice(const CArchive& ar, size_t from) {
-    const std::vector<uint8_t>& all = ar.Buffer();
-    return std::vector<uint8_t>(all.begin() + std::ptrdiff_t(from),
-                                all.begin() + std::ptrdiff_t(ar.Position()));
-}
-
 // Items 2 to 28 of the layout into `m` and `x`.
-void ReadBody(CArchive& ar, CCableData& m, LegacyExtras& x) {
+void ReadBody(CArchive& ar, CCableData& m, LegacySweepExtras& x) {
     using namespace CableLimits;
     CheckedReader in(ar, "the old file's ");
     const auto range = [&in](const char* field, CableRange r) {
         return in.Range(field, r.lo, r.hi);
     };
     x.notesReadOnly = in.Flag();
-    x.extras = in.Word() != 0;
+    x.picture = in.Word() != 0;
     in.Skip(1);
     m.m_nSlowDown = in.WordRange("slow-down factor", 0, kMaxSlowDown);
     m.m_dDiameter = range("diameter", kDiameter);
@@ -157,29 +95,17 @@ void ReadBody(CArchive& ar, CCableData& m, LegacyExtras& x) {
     m.m_bDatumLinesAllowed = in.Flag();
     for (int f = CABLE_GROUP_DIAMETER; f <= CABLE_GROUP_DERIVED; ++f)
         m.m_bShow[f] = in.Flag();
-    for (int i = 0; i < 3; ++i)
-        (void)in.DWord();
-    // The two flags are stored inverted.
-    x.colourCapture = in.Word() == 0 ? 1 : 0;
-    x.pictureHeight = in.DWordRange("picture height", 0, 100);
-    x.topMargin = in.DWordRange("top margin", 0, 100);
-    x.leftMargin = in.DWordRange("left margin", 0, 100);
-    x.setupAsText = in.Word() == 0 ? 1 : 0;
-    if (!x.extras) return;
+    ReadLegacyPrintSettings(in, x);
+    // The lists and the picture are there only with the picture flag.
+    if (!x.picture) return;
 
     bool first = true;
-    x.resultsAnnotations = ReadAnnotations(ar, &first);
-    x.setupAnnotations = ReadAnnotations(ar, &first);
-    x.vertLines = ReadDatumLines<CVertDatumLine>(ar, true);
-    x.horzLines = ReadDatumLines<CHorzDatumLine>(ar, false);
-    in.Skip(8);
-    const int16_t l = int16_t(in.Word()), t = int16_t(in.Word()), r = int16_t(in.Word()),
-                  b = int16_t(in.Word());
-    x.frame = CRect(l, t, r, b);
-    const size_t from = ar.Position();
-    CDib dib;
-    dib.Serialize(ar);
-    x.dibRecord = Slice(ar, from);
+    const auto frame = [&ar, &first] { SkipLegacyClassTag(ar, &first); };
+    x.resultsAnnotations = ReadLegacyAnnotationRecords(ar, frame);
+    x.setupAnnotations = ReadLegacyAnnotationRecords(ar, frame);
+    x.vertLines = ReadLegacyDatumLines(ar, true);
+    x.horzLines = ReadLegacyDatumLines(ar, false);
+    ReadLegacyPicture(ar, x);
 }
 
 } // namespace
@@ -188,7 +114,7 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
     CVoltarisDoc* doc = data.m_pDoc;
     if (doc) doc->ShowLegacyWarning();
     CCableData scratch;
-    LegacyExtras extras;
+    LegacySweepExtras extras;
     {
         LegacyModuleScope legacy(kLegacyCable);
         const std::string banner = ar.ReadString();
@@ -206,25 +132,8 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
     data.DeleteAddIns();
     CopyReachable(scratch, data);
     data.CalcDerived();
-    if (extras.extras) {
-        data.m_pResultsAnnotations = std::move(extras.resultsAnnotations);
-        data.m_pAnnotations = std::move(extras.setupAnnotations);
-        data.m_pVertDatumLines = std::move(extras.vertLines);
-        data.m_pHorzDatumLines = std::move(extras.horzLines);
-    }
-    if (doc) {
-        doc->m_bNotesReadOnly = extras.notesReadOnly;
-        doc->m_nColourCapture = extras.colourCapture;
-        doc->m_nPictureHeight = extras.pictureHeight;
-        doc->m_nTopMargin = extras.topMargin;
-        doc->m_nLeftMargin = extras.leftMargin;
-        doc->m_nSetupAsText = extras.setupAsText;
-        doc->SetModifiedFlag();
-        doc->UpdateAllViews(nullptr, HINT_REFRESH);
-    }
-    // After the full refresh, so the Results view's own refresh keeps it.
-    if (extras.extras)
-        ShowLegacyResultsPicture(MODEL_CABLE, extras.frame, std::move(extras.dibRecord));
+    GiveLegacyAddIns(data, extras);
+    ApplyLegacySweepExtras(doc, MODEL_CABLE, extras);
     data.CVoltarisData::ReadLegacyFile(ar);
 }
 

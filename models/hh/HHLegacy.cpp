@@ -1,31 +1,19 @@
 #include "models/hh/HHLegacy.h"
 
-#include <QMdiArea>
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "app/AddIn.h"
-#include "app/Annotation.h"
 #include "app/CheckedReader.h"
-#include "app/RunState.h"
 #include "app/SerializeHelpers.h"
-#include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
-#include "framework/Dib.h"
 #include "models/hh/HHData.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/MdiFrame.h"
-#include "scope/DatumLine.h"
-#include "scope/LegacyPicture.h"
-#include "scope/ScopeView.h"
+#include "scope/LegacySweepFile.h"
 
 namespace {
 
@@ -77,78 +65,8 @@ void CopyReachable(const CHHData& s, CHHData& d) {
     d.m_bDatumLinesAllowed = s.m_bDatumLinesAllowed;
 }
 
-// An object array of annotations in the old layout: the element count and
-// class-tagged objects, with no marker after it.
-std::unique_ptr<CAddInList> ReadAnnotations(CArchive& ar) {
-    auto list = std::make_unique<CAddInList>();
-    const uint32_t n = ar.ReadCount(2);
-    for (uint32_t i = 0; i < n; ++i) {
-        std::unique_ptr<CAnnotation> a = ar.ReadObjectAs<CAnnotation>();
-        if (a) list->Add(a.release());
-    }
-    return list;
-}
-
-// A WORD array of datum-line positions.
-template <class Line> std::unique_ptr<CAddInList> ReadDatumLines(CArchive& ar, bool vertical) {
-    auto list = std::make_unique<CAddInList>();
-    const uint32_t n = ar.ReadCount(2);
-    for (uint32_t i = 0; i < n; ++i) {
-        const int v = ar.ReadWord();
-        list->Add(vertical ? new Line(v, 0) : new Line(0, v));
-    }
-    return list;
-}
-
-// The bytes of one record, read as the record and kept for a reader that
-// takes an archive.
-std::vector<uint8_t> Slice(const CArchive& ar, size_t from) {
-    const std::vector<uint8_t>& all = ar.Buffer();
-    return std::vector<uint8_t>(all.begin() + std::ptrdiff_t(from),
-                                all.begin() + std::ptrdiff_t(ar.Position()));
-}
-
-// The notes' plain text as the rich text the notes pane keeps.
-std::vector<uint8_t> PlainTextRtf(const std::string& text) {
-    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss "
-                      "Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (c == '\n' || c == '\r') {
-            rtf += "\\par\n";
-        } else if (c == '\\' || c == '{' || c == '}') {
-            rtf += '\\';
-            rtf += char(c);
-        } else if (c >= 0x80) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\'%02x", c);
-            rtf += buf;
-        } else if (c >= 0x20 || c == '\t') {
-            rtf += char(c);
-        }
-    }
-    rtf += "\\par\n}\n";
-    return std::vector<uint8_t>(rtf.begin(), rtf.end());
-}
-
-// What the file holds beside the model values, kept until the whole file
-// was read.
-struct LegacyExtras {
-    int notesReadOnly = 0;
-    bool printSettings = false;
-    int colourCapture = 1, pictureHeight = 40, topMargin = 10, leftMargin = 10, setupAsText = 0;
-    std::string notes;
-    std::unique_ptr<CAddInList> setupAnnotations;
-    bool picture = false;
-    std::unique_ptr<CAddInList> vertLines, horzLines, resultsAnnotations;
-    std::vector<uint8_t> traceLabels;
-    CRect frame;
-    std::vector<uint8_t> dibRecord;
-};
-
 // Rows 2 to 38 of the layout into `m` and `x`.
-void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
+void ReadBody(CArchive& ar, int version, CHHData& m, LegacySweepExtras& x) {
     CheckedReader in(ar, "the old file's ");
     m.m_nClampMode = in.WordRange("clamp mode", HH_CURRENT_CLAMP, HH_VOLTAGE_CLAMP);
     // Stored ranges, file order: per axis (voltage, current, conductance)
@@ -244,41 +162,19 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacyExtras& x) {
     if (version == V30a) {
         m.m_bAnnotationsAllowed = in.Flag();
         m.m_bDatumLinesAllowed = in.Flag();
-        for (int i = 0; i < 3; ++i)
-            (void)in.DWord();
-        x.printSettings = true;
-        x.colourCapture = in.Word() == 0 ? 1 : 0;
-        x.pictureHeight = in.DWordRange("picture height", 0, 100);
-        x.topMargin = in.DWordRange("top margin", 0, 100);
-        x.leftMargin = in.DWordRange("left margin", 0, 100);
-        x.setupAsText = in.Word() == 0 ? 1 : 0;
+        ReadLegacyPrintSettings(in, x);
     }
 
-    // The notes: the length is checked against what is left before anything is kept.
-    const uint32_t n = ar.ReadDWord();
-    if (n > ar.Remaining())
-        throw CArchiveException(CArchiveException::endOfFile,
-                                "Unexpected end of file: the notes run past the end");
-    x.notes.resize(n);
-    if (n) ar.ReadBytes(x.notes.data(), n);
-    x.setupAnnotations = ReadAnnotations(ar);
+    x.notes = ReadLegacyNotes(ar);
+    x.setupAnnotations = ReadLegacyAnnotations(ar);
 
     if (!x.picture) return;
-    x.vertLines = ReadDatumLines<CVertDatumLine>(ar, true);
-    x.horzLines = ReadDatumLines<CHorzDatumLine>(ar, false);
-    x.resultsAnnotations = ReadAnnotations(ar);
-    // Trace labels: the show flag, then label 0 and labels 3 to 14 as (y, x).
-    size_t from = ar.Position();
-    in.Skip(1 + 2 * (1 + kHHTraceCount - 3));
-    x.traceLabels = Slice(ar, from);
-    in.Skip(8);
-    const int16_t l = int16_t(in.Word()), t = int16_t(in.Word()), r = int16_t(in.Word()),
-                  b = int16_t(in.Word());
-    x.frame = CRect(l, t, r, b);
-    from = ar.Position();
-    CDib dib;
-    dib.Serialize(ar);
-    x.dibRecord = Slice(ar, from);
+    x.vertLines = ReadLegacyDatumLines(ar, true);
+    x.horzLines = ReadLegacyDatumLines(ar, false);
+    x.resultsAnnotations = ReadLegacyAnnotations(ar);
+    // Trace labels: label 0 and labels 3 to 14.
+    ReadLegacyTraceLabels(ar, 1 + kHHTraceCount - 3, x);
+    ReadLegacyPicture(ar, x);
 }
 
 } // namespace
@@ -287,7 +183,7 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
     CVoltarisDoc* doc = data.m_pDoc;
     if (doc) doc->ShowLegacyWarning();
     CHHData scratch;
-    LegacyExtras extras;
+    LegacySweepExtras extras;
     {
         LegacyModuleScope legacy(1);
         const std::string banner = ar.ReadString();
@@ -305,29 +201,8 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
     // The whole file was read: now the model, the document and the views change.
     CopyReachable(scratch, data);
     data.DeleteAddIns();
-    data.m_pAnnotations = std::move(extras.setupAnnotations);
-    if (extras.picture) {
-        data.m_pVertDatumLines = std::move(extras.vertLines);
-        data.m_pHorzDatumLines = std::move(extras.horzLines);
-        data.m_pResultsAnnotations = std::move(extras.resultsAnnotations);
-    }
-    if (doc) {
-        doc->m_bNotesReadOnly = extras.notesReadOnly;
-        if (extras.printSettings) {
-            doc->m_nColourCapture = extras.colourCapture;
-            doc->m_nPictureHeight = extras.pictureHeight;
-            doc->m_nTopMargin = extras.topMargin;
-            doc->m_nLeftMargin = extras.leftMargin;
-            doc->m_nSetupAsText = extras.setupAsText;
-        }
-        doc->SetNotesRtf(PlainTextRtf(extras.notes));
-        doc->SetModifiedFlag();
-        doc->UpdateAllViews(nullptr, HINT_REFRESH);
-    }
-    // After the full refresh, so the Results view's own refresh keeps it.
-    if (extras.picture)
-        ShowLegacyResultsPicture(MODEL_HH, extras.frame, std::move(extras.dibRecord),
-                                 std::move(extras.traceLabels), 1);
+    GiveLegacyAddIns(data, extras);
+    ApplyLegacySweepExtras(doc, MODEL_HH, extras, 1);
     data.CVoltarisData::ReadLegacyFile(ar);
 }
 

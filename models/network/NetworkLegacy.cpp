@@ -5,29 +5,20 @@
 
 #include "models/network/NetworkLegacy.h"
 
-#include <QMdiArea>
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/Annotation.h"
-#include "app/RunState.h"
 #include "app/SerializeHelpers.h"
-#include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
-#include "framework/Dib.h"
 #include "models/network/NetworkData.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/MdiFrame.h"
-#include "scope/DatumLine.h"
-#include "scope/LegacyPicture.h"
-#include "scope/ScopeView.h"
+#include "scope/LegacySweepFile.h"
 
 NetworkLegacyContext* g_pNetworkLegacy = nullptr;
 
@@ -76,53 +67,21 @@ void SplitDrugLetters(const std::string& old, std::string out[3]) {
 
 // An object list in the old framing: the count, then per object its class
 // tag (entered in the archive's index map) and its record.
+void ReadOldTag(CArchive& ar) {
+    if (!ar.ReadObjectTag()) ar.ThrowFormat("the old file's list holds an empty entry");
+}
+
 template <class Read> void ReadOldList(CArchive& ar, Read read) {
     const uint32_t n = ar.ReadCount(2);
     for (uint32_t i = 0; i < n; ++i) {
-        if (!ar.ReadObjectTag()) ar.ThrowFormat("the old file's list holds an empty entry");
+        ReadOldTag(ar);
         read();
     }
 }
 
-std::vector<uint8_t> PlainTextRtf(const std::string& text) {
-    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss "
-                      "Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (c == '\n' || c == '\r') {
-            rtf += "\\par\n";
-        } else if (c == '\\' || c == '{' || c == '}') {
-            rtf += '\\';
-            rtf += char(c);
-        } else if (c >= 0x80) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\'%02x", c);
-            rtf += buf;
-        } else if (c >= 0x20 || c == '\t') {
-            rtf += char(c);
-        }
-    }
-    rtf += "\\par\n}\n";
-    return std::vector<uint8_t>(rtf.begin(), rtf.end());
-}
-
-std::vector<uint8_t> Slice(const CArchive& ar, size_t from) {
-    const std::vector<uint8_t>& all = ar.Buffer();
-    return std::vector<uint8_t>(all.begin() + std::ptrdiff_t(from),
-                                all.begin() + std::ptrdiff_t(ar.Position()));
-}
-
 // What the file holds beside the network, kept until the whole file was read.
 struct Extras {
-    int notesReadOnly = 0;
-    bool printSettings = false;
-    int pictureHeight = 40, topMargin = 10, leftMargin = 10, setupAsText = 0;
-    std::string notes;
-    bool picture = false;
-    std::vector<uint8_t> traceLabels;
-    CRect frame;
-    std::vector<uint8_t> dibRecord;
+    LegacySweepExtras sweep;
     bool memoryLost = false;
 };
 
@@ -293,7 +252,7 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
         COLORREF ignored[kNetworkPaletteSize];
         ReadPalette(ar, ignored);
     }
-    x.notesReadOnly = Flag(ar);
+    x.sweep.notesReadOnly = Flag(ar);
     m.m_bAllowNeuronProps = Flag(ar);
     m.m_bAllowSynTypes = Flag(ar);
     m.m_bAllowTraceEdit = Flag(ar);
@@ -308,7 +267,7 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
     } else {
         m.m_bAnnotationsAllowed = m.m_bDatumLinesAllowed = 1;
     }
-    x.picture = int16_t(ar.ReadWord()) != 0;
+    x.sweep.picture = int16_t(ar.ReadWord()) != 0;
     if (v == NTW_30A) {
         for (int& s : m.m_nTraceSize)
             s = std::clamp(int(ar.ReadWord()), 1, 9);
@@ -321,11 +280,11 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
         for (int i = 0; i < 3; ++i)
             (void)ar.ReadDWord();
         (void)ar.ReadWord();
-        x.printSettings = true;
-        x.pictureHeight = int(std::min<uint32_t>(ar.ReadDWord(), 100));
-        x.topMargin = int(std::min<uint32_t>(ar.ReadDWord(), 100));
-        x.leftMargin = int(std::min<uint32_t>(ar.ReadDWord(), 100));
-        x.setupAsText = ar.ReadWord() == 0 ? 1 : 0;
+        x.sweep.printSettings = true;
+        x.sweep.pictureHeight = int(std::min<uint32_t>(ar.ReadDWord(), 100));
+        x.sweep.topMargin = int(std::min<uint32_t>(ar.ReadDWord(), 100));
+        x.sweep.leftMargin = int(std::min<uint32_t>(ar.ReadDWord(), 100));
+        x.sweep.setupAsText = ar.ReadWord() == 0 ? 1 : 0;
         if (int16_t(ar.ReadWord()) != 0) m.m_nSweepMode = 3;
         m.m_bFreezeMemory = Flag(ar);
     }
@@ -347,52 +306,21 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
     }
     if (g_pNetworkLegacy->memoryRead) m.m_bMemoryUninitialised = 0;
     if (g_pNetworkLegacy->memoryUninitialised) m.m_bMemoryUninitialised = 1;
-    ReadOldList(ar, [&] {
-        auto a = std::make_unique<CAnnotation>();
-        a->Serialize(ar);
-        m.m_pAnnotations->Add(a.release());
-    });
+    const auto frame = [&ar] { ReadOldTag(ar); };
+    x.sweep.setupAnnotations = ReadLegacyAnnotationRecords(ar, frame);
     if (v != NTW_11) {
         ReadOldList(ar, [&] {
             std::vector<uint8_t> skip(14);
             ar.ReadBytes(skip.data(), skip.size());
         });
     }
-    const uint32_t n = ar.ReadDWord();
-    if (n > ar.Remaining())
-        throw CArchiveException(CArchiveException::endOfFile,
-                                "Unexpected end of file: the notes run past the end");
-    x.notes.resize(n);
-    if (n) ar.ReadBytes(x.notes.data(), n);
-    if (!x.picture) return;
-    for (bool vertical : {true, false}) {
-        const uint32_t count = ar.ReadCount(2);
-        for (uint32_t i = 0; i < count; ++i) {
-            const int pos = ar.ReadWord();
-            if (vertical)
-                m.m_pVertDatumLines->Add(new CVertDatumLine(pos, 0));
-            else
-                m.m_pHorzDatumLines->Add(new CHorzDatumLine(0, pos));
-        }
-    }
-    ReadOldList(ar, [&] {
-        auto a = std::make_unique<CAnnotation>();
-        a->Serialize(ar);
-        m.m_pResultsAnnotations->Add(a.release());
-    });
-    size_t from = ar.Position();
-    for (int i = 0; i < 1 + 2 * kNetworkTraceCount; ++i)
-        (void)ar.ReadWord();
-    x.traceLabels = Slice(ar, from);
-    for (int i = 0; i < 8 + 4 * 2; ++i)
-        (void)ar.ReadByte();
-    const int16_t l = int16_t(ar.ReadWord()), t = int16_t(ar.ReadWord()),
-                  r = int16_t(ar.ReadWord()), b = int16_t(ar.ReadWord());
-    x.frame = CRect(l, t, r, b);
-    from = ar.Position();
-    CDib dib;
-    dib.Serialize(ar);
-    x.dibRecord = Slice(ar, from);
+    x.sweep.notes = ReadLegacyNotes(ar);
+    if (!x.sweep.picture) return;
+    x.sweep.vertLines = ReadLegacyDatumLines(ar, true);
+    x.sweep.horzLines = ReadLegacyDatumLines(ar, false);
+    x.sweep.resultsAnnotations = ReadLegacyAnnotationRecords(ar, frame);
+    ReadLegacyTraceLabels(ar, kNetworkTraceCount, x.sweep);
+    ReadLegacyPicture(ar, x.sweep);
 }
 
 } // namespace
@@ -499,14 +427,7 @@ void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
         data.m_Neurons.Add(new CNetworkNeuron(*scratch.Neuron(i)));
     for (int i = 0; i < scratch.ConnexionCount(); ++i)
         data.m_Connexions.Add(new CNetworkConnexion(*scratch.Connexion(i)));
-    data.m_pAnnotations = std::move(scratch.m_pAnnotations);
-    data.m_pVertDatumLines = std::move(scratch.m_pVertDatumLines);
-    data.m_pHorzDatumLines = std::move(scratch.m_pHorzDatumLines);
-    data.m_pResultsAnnotations = std::move(scratch.m_pResultsAnnotations);
-    scratch.m_pAnnotations = std::make_unique<CAddInList>();
-    scratch.m_pVertDatumLines = std::make_unique<CAddInList>();
-    scratch.m_pHorzDatumLines = std::make_unique<CAddInList>();
-    scratch.m_pResultsAnnotations = std::make_unique<CAddInList>();
+    GiveLegacyAddIns(data, extras.sweep);
     NetworkShared() = shared;
     if (data.NeuronCount() == 0)
         data.AddNeuron(CNetworkData::s_gridOrigin.x + data.m_nGridSpacing,
@@ -523,20 +444,6 @@ void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
             "A neuron selection (stimulus target, trigger or display) is no longer valid and the "
             "selection has been set to 1.",
             MB_OK | MB_ICONEXCLAMATION);
-    if (doc) {
-        doc->m_bNotesReadOnly = extras.notesReadOnly;
-        if (extras.printSettings) {
-            doc->m_nPictureHeight = extras.pictureHeight;
-            doc->m_nTopMargin = extras.topMargin;
-            doc->m_nLeftMargin = extras.leftMargin;
-            doc->m_nSetupAsText = extras.setupAsText;
-        }
-        doc->SetNotesRtf(PlainTextRtf(extras.notes));
-        doc->SetModifiedFlag();
-        doc->UpdateAllViews(nullptr, HINT_REFRESH);
-    }
-    if (extras.picture)
-        ShowLegacyResultsPicture(MODEL_NETWORK, extras.frame, std::move(extras.dibRecord),
-                                 std::move(extras.traceLabels), 4);
+    ApplyLegacySweepExtras(doc, MODEL_NETWORK, extras.sweep, 4);
     data.CVoltarisData::ReadLegacyFile(ar);
 }

@@ -3,7 +3,6 @@
 // file is read into scratch objects first: a refused banner, a bad channel
 // record, a value outside the model's ranges or a file that ends early
 // changes nothing of the model, the document or the Results view.
-#include <QMdiArea>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -13,21 +12,14 @@
 #include <vector>
 
 #include "app/AddIn.h"
-#include "app/Annotation.h"
 #include "app/CheckedReader.h"
-#include "app/RunState.h"
 #include "app/SerializeHelpers.h"
-#include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
-#include "framework/Dib.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/MdiFrame.h"
-#include "scope/DatumLine.h"
-#include "scope/LegacyPicture.h"
-#include "scope/ScopeView.h"
+#include "scope/LegacySweepFile.h"
 
 namespace {
 
@@ -40,60 +32,26 @@ constexpr double kMinTimeStep = 0.0001, kMaxTimeStep = 50.0;
 constexpr double kMinDuration = 0.001, kMaxDuration = 1e6;
 constexpr int kMaxAxisSize = 10;
 
-// What the file holds beside the model values, kept until the whole file
-// was read.
-struct LegacyExtras {
+// What the file holds beside the model values and the sweep models' extras,
+// kept until the whole file was read.
+struct NeuronExtras {
     bool v30 = false;
-    int notesReadOnly = 0;
-    bool extrasPresent = false;
     int singleSweep = 0, freeRun = 0, roll = 0;
-    int colourCapture = 1, pictureHeight = 40, topMargin = 10, leftMargin = 10, setupAsText = 0;
     BOOL caDependentRelease = TRUE;
     double caOutReference = 3e6, releaseFactor = 1.0;
     std::vector<std::unique_ptr<CChannel>> channels;
-    std::unique_ptr<CAddInList> resultsAnnotations, vertLines, horzLines, extraAddIns,
-        setupAnnotations;
-    CRect frame;
-    std::vector<uint8_t> dibRecord;
+    std::unique_ptr<CAddInList> extraAddIns;
+    LegacySweepExtras sweep;
 };
-
-template <class T> std::unique_ptr<CAddInList> ReadObjectArray(CArchive& ar) {
-    auto list = std::make_unique<CAddInList>();
-    const uint32_t n = ar.ReadCount(2);
-    for (uint32_t i = 0; i < n; ++i)
-        if (std::unique_ptr<T> a = ar.ReadObjectAs<T>()) list->Add(a.release());
-    return list;
-}
-
-std::unique_ptr<CAddInList> ReadDatumLines(CArchive& ar, bool vertical) {
-    auto list = std::make_unique<CAddInList>();
-    const uint32_t n = ar.ReadCount(2);
-    for (uint32_t i = 0; i < n; ++i) {
-        const int v = ar.ReadWord();
-        if (vertical)
-            list->Add(new CVertDatumLine(v, 0));
-        else
-            list->Add(new CHorzDatumLine(0, v));
-    }
-    return list;
-}
 
 // Item 41: the counted channel list. False when a channel's own banner is
 // wrong (it has said so); the file is then refused.
 bool ReadChannels(CArchive& ar, std::vector<std::unique_ptr<CChannel>>& out) {
     // A channel is at least its class tag and its banner's length.
     const uint32_t n = ar.ReadCount(4);
+    bool first = true;
     for (uint32_t c = 0; c < n; ++c) {
-        (void)ar.ReadWord(); // class tag
-        if (c == 0) {
-            (void)ar.ReadWord(); // schema
-            const uint16_t len = ar.ReadWord();
-            if (len > ar.Remaining())
-                throw CArchiveException(CArchiveException::endOfFile,
-                                        "Unexpected end of file: a class name runs past the end");
-            std::string name(len, '\0');
-            if (len) ar.ReadBytes(name.data(), len);
-        }
+        SkipLegacyClassTag(ar, &first);
         auto ch = std::make_unique<CChannel>();
         if (!ch->ReadLegacy(ar)) return false;
         out.push_back(std::move(ch));
@@ -102,10 +60,10 @@ bool ReadChannels(CArchive& ar, std::vector<std::unique_ptr<CChannel>>& out) {
 }
 
 // Items 2 to 49 into `m` and `x`; false for a refused channel.
-bool ReadBody(CArchive& ar, CNeuronData& m, LegacyExtras& x) {
+bool ReadBody(CArchive& ar, CNeuronData& m, NeuronExtras& x) {
     CheckedReader in(ar, "the old nerve-cell file's ");
-    x.notesReadOnly = in.Flag();
-    x.extrasPresent = in.Word() != 0;
+    x.sweep.notesReadOnly = in.Flag();
+    x.sweep.picture = in.Word() != 0;
     in.Skip(2);
     m.m_dTimeStep = in.Range("time step", kMinTimeStep, kMaxTimeStep);
     m.m_nMethod = in.WordRange("integration method", NEURON_ADAPTIVE, NEURON_RUNGE_KUTTA);
@@ -216,13 +174,7 @@ bool ReadBody(CArchive& ar, CNeuronData& m, LegacyExtras& x) {
             in.WordRange("voltage-clamp increment parameter", 0, kNeuronVoltageClampIncParams - 1);
         m.m_bShowDetails = in.Flag();
         m.m_bSetupShow[NEURON_SETUP_SIZE] = in.Flag();
-        for (int i = 0; i < 3; ++i)
-            (void)in.DWord();
-        x.colourCapture = in.Word() == 0 ? 1 : 0;
-        x.pictureHeight = in.DWordRange("picture height", 0, 100);
-        x.topMargin = in.DWordRange("top margin", 0, 100);
-        x.leftMargin = in.DWordRange("left margin", 0, 100);
-        x.setupAsText = in.Word() == 0 ? 1 : 0;
+        ReadLegacyPrintSettings(in, x.sweep);
         x.roll = in.Word();
     }
     m.m_nSweepMode = x.roll ? 3 : x.singleSweep ? 0 : x.freeRun ? 1 : 2;
@@ -230,22 +182,12 @@ bool ReadBody(CArchive& ar, CNeuronData& m, LegacyExtras& x) {
     if (!ReadChannels(ar, x.channels)) return false;
     for (CSynapse& s : m.m_synapses)
         s.Serialize(ar);
-    x.resultsAnnotations = ReadObjectArray<CAnnotation>(ar);
-    x.vertLines = ReadDatumLines(ar, true);
-    x.horzLines = ReadDatumLines(ar, false);
-    x.extraAddIns = ReadObjectArray<CAddIn>(ar);
-    x.setupAnnotations = ReadObjectArray<CAnnotation>(ar);
-    if (!x.extrasPresent) return true;
-    in.Skip(8);
-    const int16_t l = int16_t(in.Word()), t = int16_t(in.Word()), rr = int16_t(in.Word()),
-                  b = int16_t(in.Word());
-    x.frame = CRect(l, t, rr, b);
-    const size_t from = ar.Position();
-    CDib dib;
-    dib.Serialize(ar);
-    const std::vector<uint8_t>& all = ar.Buffer();
-    x.dibRecord.assign(all.begin() + std::ptrdiff_t(from),
-                       all.begin() + std::ptrdiff_t(ar.Position()));
+    x.sweep.resultsAnnotations = ReadLegacyAnnotations(ar);
+    x.sweep.vertLines = ReadLegacyDatumLines(ar, true);
+    x.sweep.horzLines = ReadLegacyDatumLines(ar, false);
+    x.extraAddIns = ReadLegacyObjects(ar, &CAddIn::classInfo);
+    x.sweep.setupAnnotations = ReadLegacyAnnotations(ar);
+    if (x.sweep.picture) ReadLegacyPicture(ar, x.sweep);
     return true;
 }
 
@@ -334,7 +276,7 @@ void CNeuronData::ReadLegacyParameters(CArchive& ar) {
     auto scratch = std::make_unique<CNeuronData>();
     g_bCaDependentRelease = caDependent, g_dCaOutReference = caReference,
     g_dReleaseFactor = releaseFactor;
-    LegacyExtras extras;
+    NeuronExtras extras;
     {
         LegacyModuleScope legacy(kLegacyModule);
         const std::string banner = ar.ReadString();
@@ -356,27 +298,10 @@ void CNeuronData::ReadLegacyParameters(CArchive& ar) {
     DeleteAddIns();
     m_channels = std::move(extras.channels);
     m_pExtraAddIns = std::move(extras.extraAddIns);
-    m_pAnnotations = std::move(extras.setupAnnotations);
-    m_pResultsAnnotations = std::move(extras.resultsAnnotations);
-    m_pVertDatumLines = std::move(extras.vertLines);
-    m_pHorzDatumLines = std::move(extras.horzLines);
+    GiveLegacyAddIns(*this, extras.sweep);
     g_bCaDependentRelease = extras.caDependentRelease;
     g_dCaOutReference = extras.caOutReference;
     g_dReleaseFactor = extras.releaseFactor;
-    if (doc) {
-        doc->m_bNotesReadOnly = extras.notesReadOnly;
-        if (extras.v30) {
-            doc->m_nColourCapture = extras.colourCapture;
-            doc->m_nPictureHeight = extras.pictureHeight;
-            doc->m_nTopMargin = extras.topMargin;
-            doc->m_nLeftMargin = extras.leftMargin;
-            doc->m_nSetupAsText = extras.setupAsText;
-        }
-        doc->SetModifiedFlag();
-        doc->UpdateAllViews(nullptr, HINT_REFRESH);
-    }
-    // After the full refresh, so the Results view's own refresh keeps it.
-    if (extras.extrasPresent)
-        ShowLegacyResultsPicture(MODEL_NEURON, extras.frame, std::move(extras.dibRecord));
+    ApplyLegacySweepExtras(doc, MODEL_NEURON, extras.sweep);
     CVoltarisData::ReadLegacyFile(ar);
 }

@@ -1,0 +1,91 @@
+#pragma once
+// What the old parameter files of the sweep models hold alike beside their
+// model values: the datum lines, the annotations, the notes, the print
+// settings and the last run's picture. Each reader reads them into
+// LegacySweepExtras and, once the whole file was read, hands them over: the
+// lists to the data, the rest to the document and the Results view.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+
+class CAddInList;
+class CArchive;
+class CheckedReader;
+class CScopeData;
+class CVoltarisDoc;
+struct ClassInfo;
+
+struct LegacySweepExtras {
+    int notesReadOnly = 0;
+    std::optional<std::string> notes; // plain text; the notes stay as they are without it
+
+    // The print settings (percent of the page), applied only when the file
+    // holds them; the network's files do not hold the colour capture.
+    bool printSettings = false;
+    std::optional<int> colourCapture;
+    int pictureHeight = 40, topMargin = 10, leftMargin = 10, setupAsText = 0;
+
+    // The lists the file holds; those it lacks stay as the data has them.
+    std::unique_ptr<CAddInList> setupAnnotations, resultsAnnotations, vertLines, horzLines;
+
+    // The last run's picture: the Results frame's place, the screen image's
+    // record and the trace labels' old record (empty when the file has none).
+    bool picture = false;
+    CRect frame;
+    std::vector<uint8_t> dibRecord, traceLabels;
+
+    LegacySweepExtras();
+    ~LegacySweepExtras();
+};
+
+// The bytes from `from` to where the archive stands: a record read through
+// once to check it, kept for the reader that takes it as an archive.
+std::vector<uint8_t> LegacySlice(const CArchive& ar, size_t from);
+
+// A WORD array of datum-line positions, as vertical or horizontal lines.
+std::unique_ptr<CAddInList> ReadLegacyDatumLines(CArchive& ar, bool vertical);
+
+// An object array (the count, then class-tagged objects of `element` or a
+// class derived from it; an empty entry is passed over).
+std::unique_ptr<CAddInList> ReadLegacyObjects(CArchive& ar, const ClassInfo* element);
+std::unique_ptr<CAddInList> ReadLegacyAnnotations(CArchive& ar);
+
+// An annotation list in an older framing: the count, then per object what
+// `frame` reads before it and the annotation's old record.
+std::unique_ptr<CAddInList> ReadLegacyAnnotationRecords(CArchive& ar,
+                                                        const std::function<void()>& frame);
+
+// The class tag before an object of the oldest framing; the file's first
+// object also has a schema and the class name, which are passed over.
+void SkipLegacyClassTag(CArchive& ar, bool* pFirst);
+
+// The notes: a DWORD length, then the plain text; the length is checked
+// against what is left before anything is kept.
+std::string ReadLegacyNotes(CArchive& ar);
+
+// The show flag, then nLabels labels as (y, x): kept for the Results view.
+void ReadLegacyTraceLabels(CArchive& ar, int nLabels, LegacySweepExtras& x);
+
+// The Results frame's placement (16 bytes passed over, then the left, top,
+// right and bottom of its normal place) and the stored screen image.
+void ReadLegacyPicture(CArchive& ar, LegacySweepExtras& x);
+
+// Three DWORDs not used, then the colour capture, the picture height, the
+// margins and Setup-prints-as-text; the two flags are stored inverted.
+void ReadLegacyPrintSettings(CheckedReader& in, LegacySweepExtras& x);
+
+// The lists the file held replace the data's.
+void GiveLegacyAddIns(CScopeData& data, LegacySweepExtras& x);
+
+// The notes and print settings to the document, which is marked changed and
+// refreshed; then the picture, if the file has one, to the Results view of
+// nModel. The trace labels are read while g_nLegacyModule is nLegacyModule.
+void ApplyLegacySweepExtras(CVoltarisDoc* doc, int nModel, LegacySweepExtras& x,
+                            int nLegacyModule = 0);
