@@ -383,6 +383,40 @@ TEST_F(HHLegacyTest, APictureRestoresDatumLinesTheFrameInsideTheAreaAndEndsTheRu
     EXPECT_EQ(g_nLegacyModule, 0);
 }
 
+// The lists the old file gives the model take only their own class, as a
+// document's do: a record that puts another class in one is refused.
+TEST_F(HHLegacyTest, ListsFromAnOldFileRefuseAnotherClassLater) {
+    OldFile f;
+    f.picture = 1;
+    CArchive out(CArchive::store);
+    CDib(QImage(4, 4, QImage::Format_RGB32), 24, FALSE).Serialize(out);
+    f.dib = out.Buffer();
+    Read(f.Build());
+    const auto holding = [](CAddIn* item) {
+        CAddInList any;
+        any.Add(item);
+        CArchive record(CArchive::store);
+        any.Serialize(record);
+        return record.Buffer();
+    };
+    struct Case {
+        CAddInList* list;
+        CAddIn* foreign;
+    };
+    const Case cases[] = {
+        {HH()->m_pAnnotations.get(), new CVertDatumLine(1, 0)},
+        {HH()->m_pResultsAnnotations.get(), new CHorzDatumLine(0, 1)},
+        {HH()->m_pVertDatumLines.get(), new CHorzDatumLine(0, 1)},
+        {HH()->m_pHorzDatumLines.get(), new CAnnotation(nullptr, "x", DefaultAnnotationFont(), 0)},
+    };
+    for (const Case& c : cases) {
+        const int n = c.list->GetSize();
+        CArchive in(CArchive::load, holding(c.foreign));
+        EXPECT_THROW(c.list->Serialize(in), CArchiveException);
+        EXPECT_EQ(c.list->GetSize(), n);
+    }
+}
+
 // The seeds of the .hh fuzzer, read as File > Open legacy file reads them in
 // the running program: ok_* are read without a message, bad_* are refused
 // and change nothing.
