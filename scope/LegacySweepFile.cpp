@@ -66,27 +66,31 @@ std::unique_ptr<CAddInList> ReadLegacyAnnotationRecords(CArchive& ar,
     return list;
 }
 
+namespace {
+
+// n bytes, checked against what is left before anything is kept; `what`
+// says in the message what runs past the end.
+std::string ReadCheckedBytes(CArchive& ar, uint32_t n, const char* what) {
+    if (n > ar.Remaining())
+        throw CArchiveException(CArchiveException::endOfFile,
+                                std::string("Unexpected end of file: ") + what + " past the end");
+    std::string bytes(n, '\0');
+    if (n) ar.ReadBytes(bytes.data(), n);
+    return bytes;
+}
+
+} // namespace
+
 void SkipLegacyClassTag(CArchive& ar, bool* pFirst) {
     (void)ar.ReadWord(); // class tag
     if (!*pFirst) return;
     *pFirst = false;
     (void)ar.ReadWord(); // schema
-    const uint16_t length = ar.ReadWord();
-    if (length > ar.Remaining())
-        throw CArchiveException(CArchiveException::endOfFile,
-                                "Unexpected end of file: a class name runs past the end");
-    std::string name(length, '\0');
-    if (length) ar.ReadBytes(name.data(), length);
+    (void)ReadCheckedBytes(ar, ar.ReadWord(), "a class name runs");
 }
 
 std::string ReadLegacyNotes(CArchive& ar) {
-    const uint32_t n = ar.ReadDWord();
-    if (n > ar.Remaining())
-        throw CArchiveException(CArchiveException::endOfFile,
-                                "Unexpected end of file: the notes run past the end");
-    std::string notes(n, '\0');
-    if (n) ar.ReadBytes(notes.data(), n);
-    return notes;
+    return ReadCheckedBytes(ar, ar.ReadDWord(), "the notes run");
 }
 
 void ReadLegacyTraceLabels(CArchive& ar, int nLabels, LegacySweepExtras& x) {
