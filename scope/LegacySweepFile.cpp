@@ -1,6 +1,8 @@
 #include "scope/LegacySweepFile.h"
 
 #include <QMdiArea>
+#include <QString>
+#include <algorithm>
 
 #include "app/AddIn.h"
 #include "app/Annotation.h"
@@ -12,6 +14,8 @@
 #include "app/VoltarisDoc.h"
 #include "framework/Dib.h"
 #include "platform/archive/Archive.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MdiFrame.h"
 #include "scope/DatumLine.h"
 #include "scope/ScopeData.h"
@@ -19,6 +23,16 @@
 
 LegacySweepExtras::LegacySweepExtras() = default;
 LegacySweepExtras::~LegacySweepExtras() = default;
+
+int FindLegacyBanner(const std::string& banner, std::span<const char* const> banners,
+                     const std::string& shown) {
+    const auto found = std::find(banners.begin(), banners.end(), banner);
+    if (found != banners.end()) return int(found - banners.begin());
+    Dialogs::MessageBox(
+        QString("Parameter file not recognized - version reports: %1.").arg(FromAnsi(shown)),
+        MB_OK | MB_ICONSTOP);
+    return -1;
+}
 
 std::vector<uint8_t> LegacySlice(const CArchive& ar, size_t from) {
     const std::vector<uint8_t>& all = ar.Buffer();

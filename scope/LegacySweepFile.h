@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct LegacySweepExtras {
     LegacySweepExtras();
     ~LegacySweepExtras();
 };
+
+// The index of `banner` among the banners a reader knows, or -1 once the
+// user was told that the file is not recognised, with the banner as `shown`.
+int FindLegacyBanner(const std::string& banner, std::span<const char* const> banners,
+                     const std::string& shown);
 
 // The bytes from `from` to where the archive stands: a record read through
 // once to check it, kept for the reader that takes it as an archive.

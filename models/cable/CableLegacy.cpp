@@ -1,6 +1,5 @@
 #include "models/cable/CableLegacy.h"
 
-#include <QString>
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -10,13 +9,11 @@
 #include "app/VoltarisDoc.h"
 #include "models/cable/CableData.h"
 #include "platform/archive/Archive.h"
-#include "platform/ui/DC.h"
-#include "platform/ui/Dialogs.h"
 #include "scope/LegacySweepFile.h"
 
 namespace {
 
-constexpr const char* kBanner = "Voltaris for Windows: Cable parameter file version 3.0a";
+const char* const kBanners[] = {"Voltaris for Windows: Cable parameter file version 3.0a"};
 constexpr int kLegacyCable = 2;
 
 // Everything of the model data the old layout reaches.
@@ -118,12 +115,7 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
     {
         LegacyModuleScope legacy(kLegacyCable);
         const std::string banner = ar.ReadString();
-        if (banner != kBanner) {
-            Dialogs::MessageBox(QString("Parameter file not recognized - version reports: %1.")
-                                    .arg(FromAnsi(banner)),
-                                MB_OK | MB_ICONSTOP);
-            return;
-        }
+        if (FindLegacyBanner(banner, kBanners, banner) < 0) return;
         CopyReachable(data, scratch);
         ReadBody(ar, scratch, extras);
     }

@@ -1,6 +1,5 @@
 #include "models/hh/HHLegacy.h"
 
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -11,8 +10,6 @@
 #include "app/VoltarisDoc.h"
 #include "models/hh/HHData.h"
 #include "platform/archive/Archive.h"
-#include "platform/ui/DC.h"
-#include "platform/ui/Dialogs.h"
 #include "scope/LegacySweepFile.h"
 
 namespace {
@@ -187,15 +184,10 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
     {
         LegacyModuleScope legacy(1);
         const std::string banner = ar.ReadString();
-        const auto* found = std::find(std::begin(kBanners), std::end(kBanners), banner);
-        if (found == std::end(kBanners)) {
-            Dialogs::MessageBox(QString("Parameter file not recognized - version reports: %1.")
-                                    .arg(FromAnsi(ReadableVersion(banner))),
-                                MB_OK | MB_ICONSTOP);
-            return;
-        }
+        const int version = FindLegacyBanner(banner, kBanners, ReadableVersion(banner));
+        if (version < 0) return;
         CopyReachable(data, scratch);
-        ReadBody(ar, int(found - std::begin(kBanners)), scratch, extras);
+        ReadBody(ar, version, scratch, extras);
     }
 
     // The whole file was read: now the model, the document and the views change.

@@ -5,7 +5,6 @@
 
 #include "models/network/NetworkLegacy.h"
 
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -16,7 +15,6 @@
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "models/network/NetworkData.h"
-#include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
 #include "scope/LegacySweepFile.h"
 
@@ -389,15 +387,9 @@ void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
     if (doc) doc->ShowLegacyWarning();
     LegacyModuleScope legacy(4);
     const std::string banner = ar.ReadString();
-    const auto* found = std::find(std::begin(kBanners), std::end(kBanners), banner);
-    if (found == std::end(kBanners)) {
-        // Refused before anything changes.
-        Dialogs::MessageBox(
-            QString("Parameter file not recognized - version reports: %1.").arg(FromAnsi(banner)),
-            MB_OK | MB_ICONSTOP);
-        return;
-    }
-    const int version = int(found - std::begin(kBanners));
+    // Refused before anything changes.
+    const int version = FindLegacyBanner(banner, kBanners, banner);
+    if (version < 0) return;
 
     // The scratch network starts as the open one without its circuit.
     CNetworkData scratch;

@@ -3,7 +3,6 @@
 // file is read into scratch objects first: a refused banner, a bad channel
 // record, a value outside the model's ranges or a file that ends early
 // changes nothing of the model, the document or the Results view.
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -17,8 +16,6 @@
 #include "app/VoltarisDoc.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/archive/Archive.h"
-#include "platform/ui/DC.h"
-#include "platform/ui/Dialogs.h"
 #include "scope/LegacySweepFile.h"
 
 namespace {
@@ -280,14 +277,9 @@ void CNeuronData::ReadLegacyParameters(CArchive& ar) {
     {
         LegacyModuleScope legacy(kLegacyModule);
         const std::string banner = ar.ReadString();
-        const auto* found = std::find(std::begin(kBanners), std::end(kBanners), banner);
-        if (found == std::end(kBanners)) {
-            Dialogs::MessageBox(QString("Parameter file not recognized - version reports: %1.")
-                                    .arg(FromAnsi(ReadableVersion(banner))),
-                                MB_OK | MB_ICONSTOP);
-            return;
-        }
-        extras.v30 = found == std::begin(kBanners);
+        const int version = FindLegacyBanner(banner, kBanners, ReadableVersion(banner));
+        if (version < 0) return;
+        extras.v30 = version == 0;
         // What a 2.0a file lacks comes from the open model.
         CopyRead(*this, *scratch, true);
         if (!ReadBody(ar, *scratch, extras)) return;
