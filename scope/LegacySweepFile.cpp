@@ -182,9 +182,10 @@ void ShowLegacyResultsPicture(int nModel, const CRect& frame, std::vector<uint8_
 
 } // namespace
 
-void ApplyLegacySweepExtras(CVoltarisDoc* doc, int nModel, LegacySweepExtras& x,
-                            int nLegacyModule) {
-    if (doc) {
+void FinishLegacySweepRead(CScopeData& data, CArchive& ar, int nModel, LegacySweepExtras& x,
+                           int nLegacyModule) {
+    GiveLegacyAddIns(data, x);
+    if (CVoltarisDoc* doc = data.m_pDoc) {
         doc->m_bNotesReadOnly = x.notesReadOnly;
         if (x.printSettings) {
             if (x.colourCapture) doc->m_nColourCapture = *x.colourCapture;
@@ -201,4 +202,5 @@ void ApplyLegacySweepExtras(CVoltarisDoc* doc, int nModel, LegacySweepExtras& x,
     if (x.picture)
         ShowLegacyResultsPicture(nModel, x.frame, std::move(x.dibRecord), std::move(x.traceLabels),
                                  nLegacyModule);
+    data.CVoltarisData::ReadLegacyFile(ar);
 }

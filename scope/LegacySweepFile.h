@@ -87,11 +87,15 @@ void ReadLegacyPicture(CArchive& ar, LegacySweepExtras& x);
 // margins and Setup-prints-as-text; the two flags are stored inverted.
 void ReadLegacyPrintSettings(CheckedReader& in, LegacySweepExtras& x);
 
-// The lists the file held replace the data's.
+// The lists the file held replace the data's (once: a list given is the
+// data's, and a second call leaves it).
 void GiveLegacyAddIns(CScopeData& data, LegacySweepExtras& x);
 
-// The notes and print settings to the document, which is marked changed and
-// refreshed; then the picture, if the file has one, to the Results view of
-// nModel. The trace labels are read while g_nLegacyModule is nLegacyModule.
-void ApplyLegacySweepExtras(CVoltarisDoc* doc, int nModel, LegacySweepExtras& x,
-                            int nLegacyModule = 0);
+// Once the whole file was read and the model values are the data's: the
+// lists go to the data; the notes and print settings to its document, which
+// is marked changed and refreshed; the picture, if the file has one, to the
+// Results view of nModel (the trace labels read while g_nLegacyModule is
+// nLegacyModule); last the document takes the file's name, as after every
+// model's old file.
+void FinishLegacySweepRead(CScopeData& data, CArchive& ar, int nModel, LegacySweepExtras& x,
+                           int nLegacyModule = 0);

@@ -108,8 +108,7 @@ void ReadBody(CArchive& ar, CCableData& m, LegacySweepExtras& x) {
 } // namespace
 
 void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
-    CVoltarisDoc* doc = data.m_pDoc;
-    if (doc) doc->ShowLegacyWarning();
+    if (data.m_pDoc) data.m_pDoc->ShowLegacyWarning();
     CCableData scratch;
     LegacySweepExtras extras;
     {
@@ -124,9 +123,7 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
     data.DeleteAddIns();
     CopyReachable(scratch, data);
     data.CalcDerived();
-    GiveLegacyAddIns(data, extras);
-    ApplyLegacySweepExtras(doc, MODEL_CABLE, extras);
-    data.CVoltarisData::ReadLegacyFile(ar);
+    FinishLegacySweepRead(data, ar, MODEL_CABLE, extras);
 }
 
 namespace {

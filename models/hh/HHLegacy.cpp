@@ -177,8 +177,7 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacySweepExtras& x) {
 } // namespace
 
 void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
-    CVoltarisDoc* doc = data.m_pDoc;
-    if (doc) doc->ShowLegacyWarning();
+    if (data.m_pDoc) data.m_pDoc->ShowLegacyWarning();
     CHHData scratch;
     LegacySweepExtras extras;
     {
@@ -193,9 +192,7 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
     // The whole file was read: now the model, the document and the views change.
     CopyReachable(scratch, data);
     data.DeleteAddIns();
-    GiveLegacyAddIns(data, extras);
-    ApplyLegacySweepExtras(doc, MODEL_HH, extras, 1);
-    data.CVoltarisData::ReadLegacyFile(ar);
+    FinishLegacySweepRead(data, ar, MODEL_HH, extras, 1);
 }
 
 namespace {

@@ -383,8 +383,7 @@ void ReadLegacyConnexion(CArchive& ar, CNetworkConnexion& c) {
 }
 
 void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
-    CVoltarisDoc* doc = data.m_pDoc;
-    if (doc) doc->ShowLegacyWarning();
+    if (data.m_pDoc) data.m_pDoc->ShowLegacyWarning();
     LegacyModuleScope legacy(4);
     const std::string banner = ar.ReadString();
     // Refused before anything changes.
@@ -419,6 +418,7 @@ void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
         data.m_Neurons.Add(new CNetworkNeuron(*scratch.Neuron(i)));
     for (int i = 0; i < scratch.ConnexionCount(); ++i)
         data.m_Connexions.Add(new CNetworkConnexion(*scratch.Connexion(i)));
+    // The lists before the messages below, which the views paint behind.
     GiveLegacyAddIns(data, extras.sweep);
     NetworkShared() = shared;
     if (data.NeuronCount() == 0)
@@ -436,6 +436,5 @@ void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
             "A neuron selection (stimulus target, trigger or display) is no longer valid and the "
             "selection has been set to 1.",
             MB_OK | MB_ICONEXCLAMATION);
-    ApplyLegacySweepExtras(doc, MODEL_NETWORK, extras.sweep, 4);
-    data.CVoltarisData::ReadLegacyFile(ar);
+    FinishLegacySweepRead(data, ar, MODEL_NETWORK, extras.sweep, 4);
 }

@@ -265,8 +265,7 @@ const bool kReaderSet = (
 } // namespace
 
 void CNeuronData::ReadLegacyParameters(CArchive& ar) {
-    CVoltarisDoc* doc = m_pDoc;
-    if (doc) doc->ShowLegacyWarning();
+    if (m_pDoc) m_pDoc->ShowLegacyWarning();
     // A fresh model sets the shared release settings: keep them.
     const BOOL caDependent = g_bCaDependentRelease;
     const double caReference = g_dCaOutReference, releaseFactor = g_dReleaseFactor;
@@ -290,10 +289,8 @@ void CNeuronData::ReadLegacyParameters(CArchive& ar) {
     DeleteAddIns();
     m_channels = std::move(extras.channels);
     m_pExtraAddIns = std::move(extras.extraAddIns);
-    GiveLegacyAddIns(*this, extras.sweep);
     g_bCaDependentRelease = extras.caDependentRelease;
     g_dCaOutReference = extras.caOutReference;
     g_dReleaseFactor = extras.releaseFactor;
-    ApplyLegacySweepExtras(doc, MODEL_NEURON, extras.sweep);
-    CVoltarisData::ReadLegacyFile(ar);
+    FinishLegacySweepRead(*this, ar, MODEL_NEURON, extras.sweep);
 }
