@@ -75,15 +75,16 @@ QByteArray PngBytes(int w, int h) {
 // An old file's plain-text notes as rich text: the bytes, and the text the
 // notes pane then shows.
 TEST(Rtf, PlainTextBecomesOneParagraphALine) {
-    const std::string head =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    const std::string head = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss "
+                             "Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
     struct Case {
         std::string text, body;
         QString shown;
     };
     const Case cases[] = {
         {"", "", ""},
-        {"one\r\ntwo\nthree\rfour", "one\\par\ntwo\\par\nthree\\par\nfour", "one\ntwo\nthree\nfour"},
+        {"one\r\ntwo\nthree\rfour", "one\\par\ntwo\\par\nthree\\par\nfour",
+         "one\ntwo\nthree\nfour"},
         {"a\\b{c}", "a\\\\b\\{c\\}", "a\\b{c}"},
         {"caf\xe9 \x80", "caf\\'e9 \\'80", QString::fromUtf8("caf\u00e9 \u20ac")},
         {"t\tab\x01\x1f!", "t\tab!", "t\tab!"},
