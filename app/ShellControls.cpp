@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <map>
 
+#include "platform/ui/DC.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Resources.h"
 
@@ -35,10 +36,6 @@ QImage MapSysColours(QImage image, const QPalette& pal) {
                 }
     }
     return image;
-}
-
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 } // namespace
 
@@ -110,8 +107,7 @@ void CHoverButton::leaveEvent(QEvent* e) {
 
 CLinkLabel::CLinkLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent), Wnd(this), m_crText([] {
-          const QColor c = QApplication::palette().color(QPalette::WindowText);
-          return RGB(c.red(), c.green(), c.blue());
+          return FromQColor(QApplication::palette().color(QPalette::WindowText));
       }()),
       m_logFont(LogFontFromFont(QApplication::font())) {
     // The parent's background shows through.

@@ -2,14 +2,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
@@ -18,6 +16,7 @@
 #include "channels/EquationPictures.h"
 #include "channels/EquationVarsDlg.h"
 #include "channels/SolverDlgs.h"
+#include "framework/ColourSwatch.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
@@ -57,34 +56,6 @@ void EquationHelp() {
         "Functions: exp, log (base 10), ln; exp x is exp(x)\n"
         "Brackets group; -x^2 is (-x)^2 and 2^3^2 is 2^9.",
         MB_OK | MB_ICONINFORMATION);
-}
-
-class ColourSwatch : public QWidget {
-public:
-    ColourSwatch(const COLORREF* pColour, QWidget* parent) : QWidget(parent), m_pColour(pColour) {
-        setFixedSize(28, 18);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ToQColor(*m_pColour));
-        p.setPen(Qt::black);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    const COLORREF* m_pColour;
-};
-
-CChannelPropsDlg::ColourChooser& Chooser() {
-    static CChannelPropsDlg::ColourChooser chooser =
-        [](COLORREF initial) -> std::optional<COLORREF> {
-        const QColor c = QColorDialog::getColor(ToQColor(initial));
-        if (!c.isValid()) return std::nullopt;
-        return FromQColor(c);
-    };
-    return chooser;
 }
 
 QString Ansi(const std::string& s) {
@@ -224,12 +195,6 @@ CUserAlphaBetaDlg::CUserAlphaBetaDlg(QWidget* pParent)
 
 // ---- The dialog ----
 
-CChannelPropsDlg::ColourChooser CChannelPropsDlg::SetColourChooser(ColourChooser chooser) {
-    ColourChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return previous;
-}
-
 CChannelPropsDlg::CChannelPropsDlg(QWidget* pParent) : CDialog(IDD, pParent) {
     setWindowTitle("Channel Properties");
     // Made in this order so that a control id the panes use as well (1047,
@@ -259,7 +224,7 @@ CChannelPropsDlg::CChannelPropsDlg(QWidget* pParent) : CDialog(IDD, pParent) {
     g->addWidget(eBox, 4, 0, 1, 2);
     auto* colourRow = new QHBoxLayout;
     auto* colour = SetControlID(new QPushButton("Colour", general), IDC_COLOUR);
-    m_pSwatch = SetControlID(new ColourSwatch(&m_colour, general), IDC_SWATCH);
+    m_pSwatch = SetControlID(CColourSwatch::Sample(&m_colour, QSize(28, 18), general), IDC_SWATCH);
     colourRow->addWidget(colour);
     colourRow->addWidget(m_pSwatch);
     g->addLayout(colourRow, 4, 2, 1, 2, Qt::AlignBottom);
@@ -486,10 +451,7 @@ void CChannelPropsDlg::OnCaDependence(int nDependence) {
 }
 
 void CChannelPropsDlg::OnColour() {
-    if (std::optional<COLORREF> c = Chooser()(m_colour)) {
-        m_colour = *c;
-        m_pSwatch->update();
-    }
+    if (Dialogs::ColourDialog(&m_colour)) m_pSwatch->update();
 }
 
 void CChannelPropsDlg::paintEvent(QPaintEvent* e) {

@@ -7,9 +7,7 @@
 // stores Values() back on OK (CChannel::StoreEdit).
 
 #include <QString>
-#include <functional>
 #include <memory>
-#include <optional>
 
 #include "channels/Channel.h"
 #include "platform/ui/Dialog.h"
@@ -146,10 +144,6 @@ public:
     CPreAlphaBetaDlg* PreAlphaBeta() const { return m_pPreAlphaBeta; }
     CUserVarTauDlg* UserVarTau() const { return m_pUserVarTau; }
     CUserAlphaBetaDlg* UserAlphaBeta() const { return m_pUserAlphaBeta; }
-
-    // The colour-choice dialog; a test answers it.
-    using ColourChooser = std::function<std::optional<COLORREF>(COLORREF initial)>;
-    static ColourChooser SetColourChooser(ColourChooser chooser);
 
     std::unique_ptr<CChannel> m_pTempChannel; // while Graph or Test Eq runs
     COLORREF m_colour = 0;

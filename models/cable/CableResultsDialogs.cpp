@@ -1,18 +1,16 @@
 #include "models/cable/CableResultsDialogs.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "framework/ColourSwatch.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
@@ -46,56 +44,9 @@ void CCableSpeedDlg::DoDataExchange(CDataExchange* pDX) {
 // ---- Trace setup ----
 
 namespace {
-QColor ToColour(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-// An owner-drawn button filled with its colour; a focus rectangle 2 pixels
-// inside while it has the focus.
-class CableSwatch : public QPushButton {
-public:
-    CableSwatch(const COLORREF* pColour, QWidget* parent)
-        : QPushButton(parent), m_pColour(pColour) {
-        setFixedSize(22, 18);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ToColour(*m_pColour));
-        p.setPen(Qt::black);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (hasFocus()) {
-            QStyleOptionFocusRect o;
-            o.initFrom(this);
-            o.rect = rect().adjusted(2, 2, -2, -2);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
-        }
-    }
-
-private:
-    const COLORREF* m_pColour;
-};
-
-CCableTraceSetupDlg::ColourChooser& Chooser() {
-    static CCableTraceSetupDlg::ColourChooser chooser =
-        [](COLORREF initial) -> std::optional<COLORREF> {
-        const QColor c = QColorDialog::getColor(ToColour(initial));
-        if (!c.isValid()) return std::nullopt;
-        return RGB(c.red(), c.green(), c.blue());
-    };
-    return chooser;
-}
-
 const char* const kTraceNames[kCableTraceCount] = {"Stimulus",    "Electrode 1", "Electrode 2",
                                                    "Electrode 3", "Electrode 4", "Electrode 5"};
 } // namespace
-
-CCableTraceSetupDlg::ColourChooser CCableTraceSetupDlg::SetColourChooser(ColourChooser chooser) {
-    ColourChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return previous;
-}
 
 CCableTraceSetupDlg::CCableTraceSetupDlg(CCableData* pData, BOOL bAxesEditable, QWidget* pParent)
     : CDialog(172, pParent), m_pData(pData), m_bAxesEditable(bAxesEditable) {
@@ -122,7 +73,7 @@ CCableTraceSetupDlg::CCableTraceSetupDlg(CCableData* pData, BOOL bAxesEditable, 
             grid->addWidget(SetControlID(new QCheckBox(kTraceNames[t], box), IDC_TRACE_CHECK + t),
                             i + 1, 0, 1, 2);
             auto* colour =
-                SetControlID(new CableSwatch(&m_traceColour[t], box), IDC_TRACE_COLOUR + t);
+                SetControlID(new CColourSwatch(&m_traceColour[t], box), IDC_TRACE_COLOUR + t);
             connect(colour, &QPushButton::clicked, this, [this, t, colour] {
                 m_traceColour[t] = m_selected;
                 colour->update();
@@ -134,19 +85,9 @@ CCableTraceSetupDlg::CCableTraceSetupDlg(CCableData* pData, BOOL bAxesEditable, 
     }
 
     auto* selection = new QGroupBox("Selection", this);
-    auto* sel = new QGridLayout(selection);
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i) {
-        auto* s = SetControlID(new CableSwatch(&m_palette[i], selection), IDC_PALETTE + i);
-        connect(s, &QPushButton::clicked, this, [this, i] { PickPalette(i); });
-        sel->addWidget(s, i / 7, i % 7);
-    }
-    sel->addWidget(SetControlID(new CableSwatch(&m_selected, selection), IDC_SAMPLE), 0, 8, 2, 1);
-    auto* custom = SetControlID(new QPushButton("Custom", selection), IDC_CUSTOM);
-    auto* deflt = SetControlID(new QPushButton("Default", selection), IDC_DEFAULT);
-    connect(custom, &QPushButton::clicked, this, [this] { OnCustom(); });
-    connect(deflt, &QPushButton::clicked, this, [this] { OnDefault(); });
-    sel->addWidget(custom, 0, 9);
-    sel->addWidget(deflt, 1, 9);
+    m_pPanel = new CColourPanel(m_palette, &m_selected, CScopeData::kDefaultPalette, selection,
+                                CColourPanel::CustomStart::Black);
+    (new QVBoxLayout(selection))->addWidget(m_pPanel);
     top->addWidget(selection);
     top->addWidget(CreateOkCancel());
     if (m_pData) LoadFrom(*m_pData);
@@ -189,7 +130,7 @@ bool CCableTraceSetupDlg::OnInitDialog() {
                    int(IDC_STIMULUS_SIZE)})
         if (QWidget* w = GetControl(id)) w->setEnabled(m_bAxesEditable != 0);
     m_selected = m_palette[0];
-    RepaintSwatches();
+    m_pPanel->Repaint();
     return true;
 }
 
@@ -211,35 +152,4 @@ void CCableTraceSetupDlg::OnOK() {
         return;
     }
     EndDialog(IDOK);
-}
-
-void CCableTraceSetupDlg::PickPalette(int i) {
-    m_selected = m_palette[i];
-    if (QWidget* s = GetControl(IDC_SAMPLE)) s->update();
-}
-
-void CCableTraceSetupDlg::OnCustom() {
-    const std::optional<COLORREF> chosen = Chooser() ? Chooser()(RGB(0, 0, 0)) : std::nullopt;
-    if (!chosen) return;
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        if (m_palette[i] == m_selected) {
-            m_palette[i] = *chosen;
-            if (QWidget* s = GetControl(IDC_PALETTE + i)) s->update();
-            break;
-        }
-    m_selected = *chosen;
-    if (QWidget* s = GetControl(IDC_SAMPLE)) s->update();
-}
-
-void CCableTraceSetupDlg::OnDefault() {
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        m_palette[i] = CScopeData::kDefaultPalette[i];
-    m_selected = RGB(0, 0, 0);
-    RepaintSwatches();
-}
-
-void CCableTraceSetupDlg::RepaintSwatches() {
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        if (QWidget* s = GetControl(IDC_PALETTE + i)) s->update();
-    if (QWidget* s = GetControl(IDC_SAMPLE)) s->update();
 }

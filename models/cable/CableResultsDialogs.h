@@ -2,13 +2,9 @@
 // The cable Results view's dialogs: "Speed Options" (display resolution and
 // slow-down factor) and "Trace setup" (axes, their sizes, traces, colours).
 
-#include <functional>
-#include <optional>
-
+#include "framework/ColourSwatch.h"
 #include "models/cable/CableData.h"
 #include "platform/ui/Dialog.h"
-
-class QPushButton;
 
 // "Speed Options" (template 178).
 class CCableSpeedDlg : public CDialog {
@@ -33,10 +29,10 @@ public:
         IDC_STIMULUS_SIZE = 1027,
         IDC_TRACE_CHECK = 1201,  // + trace, to 1206
         IDC_TRACE_COLOUR = 1301, // + trace, to 1306
-        IDC_PALETTE = 1003,      // + palette index, to 1016
-        IDC_SAMPLE = 1017,
-        IDC_CUSTOM = 1086,
-        IDC_DEFAULT = 1087,
+        IDC_PALETTE = CColourPanel::IDC_PALETTE, // + palette index, to 1016
+        IDC_SAMPLE = CColourPanel::IDC_SWATCH,
+        IDC_CUSTOM = CColourPanel::IDC_CUSTOM,
+        IDC_DEFAULT = CColourPanel::IDC_DEFAULT,
     };
 
     CCableTraceSetupDlg(CCableData* pData, BOOL bAxesEditable, QWidget* pParent = nullptr);
@@ -49,15 +45,6 @@ public:
     // True when an axis flag or size changed.
     bool StoreTo(CCableData& data) const;
 
-    // The standard colour dialog behind a seam: the chosen colour, or
-    // nothing when cancelled. Returns the previous chooser.
-    using ColourChooser = std::function<std::optional<COLORREF>(COLORREF initial)>;
-    static ColourChooser SetColourChooser(ColourChooser chooser);
-
-    void PickPalette(int i);
-    void OnCustom();
-    void OnDefault();
-
     CCableData* m_pData;
     BOOL m_bAxesEditable;
     int m_bAxisShown[kCableAxisCount] = {};
@@ -68,5 +55,7 @@ public:
     COLORREF m_selected = 0;
 
 private:
-    void RepaintSwatches();
+    // The palette, the selected colour (the sample), "Custom" (opening on
+    // black) and "Default".
+    CColourPanel* m_pPanel = nullptr;
 };

@@ -1,17 +1,15 @@
 #include "models/hh/HHDialogs.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
+#include "framework/ColourSwatch.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
@@ -38,43 +36,6 @@ void CHHSpeedDlg::DoDataExchange(CDataExchange* pDX) {
 // ---- Trace setup ----
 
 namespace {
-QColor ToColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-// An owner-drawn button filled with a colour, with a focus rectangle two
-// pixels inside while focused.
-class ColourSwatch : public QPushButton {
-public:
-    ColourSwatch(const COLORREF* pColour, QWidget* parent) : QPushButton(parent), m_pColour(pColour) {
-        setFixedSize(22, 18);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ToColour(*m_pColour));
-        p.setPen(Qt::black);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (hasFocus()) {
-            QStyleOptionFocusRect o;
-            o.initFrom(this);
-            o.rect = rect().adjusted(2, 2, -2, -2);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
-        }
-    }
-
-private:
-    const COLORREF* m_pColour;
-};
-
-CHHTraceSetupDlg::ColourChooser& Chooser() {
-    static CHHTraceSetupDlg::ColourChooser chooser = [](COLORREF initial) -> std::optional<COLORREF> {
-        const QColor c = QColorDialog::getColor(ToColour(initial));
-        if (!c.isValid()) return std::nullopt;
-        return RGB(c.red(), c.green(), c.blue());
-    };
-    return chooser;
-}
-
 struct AxisGroup {
     const char* title;
     int axis;
@@ -91,12 +52,6 @@ constexpr AxisGroup kGroups[kHHAxisCount] = {
     {"K patch", 6, 14, 1, {"K"}},
 };
 } // namespace
-
-CHHTraceSetupDlg::ColourChooser CHHTraceSetupDlg::SetColourChooser(ColourChooser chooser) {
-    ColourChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return previous;
-}
 
 CHHTraceSetupDlg::CHHTraceSetupDlg(CHHData* pData, BOOL bEditable, QWidget* pParent)
     : CDialog(0, pParent), m_pData(pData), m_bEditable(bEditable) {
@@ -116,7 +71,7 @@ CHHTraceSetupDlg::CHHTraceSetupDlg(CHHData* pData, BOOL bEditable, QWidget* pPar
         for (int i = 0; i < ag.traceCount; ++i) {
             const int t = ag.firstTrace + i;
             grid->addWidget(SetControlID(new QCheckBox(ag.traces[i], box), IDC_TRACE_CHECK + t), i + 1, 0, 1, 2);
-            auto* colour = SetControlID(new ColourSwatch(&m_traceColour[t], box), IDC_TRACE_COLOUR + t);
+            auto* colour = SetControlID(new CColourSwatch(&m_traceColour[t], box), IDC_TRACE_COLOUR + t);
             connect(colour, &QPushButton::clicked, this, [this, t, colour] {
                 m_traceColour[t] = m_currentColour;
                 colour->update();
@@ -130,25 +85,12 @@ CHHTraceSetupDlg::CHHTraceSetupDlg(CHHData* pData, BOOL bEditable, QWidget* pPar
     groups->addWidget(details, 1, 3);
 
     auto* selection = new QGroupBox("Selection", this);
-    auto* sel = new QGridLayout(selection);
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i) {
-        auto* s = SetControlID(new ColourSwatch(&m_palette[i], selection), IDC_PALETTE + i);
-        connect(s, &QPushButton::clicked, this, [this, i] { PickPalette(i); });
-        sel->addWidget(s, i / 7, i % 7);
-    }
-    sel->addWidget(SetControlID(new ColourSwatch(&m_currentColour, selection), IDC_CURRENT), 0, 8, 2, 1);
-    auto* custom = SetControlID(new QPushButton("Custom", selection), IDC_CUSTOM);
-    auto* deflt = SetControlID(new QPushButton("Default", selection), IDC_DEFAULT);
-    connect(custom, &QPushButton::clicked, this, [this] { OnCustom(); });
-    connect(deflt, &QPushButton::clicked, this, [this] { OnDefault(); });
-    sel->addWidget(custom, 0, 9);
-    sel->addWidget(deflt, 1, 9);
+    m_pPanel = new CColourPanel(m_palette, &m_currentColour, CScopeData::kDefaultPalette, selection);
+    (new QVBoxLayout(selection))->addWidget(m_pPanel);
     top->addWidget(selection);
     top->addWidget(CreateOkCancel());
     if (m_pData) LoadFrom(*m_pData);
 }
-
-QPushButton* CHHTraceSetupDlg::Swatch(int id) const { return GetControlAs<QPushButton>(id); }
 
 void CHHTraceSetupDlg::LoadFrom(const CHHData& d) {
     m_bShowDetails = d.m_bShowIncrement ? 1 : 0;
@@ -203,7 +145,7 @@ bool CHHTraceSetupDlg::OnInitDialog() {
                             "may be password protected). These will be disabled.",
                             MB_OK | MB_ICONINFORMATION);
     m_currentColour = m_palette[0];
-    RepaintSwatches();
+    m_pPanel->Repaint();
     return true;
 }
 
@@ -228,35 +170,6 @@ void CHHTraceSetupDlg::OnOK() {
         return;
     }
     EndDialog(IDOK);
-}
-
-void CHHTraceSetupDlg::PickPalette(int i) {
-    m_currentColour = m_palette[i];
-    if (QPushButton* s = Swatch(IDC_CURRENT)) s->update();
-}
-
-void CHHTraceSetupDlg::OnCustom() {
-    const std::optional<COLORREF> chosen = Chooser() ? Chooser()(m_currentColour) : std::nullopt;
-    if (!chosen) return;
-    for (COLORREF& c : m_palette)
-        if (c == m_currentColour) {
-            c = *chosen;
-            break;
-        }
-    m_currentColour = *chosen;
-    RepaintSwatches();
-}
-
-void CHHTraceSetupDlg::OnDefault() {
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i) m_palette[i] = CScopeData::kDefaultPalette[i];
-    m_currentColour = RGB(0, 0, 0);
-    RepaintSwatches();
-}
-
-void CHHTraceSetupDlg::RepaintSwatches() {
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        if (QPushButton* s = Swatch(IDC_PALETTE + i)) s->update();
-    if (QPushButton* s = Swatch(IDC_CURRENT)) s->update();
 }
 
 VOLTARIS_FORM_TEMPLATE(CHHSpeedDlg, [] { return FormInstance::Of(std::make_unique<CHHSpeedDlg>()); })

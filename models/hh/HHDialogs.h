@@ -3,13 +3,9 @@
 // Trace setup (axes, their sizes, traces, colours and the increment
 // details).
 
-#include <functional>
-#include <optional>
-
+#include "framework/ColourSwatch.h"
 #include "models/hh/HHData.h"
 #include "platform/ui/Dialog.h"
-
-class QPushButton;
 
 // "Speed options": the integration time step and the slow-down factor.
 class CHHSpeedDlg : public CDialog {
@@ -34,10 +30,10 @@ public:
     static constexpr int IDC_AXIS_SIZE = 1210;   // + axis
     static constexpr int IDC_TRACE_CHECK = 1220; // + trace
     static constexpr int IDC_TRACE_COLOUR = 1240; // + trace
-    static constexpr int IDC_PALETTE = 1003;     // + palette index (to 1016)
-    static constexpr int IDC_CURRENT = 1017;
-    static constexpr int IDC_CUSTOM = 1086;
-    static constexpr int IDC_DEFAULT = 1087;
+    static constexpr int IDC_PALETTE = CColourPanel::IDC_PALETTE; // + palette index (to 1016)
+    static constexpr int IDC_CURRENT = CColourPanel::IDC_SWATCH;
+    static constexpr int IDC_CUSTOM = CColourPanel::IDC_CUSTOM;
+    static constexpr int IDC_DEFAULT = CColourPanel::IDC_DEFAULT;
     static constexpr int IDC_SHOW_DETAILS = 1088;
 
     CHHTraceSetupDlg(CHHData* pData, BOOL bEditable, QWidget* pParent = nullptr);
@@ -52,11 +48,6 @@ public:
     // size changed. Traces that are unavailable keep their flags.
     bool StoreTo(CHHData& data) const;
 
-    // The standard colour dialog behind a seam: the chosen colour, or
-    // nothing when cancelled. Returns the previous chooser.
-    using ColourChooser = std::function<std::optional<COLORREF>(COLORREF initial)>;
-    static ColourChooser SetColourChooser(ColourChooser chooser);
-
     CHHData* m_pData;
     BOOL m_bEditable;
     int m_bAxisShown[kHHAxisCount] = {};
@@ -68,9 +59,7 @@ public:
     COLORREF m_currentColour = 0;
 
 private:
-    QPushButton* Swatch(int id) const;
-    void PickPalette(int i);
-    void OnCustom();
-    void OnDefault();
-    void RepaintSwatches();
+    // The palette, the current colour, "Custom" (opening on the current
+    // colour) and "Default".
+    CColourPanel* m_pPanel = nullptr;
 };

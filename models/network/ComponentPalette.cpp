@@ -18,10 +18,6 @@
 #include "platform/ui/Lifetime.h"
 
 namespace {
-QColor Q(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 // The symbol of the component at the item's left, then its text.
 class PaletteDelegate : public QStyledItemDelegate {
 public:
@@ -44,7 +40,7 @@ public:
             shape = 1 + t->Kind();
         }
         p->setPen(Qt::black);
-        p->setBrush(Q(colour));
+        p->setBrush(ToQColor(colour));
         switch (shape) {
         case 0:
             p->drawEllipse(sym.adjusted(0, 0, -1, -1));

@@ -1,16 +1,10 @@
 #pragma once
-// What the network's dialog files share: colour swatches, edit rows, red
-// edit text, text conversions, and the network the layout checks open the
-// dialogs on.
+// What the network's dialog files share: edit rows, red edit text, text
+// conversions, and the network the layout checks open the dialogs on.
 
-#include <QColor>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <memory>
 #include <string>
 
@@ -19,35 +13,6 @@
 #include "platform/ui/Wnd.h"
 
 namespace network_dialogs {
-
-inline QColor Q(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-// A button filled with a colour, with a focus rectangle 2 pixels inside.
-class Swatch : public QPushButton {
-public:
-    Swatch(const COLORREF* pColour, QWidget* parent) : QPushButton(parent), m_pColour(pColour) {
-        setFixedSize(22, 18);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Q(*m_pColour));
-        p.setPen(Qt::black);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (hasFocus()) {
-            QStyleOptionFocusRect o;
-            o.initFrom(this);
-            o.rect = rect().adjusted(2, 2, -2, -2);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
-        }
-    }
-
-private:
-    const COLORREF* m_pColour;
-};
 
 inline QLineEdit* Edit(QWidget* parent, int id, int width = 70) {
     auto* e = SetControlID(new QLineEdit(parent), id);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/ColourSwatch.h"
 #include "framework/ConfigDialogs.h"
 #include "models/network/NetworkData.h"
 #include "platform/ui/Dialog.h"
@@ -17,29 +18,6 @@
 class QListWidget;
 class QPushButton;
 class QLabel;
-
-// The system colour dialog behind a seam tests answer.
-using NetworkColourChooser = std::function<std::optional<COLORREF>(COLORREF initial)>;
-NetworkColourChooser SetNetworkColourChooser(NetworkColourChooser chooser);
-std::optional<COLORREF> ChooseNetworkColour(COLORREF initial);
-
-// The 14 palette buttons, the swatch of the chosen colour and "Custom" and
-// "Default", as the colour dialogs share them.
-class CColourPanel : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int IDC_PALETTE = 1003; // to 1016
-    static constexpr int IDC_SWATCH = 1017;
-    static constexpr int IDC_CUSTOM = 1086;
-    static constexpr int IDC_DEFAULT = 1087;
-    CColourPanel(COLORREF* pPalette, COLORREF* pColour, QWidget* parent);
-    void Repaint();
-    std::function<void()> onChanged;
-
-private:
-    COLORREF* m_pPalette;
-    COLORREF* m_pColour;
-};
 
 class CNeuronPropertiesDlg : public CDialog {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "models/network/NetworkDialogParts.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
+#include "scope/ScopeData.h"
 
 using namespace network_dialogs;
 
@@ -88,7 +89,8 @@ CNeuronPropertiesDlg::CNeuronPropertiesDlg(CNetworkNeuronProps props, QWidget* p
     ig->addWidget(to, 1, 3);
     ig->addWidget(
         SetControlID(new QLabel(QString("(Max ID = %1)").arg(m_props.m_nMax), id), IDC_MAX), 1, 4);
-    m_pPanel = new CColourPanel(m_props.m_palette, &m_props.m_crID, id);
+    m_pPanel =
+        new CColourPanel(m_props.m_palette, &m_props.m_crID, CScopeData::kDefaultPalette, id);
     ig->addWidget(m_pPanel, 2, 0, 1, 5);
     auto* tonic = SetControlID(new QPushButton("Tonic input", id), IDC_TONIC);
     ig->addWidget(tonic, 3, 0);

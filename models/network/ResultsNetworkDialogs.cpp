@@ -24,6 +24,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
+#include "scope/ScopeData.h"
 
 using namespace network_dialogs;
 
@@ -112,14 +113,14 @@ CNetworkTraceSetupDlg::CNetworkTraceSetupDlg(const CNetworkData& d, BOOL bEditab
             i + 1, 0);
         top->addWidget(Edit(this, IDC_NEURON + i, 50), i + 1, 1);
         top->addWidget(Edit(this, IDC_SIZE + i, 40), i + 1, 2);
-        auto* c = SetControlID(new Swatch(&m_crAxis[i], this), IDC_COLOUR + i);
+        auto* c = SetControlID(new CColourSwatch(&m_crAxis[i], this), IDC_COLOUR + i);
         connect(c, &QPushButton::clicked, this, [this, i, c] {
             m_crAxis[i] = m_crCurrent;
             c->update();
         });
         top->addWidget(c, i + 1, 3);
     }
-    m_pPanel = new CColourPanel(m_palette, &m_crCurrent, this);
+    m_pPanel = new CColourPanel(m_palette, &m_crCurrent, CScopeData::kDefaultPalette, this);
     top->addWidget(m_pPanel, 6, 0, 1, 4);
     top->addWidget(CreateOkCancel(), 7, 0, 1, 4);
 }

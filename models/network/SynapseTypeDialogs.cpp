@@ -49,7 +49,7 @@ void CSynapseTypeDlg::Build(const char* title) {
             RedText(Row(fields, i + 1, 0, QString::fromUtf8(f.label), IDC_FIELD + i, this));
     }
     top->addLayout(fields, 0, 1);
-    m_pPanel = new CColourPanel(m_palette, &m_crID, this);
+    m_pPanel = new CColourPanel(m_palette, &m_crID, CScopeData::kDefaultPalette, this);
     top->addWidget(m_pPanel, 1, 1);
     top->addWidget(CreateOkCancel(), 3, 0, 1, 2);
     connect(m_pList, &QListWidget::currentRowChanged, this, [this](int row) {

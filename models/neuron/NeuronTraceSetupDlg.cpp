@@ -1,17 +1,15 @@
 #include "models/neuron/NeuronTraceSetupDlg.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
+#include "framework/ColourSwatch.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
@@ -30,52 +28,7 @@ const int CNeuronTraceSetupDlg::kTraceSwatch[kNeuronFixedTraces] = {
 namespace {
 // The trace group of each fixed trace.
 constexpr int kTraceGroup[kNeuronFixedTraces] = {0, 1, 2, 2, 5};
-
-QColor ToColour(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-class ColourSwatch : public QPushButton {
-public:
-    ColourSwatch(const COLORREF* pColour, QWidget* parent)
-        : QPushButton(parent), m_pColour(pColour) {
-        setFixedSize(22, 18);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ToColour(*m_pColour));
-        p.setPen(Qt::black);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (hasFocus()) {
-            QStyleOptionFocusRect o;
-            o.initFrom(this);
-            o.rect = rect().adjusted(2, 2, -2, -2);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
-        }
-    }
-
-private:
-    const COLORREF* m_pColour;
-};
-
-CNeuronTraceSetupDlg::ColourChooser& Chooser() {
-    static CNeuronTraceSetupDlg::ColourChooser chooser =
-        [](COLORREF initial) -> std::optional<COLORREF> {
-        const QColor c = QColorDialog::getColor(ToColour(initial));
-        if (!c.isValid()) return std::nullopt;
-        return RGB(c.red(), c.green(), c.blue());
-    };
-    return chooser;
-}
 } // namespace
-
-CNeuronTraceSetupDlg::ColourChooser CNeuronTraceSetupDlg::SetColourChooser(ColourChooser chooser) {
-    ColourChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return previous;
-}
 
 bool CNeuronTraceSetupDlg::SomeTracesHidden(const CNeuronData& d) {
     for (BOOL g : d.m_bTraceGroup)
@@ -102,7 +55,7 @@ CNeuronTraceSetupDlg::CNeuronTraceSetupDlg(QWidget* pParent) : CDialog(287, pPar
     auto trace = [&](QGridLayout* g, int row, const char* text, int t) {
         QWidget* box = g->parentWidget();
         g->addWidget(SetControlID(new QCheckBox(text, box), kTraceCheck[t]), row, 0, 1, 2);
-        auto* swatch = SetControlID(new ColourSwatch(&m_traceColour[t], box), kTraceSwatch[t]);
+        auto* swatch = SetControlID(new CColourSwatch(&m_traceColour[t], box), kTraceSwatch[t]);
         connect(swatch, &QPushButton::clicked, this, [this, t, swatch] {
             m_traceColour[t] = m_currentColour;
             swatch->update();
@@ -132,20 +85,10 @@ CNeuronTraceSetupDlg::CNeuronTraceSetupDlg(QWidget* pParent) : CDialog(287, pPar
         ->addWidget(SetControlID(new QCheckBox("Show details", details), IDC_SHOW_DETAILS));
     grid->addWidget(details, 2, 0);
     auto* selection = new QGroupBox("Selection", this);
-    auto* sel = new QGridLayout(selection);
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i) {
-        auto* s = SetControlID(new ColourSwatch(&m_palette[i], selection), IDC_PALETTE + i);
-        connect(s, &QPushButton::clicked, this, [this, i] { PickPalette(i); });
-        sel->addWidget(s, i / 7, i % 7);
-    }
-    sel->addWidget(SetControlID(new ColourSwatch(&m_currentColour, selection), IDC_CURRENT_COLOUR),
-                   0, 8, 2, 1);
-    auto* custom = SetControlID(new QPushButton("Custom", selection), IDC_CUSTOM);
-    auto* deflt = SetControlID(new QPushButton("Default", selection), IDC_DEFAULT);
-    connect(custom, &QPushButton::clicked, this, [this] { OnCustom(); });
-    connect(deflt, &QPushButton::clicked, this, [this] { OnDefault(); });
-    sel->addWidget(custom, 0, 9);
-    sel->addWidget(deflt, 1, 9);
+    m_pPanel = new CColourPanel(m_palette, &m_currentColour, CScopeData::kDefaultPalette, selection,
+                                CColourPanel::CustomStart::Black);
+    m_pPanel->onCustom = [this](COLORREF chosen) { m_customColour = chosen; };
+    (new QVBoxLayout(selection))->addWidget(m_pPanel);
     grid->addWidget(selection, 2, 1, 1, 2);
     top->addWidget(CreateOkCancel());
 }
@@ -168,7 +111,7 @@ bool CNeuronTraceSetupDlg::OnInitDialog() {
             ->setEnabled(g[4] && m_pData->m_bShow[NEURON_SHOW_CHANNEL_EXISTENCE]);
     }
     m_currentColour = m_palette[0];
-    RepaintSwatches();
+    m_pPanel->Repaint();
     return true;
 }
 
@@ -202,39 +145,6 @@ void CNeuronTraceSetupDlg::OnOK() {
         }
     }
     EndDialog(IDOK);
-}
-
-void CNeuronTraceSetupDlg::PickPalette(int i) {
-    m_currentColour = m_palette[i];
-    if (QWidget* s = GetControl(IDC_CURRENT_COLOUR)) s->update();
-}
-
-void CNeuronTraceSetupDlg::OnCustom() {
-    const std::optional<COLORREF> chosen = Chooser() ? Chooser()(RGB(0, 0, 0)) : std::nullopt;
-    if (!chosen) return;
-    m_customColour = *chosen;
-    for (COLORREF& c : m_palette)
-        if (c == m_currentColour) {
-            c = *chosen;
-            break;
-        }
-    m_currentColour = *chosen;
-    RepaintSwatches();
-}
-
-void CNeuronTraceSetupDlg::OnDefault() {
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        m_palette[i] = CScopeData::kDefaultPalette[i];
-    m_currentColour = RGB(0, 0, 0);
-    RepaintSwatches();
-}
-
-void CNeuronTraceSetupDlg::RepaintSwatches() {
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        if (QWidget* s = GetControl(IDC_PALETTE + i)) s->update();
-    if (QWidget* s = GetControl(IDC_CURRENT_COLOUR)) s->update();
-    for (int id : kTraceSwatch)
-        if (QWidget* s = GetControl(id)) s->update();
 }
 
 VOLTARIS_FORM_TEMPLATE(CNeuronTraceSetupDlg, [] {

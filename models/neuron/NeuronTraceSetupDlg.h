@@ -5,13 +5,10 @@
 // of the five fixed traces, the palette and whether the increment tool shows.
 
 #include <QString>
-#include <functional>
-#include <optional>
 
+#include "framework/ColourSwatch.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/ui/Dialog.h"
-
-class QPushButton;
 
 class CNeuronTraceSetupDlg : public CDialog {
     Q_OBJECT
@@ -43,10 +40,10 @@ public:
         IDC_SWATCH_LEAK = 1103,
         IDC_SWATCH_TOTAL = 1104,
         IDC_SWATCH_CALCIUM = 1098,
-        IDC_CURRENT_COLOUR = 1017,
-        IDC_PALETTE = 1003, // to 1016
-        IDC_CUSTOM = 1086,
-        IDC_DEFAULT = 1087
+        IDC_CURRENT_COLOUR = CColourPanel::IDC_SWATCH,
+        IDC_PALETTE = CColourPanel::IDC_PALETTE, // to 1016
+        IDC_CUSTOM = CColourPanel::IDC_CUSTOM,
+        IDC_DEFAULT = CColourPanel::IDC_DEFAULT
     };
     // By axis number, the axis checks and the size edits.
     static const int kAxisCheck[kNeuronAxisCount];
@@ -59,10 +56,6 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
-
-    // The standard colour dialog behind a seam.
-    using ColourChooser = std::function<std::optional<COLORREF>(COLORREF initial)>;
-    static ColourChooser SetColourChooser(ColourChooser chooser);
 
     int m_bShowIncrement = 0;
     int m_bAxisShown[kNeuronAxisCount] = {};
@@ -83,8 +76,7 @@ public:
     static bool SomeTracesHidden(const CNeuronData& d);
 
 private:
-    void PickPalette(int i);
-    void OnCustom();
-    void OnDefault();
-    void RepaintSwatches();
+    // The palette, the current colour, "Custom" (opening on black) and
+    // "Default".
+    CColourPanel* m_pPanel = nullptr;
 };

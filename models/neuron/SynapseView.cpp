@@ -1,7 +1,6 @@
 #include "models/neuron/SynapseView.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -17,6 +16,7 @@
 #include "app/RunView.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
+#include "framework/ColourSwatch.h"
 #include "models/neuron/NeuronPictures.h"
 #include "models/neuron/ResultsNeuron.h"
 #include "platform/core/ReentryGuard.h"
@@ -29,10 +29,6 @@
 namespace {
 constexpr double kMaxLatency = 1e8, kMaxInterval = 1e6;
 constexpr int kMaxPool = 65535;
-
-QColor ToColour(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // A value that must not be 0 (a rate's exponent divides by it) or must be
 // above 0: refused with its own message, the focus back on the field.
@@ -63,24 +59,6 @@ private:
     QImage m_image;
 };
 
-class Swatch : public QWidget {
-public:
-    Swatch(const COLORREF* pColour, QWidget* parent) : QWidget(parent), m_pColour(pColour) {
-        setFixedSize(30, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ToColour(*m_pColour));
-        p.setPen(Qt::black);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    const COLORREF* m_pColour;
-};
-
 QLineEdit* Edit(QWidget* parent, int id, int width = 60) {
     auto* e = SetControlID(new QLineEdit(parent), id);
     e->setMinimumWidth(width);
@@ -108,7 +86,8 @@ CSynapticPropsDlg::CSynapticPropsDlg(QWidget* pParent) : CDialog(122, pParent) {
     gm->addWidget(alpha, 3, 1);
     auto* colour = SetControlID(new QPushButton("Colour", main), IDC_COLOUR);
     gm->addWidget(colour, 4, 0);
-    gm->addWidget(SetControlID(new Swatch(&m_colour, main), IDC_SWATCH), 4, 1);
+    gm->addWidget(
+        SetControlID(CColourSwatch::Sample(&m_colour, QSize(30, 16), main), IDC_SWATCH), 4, 1);
     top->addWidget(main, 0, 0);
 
     auto* cond = new QGroupBox("Conductance properties", this);
@@ -164,9 +143,9 @@ CSynapticPropsDlg::CSynapticPropsDlg(QWidget* pParent) : CDialog(122, pParent) {
         connect(GetControlAs<QCheckBox>(id), &QCheckBox::clicked, this,
                 [this] { EnableDependents(); });
     connect(colour, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(Qt::black, this);
-        if (!c.isValid()) return;
-        m_colour = RGB(c.red(), c.green(), c.blue());
+        COLORREF chosen = RGB(0, 0, 0);
+        if (!Dialogs::ColourDialog(&chosen)) return;
+        m_colour = chosen;
         GetControl(IDC_SWATCH)->update();
     });
 }

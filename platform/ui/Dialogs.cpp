@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/ui/DC.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Lifetime.h"
 #include <QStringList>
@@ -173,20 +174,18 @@ bool FontDialog(LogFont* font, COLORREF* colour) {
     if (g_seam && g_seam->fontDialog) return g_seam->fontDialog(font, colour);
     QFontDialog dlg(FontDialogStart(*font), QApplication::activeWindow());
     if (dlg.exec() != QDialog::Accepted) return false;
-    const QColor c = QColorDialog::getColor(QColor(GetRValue(*colour), GetGValue(*colour), GetBValue(*colour)),
-                                            QApplication::activeWindow(), "Colour");
+    const QColor c = QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
     *font = LogFontFromChosen(dlg.selectedFont(), *font);
-    if (c.isValid()) *colour = RGB(c.red(), c.green(), c.blue());
+    if (c.isValid()) *colour = FromQColor(c);
     return true;
 }
 
 bool ColourDialog(COLORREF* colour) {
     const Lifetime::ModalScope modal;
     if (g_seam && g_seam->colourDialog) return g_seam->colourDialog(colour);
-    const QColor c = QColorDialog::getColor(QColor(GetRValue(*colour), GetGValue(*colour), GetBValue(*colour)),
-                                            QApplication::activeWindow(), "Colour");
+    const QColor c = QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
     if (!c.isValid()) return false;
-    *colour = RGB(c.red(), c.green(), c.blue());
+    *colour = FromQColor(c);
     return true;
 }
 } // namespace Dialogs

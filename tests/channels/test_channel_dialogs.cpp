@@ -38,6 +38,11 @@ protected:
             messages.push_back(text.toStdString());
             return IDOK;
         };
+        m_seam.colourDialog = [this](COLORREF* c) {
+            if (!colourAnswer) return false;
+            *c = *colourAnswer;
+            return true;
+        };
         m_previous = Dialogs::SetSeam(&m_seam);
         m_savedTables = g_bUseLookupTables;
     }
@@ -78,6 +83,8 @@ protected:
     }
 
     std::vector<std::string> messages;
+    // What the colour dialog answers; nothing cancels it.
+    std::optional<COLORREF> colourAnswer;
 
 private:
     DialogSeam m_seam;
@@ -197,8 +204,7 @@ TEST_F(ChannelDialogs, FormulaCheckPutsTheFocusOnTheFailingEdit) {
 }
 
 TEST_F(ChannelDialogs, ColourChoice) {
-    auto previous =
-        Props::SetColourChooser([](COLORREF) { return std::optional<COLORREF>(RGB(1, 2, 3)); });
+    colourAnswer = RGB(1, 2, 3);
     CChannel ch;
     Props dlg;
     RunProps(dlg, ch.GetEdit(), [&](Props& d) {
@@ -207,7 +213,6 @@ TEST_F(ChannelDialogs, ColourChoice) {
         EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), QColor(1, 2, 3));
     });
     EXPECT_EQ(dlg.Values().colour, RGB(1, 2, 3));
-    Props::SetColourChooser(previous);
 }
 
 TEST_F(ChannelDialogs, TestEqOpensTheSolverOfTheKindWithTheEditedExponents) {

@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes, file dialogs and modal dialogs answered from queues, through
+// Message boxes, file, colour and modal dialogs answered from queues, through
 // the platform's dialog seam, with what was asked kept for the test to read.
 
 #include <QString>
@@ -14,7 +14,7 @@
 
 namespace apptest {
 
-// Answers every message box and file dialog from queues and keeps what was asked.
+// Answers every message box, file and colour dialog from queues and keeps what was asked.
 class DialogRecorder {
 public:
     DialogRecorder() {
@@ -32,6 +32,13 @@ public:
             std::optional<QString> f = files.front();
             files.pop_front();
             return f;
+        };
+        m_seam.colourDialog = [this](COLORREF* colour) {
+            colourStarts.push_back(*colour);
+            if (colours.empty()) return false; // cancelled
+            *colour = colours.front();
+            colours.pop_front();
+            return true;
         };
         m_seam.modalDialog = [this](CDialog& d) {
             modalTemplates.push_back(d.TemplateID());
@@ -51,6 +58,7 @@ public:
         types.clear();
         fileRequests.clear();
         modalTemplates.clear();
+        colourStarts.clear();
     }
 
     std::vector<QString> messages;
@@ -58,6 +66,10 @@ public:
     std::deque<int> answers;
     std::deque<std::optional<QString>> files;
     std::vector<FileDialogRequest> fileRequests;
+    // The colour dialog: what it opened on, and the colours it answers, else
+    // cancelled.
+    std::vector<COLORREF> colourStarts;
+    std::deque<COLORREF> colours;
     // Modal dialogs (the start-up chooser, the About box, ...) by template id,
     // each answered by the next function queued, else cancelled.
     std::vector<UINT> modalTemplates;

@@ -375,8 +375,7 @@ TEST_F(HHResultsTest, TraceSetupStoresAxesColoursAndDetails) {
 }
 
 TEST_F(HHResultsTest, TraceSetupCustomAndDefaultColours) {
-    CHHTraceSetupDlg::ColourChooser previous =
-        CHHTraceSetupDlg::SetColourChooser([](COLORREF) { return std::optional<COLORREF>(RGB(1, 2, 3)); });
+    dialogs.colours.push_back(RGB(1, 2, 3));
     ScopedModalHook hook([&](CDialog& dlg) {
         auto& t = static_cast<CHHTraceSetupDlg&>(dlg);
         EXPECT_EQ(t.m_currentColour, t.m_palette[0]);
@@ -389,7 +388,6 @@ TEST_F(HHResultsTest, TraceSetupCustomAndDefaultColours) {
         return IDCANCEL;
     });
     Click(IDC_TRACES);
-    CHHTraceSetupDlg::SetColourChooser(previous);
 }
 
 TEST_F(HHResultsTest, SpeedOptionsStoreOrRefuse) {

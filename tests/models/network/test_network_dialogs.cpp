@@ -164,7 +164,12 @@ TEST(NetworkDialogs, TheConnexionDialogWantsALowerCaseLetterAndShowsTheTypesDesc
 
 TEST(NetworkDialogs, NeuronPropertiesApplyToTheRangeAndTheSharedValues) {
     auto net = MakeNetwork(3);
-    SetNetworkColourChooser([](COLORREF) { return std::optional<COLORREF>(RGB(9, 9, 9)); });
+    DialogSeam seam;
+    seam.colourDialog = [](COLORREF* c) {
+        *c = RGB(9, 9, 9);
+        return true;
+    };
+    DialogSeam* previous = Dialogs::SetSeam(&seam);
     ScopedModalHook hook([](CDialog& d) {
         EditOf(d, CNeuronPropertiesDlg::IDC_FIRST_PARAM + 2)
             ->setText("8"); // membrane time constant
@@ -181,7 +186,7 @@ TEST(NetworkDialogs, NeuronPropertiesApplyToTheRangeAndTheSharedValues) {
     EXPECT_EQ(net->Neuron(1)->m_crID, RGB(9, 9, 9));
     EXPECT_EQ(NetworkShared().dSpikePeak, 20.0);
     NetworkShared() = NetworkSharedValues();
-    SetNetworkColourChooser(nullptr);
+    Dialogs::SetSeam(previous);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // application.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "models/neuron/SetupNeuron.h"
@@ -78,6 +79,23 @@ TEST_F(NeuronSynapseTest, PropsDialogStoresTheSynapseAndTheReleaseSettings) {
     EXPECT_EQ(s.m_dAmplitude, 0.25);
     EXPECT_FALSE(s.m_bSquareWaveform);
     EXPECT_DOUBLE_EQ(g_dCaOutReference, 2e6);
+}
+
+// "Colour" opens the colour dialog on black whatever the synapse's colour;
+// the swatch shows the choice and OK stores it.
+TEST_F(NeuronSynapseTest, PropsDialogColourOpensOnBlackAndIsStored) {
+    Data()->m_synapses[0].m_colour = RGB(0, 0, 255);
+    dialogs.colours.push_back(RGB(40, 50, 60));
+    ScopedModalHook hook([](CDialog& dlg) {
+        dlg.GetControlAs<QPushButton>(CSynapticPropsDlg::IDC_COLOUR)->click();
+        const QImage img = dlg.GetControl(CSynapticPropsDlg::IDC_SWATCH)->grab().toImage();
+        EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), QColor(40, 50, 60));
+        dlg.OnOK();
+        return IDOK;
+    });
+    Click(Pane(), IDC_SYN_PROPS);
+    EXPECT_EQ(dialogs.colourStarts, std::vector<COLORREF>{RGB(0, 0, 0)});
+    EXPECT_EQ(Data()->m_synapses[0].m_colour, RGB(40, 50, 60));
 }
 
 TEST(SynapticPropsDlg, RefusesValuesTheSynapseCannotUse) {
