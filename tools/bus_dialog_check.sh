@@ -16,11 +16,13 @@ shift $(($# >= 2 ? 2 : 1))
 wrapper=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 
-# Every run gets its own X server and session bus.
+# Every run gets its own X server and session bus. The search for a free
+# display starts at a random number: runs started together would otherwise
+# race for the same one.
 if [ -z "${BUS_DIALOG_CHECK_INNER:-}" ]; then
     failed=0
     for i in $(seq 1 "$runs"); do
-        if BUS_DIALOG_CHECK_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+        if BUS_DIALOG_CHECK_INNER=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
             dbus-run-session -- "$0" "$exe" 1 "${wrapper[@]}"; then
             echo "run $i: ok"
         else
