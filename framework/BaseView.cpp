@@ -382,6 +382,12 @@ void CVoltarisBaseView::ShowPopupMenu(QContextMenuEvent* e,
     menu.exec(e->globalPos());
 }
 
+bool CVoltarisBaseView::FollowRun(long hint) {
+    if (hint != HINT_RUN_STARTS && hint != HINT_RUN_ENDED) return false;
+    setEnabled(hint == HINT_RUN_ENDED);
+    return true;
+}
+
 void CVoltarisBaseView::ShowSetupMenu(QContextMenuEvent* e) {
     ShowPopupMenu(e, {{"&Configure view...", ID_VIEW_CONFIGURE},
                       {"&Add annotation", ID_ANNOTATION_ADD},

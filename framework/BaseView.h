@@ -167,6 +167,9 @@ protected:
     void ShowPopupMenu(QContextMenuEvent* e, std::initializer_list<MenuEntry> entries);
     // The Setup views' menu: Configure view and the annotation commands.
     void ShowSetupMenu(QContextMenuEvent* e);
+    // A run starting disables the form, its end enables it again: true for
+    // those two hints.
+    bool FollowRun(long hint);
 
     // The form keeps a copy of each field's value (in the stored unit): the
     // exchange shows and reads the copy, a store sets the copy and the model.
@@ -179,6 +182,18 @@ protected:
     template <class Data>
     void ExchangeFieldCopy(CDataExchange* pDX, const DataField<Data>& f, Data& d) {
         ExchangeField(pDX, f, FieldCopy(f, d));
+    }
+    // The same for a table of fields (those `which` picks, when given); no
+    // model data, nothing.
+    template <class Table, class Data>
+    void CopyFields(const Table& fields, Data* d, bool (*which)(int) = nullptr) {
+        for (const auto& f : fields)
+            if (d && (!which || which(f.id))) CopyField(f, *d);
+    }
+    template <class Table, class Data>
+    void ExchangeFields(CDataExchange* pDX, const Table& fields, Data* d) {
+        for (const auto& f : fields)
+            if (d) ExchangeFieldCopy(pDX, f, *d);
     }
     // The store of one field as it is left: read and checked (also by
     // `check`, given the value read, when set); refused: false, the field

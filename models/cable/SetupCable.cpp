@@ -119,11 +119,11 @@ void CSetupCable::CreateForm() {
         connect(e, &QLineEdit::returnPressed, this, [this, id] { StoreField(id); });
         return e;
     };
+    // Hidden frames: the diagram takes its geometry from them.
     auto frame = [this](int id, QRect r) {
         auto* f = SetControlID(new QFrame(this), id);
         f->setGeometry(r);
         f->hide();
-        return f;
     };
     // Group boxes first, so they lie under their controls.
     group(IDC_CABLE_STIMULUS_GROUP, "Stimulus", DU(8, 14, 118, 52));
@@ -289,9 +289,7 @@ bool CSetupCable::IsEditControl(int nID) const {
 
 void CSetupCable::DoDataExchange(CDataExchange* pDX) {
     CVoltarisBaseView::DoDataExchange(pDX);
-    if (CCableData* d = CableData())
-        for (const DataField<CCableData>& f : kFields)
-            ExchangeFieldCopy(pDX, f, *d);
+    ExchangeFields(pDX, kFields, CableData());
     for (int e = 0; e < kCableElectrodeCount; ++e)
         DDX_Check(pDX, IDC_CABLE_SWITCH1 + e, m_bSwitch[e]);
 }
@@ -299,8 +297,7 @@ void CSetupCable::DoDataExchange(CDataExchange* pDX) {
 void CSetupCable::CopyFromData() {
     CCableData* d = CableData();
     if (!d) return;
-    for (const DataField<CCableData>& f : kFields)
-        CopyField(f, *d);
+    CopyFields(kFields, d);
     for (int e = 0; e < kCableElectrodeCount; ++e) {
         m_bSwitch[e] = d->m_bTraceShown[e + 1] ? 1 : 0;
         m_bEdited[e] = false;

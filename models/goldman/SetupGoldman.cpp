@@ -266,9 +266,7 @@ void CSetupGoldman::DoDataExchange(CDataExchange* pDX) {
     DDX_TextDecimals(pDX, IDC_GS_E_K, m_dEK, 2);
     DDX_TextDecimals(pDX, IDC_GS_E_NA, m_dENa, 2);
     DDX_TextDecimals(pDX, IDC_GS_VM, m_dVm, 2);
-    if (CGoldmanData* d = GoldmanData())
-        for (const DataField<CGoldmanData>& f : kFields)
-            ExchangeFieldCopy(pDX, f, *d);
+    ExchangeFields(pDX, kFields, GoldmanData());
 }
 
 bool CSetupGoldman::StoreField(int nID) {
@@ -326,8 +324,7 @@ void CSetupGoldman::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     if (!d) return;
     m_nClMode = d->m_nClMode;
     m_dECl = d->m_dECl, m_dEK = d->m_dEK, m_dENa = d->m_dENa, m_dVm = d->m_dVm;
-    for (const DataField<CGoldmanData>& f : kFields)
-        CopyField(f, *d);
+    CopyFields(kFields, d);
 
     const double e[] = {m_dENa, m_dEK, m_dECl};
     const auto any = [&e](auto pred) { return std::any_of(std::begin(e), std::end(e), pred); };

@@ -93,6 +93,7 @@ const DataField<CHHData> kFields[] = {
 
 bool IsStimulusEdit(int id) { return id >= IDC_HH_STIM_AMP1 && id <= IDC_HH_STIM_DELAY2; }
 bool IsClampEdit(int id) { return id >= IDC_HH_HOLD_POT && id <= IDC_HH_INTERVAL; }
+bool IsProtocolEdit(int id) { return IsStimulusEdit(id) || IsClampEdit(id); }
 
 void RegisterTips() {
     static bool done = false;
@@ -417,9 +418,7 @@ bool CSetupHH::IsEditControl(int nID) const {
 
 void CSetupHH::DoDataExchange(CDataExchange* pDX) {
     CVoltarisBaseView::DoDataExchange(pDX);
-    if (CHHData* d = HHData())
-        for (const DataField<CHHData>& f : kFields)
-            ExchangeFieldCopy(pDX, f, *d);
+    ExchangeFields(pDX, kFields, HHData());
     DDX_Check(pDX, IDC_HH_TTX_CHECK, m_bTTX);
     DDX_Check(pDX, IDC_HH_TEA_CHECK, m_bTEA);
     DDX_Check(pDX, IDC_HH_SCORPION_CHECK, m_bScorpion);
@@ -440,10 +439,8 @@ void CSetupHH::CopyToData() {
 
 void CSetupHH::CopyFromData(bool bProtocolOnly) {
     CHHData* d = HHData();
-    if (!d) return;
-    for (const DataField<CHHData>& f : kFields)
-        if (!bProtocolOnly || IsStimulusEdit(f.id) || IsClampEdit(f.id)) CopyField(f, *d);
-    if (bProtocolOnly) return;
+    CopyFields(kFields, d, bProtocolOnly ? IsProtocolEdit : nullptr);
+    if (!d || bProtocolOnly) return;
     m_bTTX = d->m_bTTX ? 1 : 0;
     m_bTEA = d->m_bTEA ? 1 : 0;
     m_bScorpion = d->m_bScorpion ? 1 : 0;
@@ -678,13 +675,8 @@ void CSetupHH::OnStart() {
 
 void CSetupHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     (void)sender, (void)pHint;
+    if (FollowRun(hint)) return;
     switch (hint) {
-    case HINT_RUN_STARTS:
-        setEnabled(false);
-        return;
-    case HINT_RUN_ENDED:
-        setEnabled(true);
-        return;
     case HINT_HIDESHOW:
         ApplyViewConfiguration();
         repaint();

@@ -65,6 +65,9 @@ bool IsStimulusEdit(int id) {
 bool IsClampEdit(int id) {
     return id >= 510 && id <= 518;
 }
+bool IsProtocolEdit(int id) {
+    return IsStimulusEdit(id) || IsClampEdit(id);
+}
 
 // Draws each channel item in its colour, framed in black when selected.
 class ChannelItemDelegate : public QStyledItemDelegate {
@@ -334,10 +337,8 @@ bool CSetupNeuron::StoreField(int nID) {
 
 void CSetupNeuron::CopyFromData(bool bProtocolOnly) {
     CNeuronData* d = NeuronData();
-    if (!d) return;
-    for (const DataField<CNeuronData>& f : kFields)
-        if (!bProtocolOnly || IsStimulusEdit(f.id) || IsClampEdit(f.id)) CopyField(f, *d);
-    if (bProtocolOnly) return;
+    CopyFields(kFields, d, bProtocolOnly ? IsProtocolEdit : nullptr);
+    if (!d || bProtocolOnly) return;
     m_nClampMode = d->m_nClampMode;
     m_bCadmium = d->m_bCadmium ? 1 : 0;
     for (int k = 0; k < kNeuronDrugCount; ++k)
@@ -353,6 +354,7 @@ void CSetupNeuron::OnDataReleased() {
 void CSetupNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     (void)sender, (void)pHint;
     m_pList->m_pData = NeuronData();
+    if (FollowRun(hint)) return;
     switch (hint) {
     case HINT_REFRESH:
         ApplyViewConfiguration();
@@ -369,12 +371,6 @@ void CSetupNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         ApplyViewConfiguration();
         FillChannelList();
         repaint();
-        return;
-    case HINT_RUN_STARTS:
-        setEnabled(false);
-        return;
-    case HINT_RUN_ENDED:
-        setEnabled(true);
         return;
     case HINT_NEURON_PROTOCOL:
         CopyFromData(true);

@@ -400,23 +400,10 @@ void CNeuronSynapseView::Refresh() {
 
 void CNeuronSynapseView::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     (void)sender, (void)pHint;
-    switch (hint) {
-    case HINT_REFRESH:
-        ApplyViewConfiguration();
-        Refresh();
-        break;
-    case HINT_HIDESHOW:
-        ApplyViewConfiguration();
-        break;
     // No synapse changes while a run uses them.
-    case HINT_RUN_STARTS:
-        setEnabled(false);
-        break;
-    case HINT_RUN_ENDED:
-        setEnabled(true);
-        break;
-    default:
-        break;
+    if (!FollowRun(hint)) {
+        if (hint == HINT_REFRESH || hint == HINT_HIDESHOW) ApplyViewConfiguration();
+        if (hint == HINT_REFRESH) Refresh();
     }
     update();
 }

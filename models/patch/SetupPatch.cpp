@@ -430,15 +430,7 @@ void CSetupPatch::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSetupPatch::OnUpdate(ViewBase*, long hint, void*) {
-    if (!m_bInitialised) return;
-    if (hint == HINT_RUN_STARTS) {
-        setEnabled(false);
-        return;
-    }
-    if (hint == HINT_RUN_ENDED) {
-        setEnabled(true);
-        return;
-    }
+    if (!m_bInitialised || FollowRun(hint)) return;
     CPatchData* d = PatchData();
     // A loaded document brings a fresh data object: the panels follow it.
     for (CPatchPanel* panel : m_pPanel) {
