@@ -2,12 +2,9 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cmath>
@@ -22,8 +19,6 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Lifetime.h"
-#include "platform/ui/MdiFrame.h"
 #include "platform/ui/MouseLoop.h"
 #include "platform/ui/Resources.h"
 

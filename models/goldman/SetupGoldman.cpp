@@ -1,13 +1,11 @@
 #include "models/goldman/SetupGoldman.h"
 
 #include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,8 +23,6 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Lifetime.h"
-#include "platform/ui/MdiFrame.h"
 #include "platform/ui/Resources.h"
 
 namespace {

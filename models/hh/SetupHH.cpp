@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadioButton>
@@ -26,8 +25,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Lifetime.h"
-#include "platform/ui/MdiFrame.h"
 #include "platform/ui/Resources.h"
 
 namespace {

@@ -2,11 +2,9 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,13 +21,10 @@
 #include "models/neuron/NeuronDialogs.h"
 #include "models/neuron/ResultsNeuron.h"
 #include "platform/archive/Archive.h"
-#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Lifetime.h"
-#include "platform/ui/MdiFrame.h"
 
 namespace {
 using namespace Form;

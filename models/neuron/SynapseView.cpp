@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +23,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
-#include "platform/ui/MdiFrame.h"
 
 namespace {
 constexpr double kMaxLatency = 1e8, kMaxInterval = 1e6;
