@@ -267,7 +267,9 @@ void CVoltarisBaseView::PositionAtControl(int nID, QWidget* pWnd) {
 
 // ---- the form: controls, fields, pop-up menu ----
 
-QWidget* CVoltarisBaseView::Ctrl(int nID) const { return FindControl(this, nID); }
+QWidget* CVoltarisBaseView::Ctrl(int nID) const {
+    return FindControl(this, nID);
+}
 
 void CVoltarisBaseView::ShowCtrl(int nID, bool bShow) {
     if (QWidget* w = Ctrl(nID)) w->setVisible(bShow);

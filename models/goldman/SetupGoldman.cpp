@@ -34,7 +34,6 @@ QRect DU(int x, int y, int w, int h) {
     return QRect(Px(x), Px(y - kLift), Px(w), Px(h));
 }
 
-
 // The whole-number fields of the form: a permeability shown as a percentage
 // of the stored fraction, the others as their whole part.
 const DataField<CGoldmanData> kFields[] = {

@@ -53,7 +53,6 @@ QPoint At(int x, int y) {
     return QPoint(SX(x), SY(y));
 }
 
-
 constexpr int kPatchMax = 1000;
 
 // The edits of the form, in the order of its exchange.
@@ -87,10 +86,11 @@ const DataField<CHHData> kFields[] = {
     {{IDC_HH_MAX_K, 0, 1000}, &CHHData::m_dMaxKCond},
 };
 
-
 bool IsStimulusEdit(int id) { return id >= IDC_HH_STIM_AMP1 && id <= IDC_HH_STIM_DELAY2; }
 bool IsClampEdit(int id) { return id >= IDC_HH_HOLD_POT && id <= IDC_HH_INTERVAL; }
-bool IsProtocolEdit(int id) { return IsStimulusEdit(id) || IsClampEdit(id); }
+bool IsProtocolEdit(int id) {
+    return IsStimulusEdit(id) || IsClampEdit(id);
+}
 
 void RegisterTips() {
     static bool done = false;
@@ -603,7 +603,8 @@ void CSetupHH::ApplyColours() {
             SetControlColours(e, kRed, kWhite);
     }
     SetControlColours(Ctrl(IDC_HH_PATCH_COUNT), kRed, shared);
-    for (int id : {IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL}) SetControlColours(Ctrl(id), kBlack, kGreen);
+    for (int id : {IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL})
+        SetControlColours(Ctrl(id), kBlack, kGreen);
     for (int id : {IDC_HH_PLUS_TTX, IDC_HH_PLUS_TEA, IDC_HH_PLUS_SCORPION, IDC_HH_TEMP_LABEL, IDC_HH_K_OUT_LABEL,
                    IDC_HH_NA_OUT_LABEL})
         SetControlColours(Ctrl(id), kBlack, kCyan);

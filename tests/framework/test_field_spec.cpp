@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#include "DialogRecorder.h"
 #include "framework/FieldSpec.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Dialogs.h"
 
 namespace {
 
@@ -20,15 +20,7 @@ constexpr int kFieldId = 300;
 
 class FieldExchangeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_seam.messageBox = [this](const QString& text, const QString&, UINT) {
-            messages.push_back(text);
-            return IDOK;
-        };
-        m_previous = Dialogs::SetSeam(&m_seam);
-        edit = SetControlID(new QLineEdit(&form), kFieldId);
-    }
-    void TearDown() override { Dialogs::SetSeam(m_previous); }
+    void SetUp() override { edit = SetControlID(new QLineEdit(&form), kFieldId); }
 
     QString Show(const FieldSpec& f, double stored) {
         CDataExchange dx(&form, false);
@@ -46,13 +38,10 @@ protected:
         return !dx.Failed();
     }
 
+    apptest::DialogRecorder dialogs;
+    std::vector<QString>& messages = dialogs.messages;
     QWidget form;
     QLineEdit* edit = nullptr;
-    std::vector<QString> messages;
-
-private:
-    DialogSeam m_seam;
-    DialogSeam* m_previous = nullptr;
 };
 
 TEST(FieldSpec, AWholeFieldShowsTheWholePartOrTheNearestNumberWhenScaled) {
