@@ -2,14 +2,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -22,10 +28,14 @@
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "framework/PrintOptionsDlg.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Lifetime.h"
+#include "platform/ui/MdiFrame.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Resources.h"
 
@@ -253,6 +263,138 @@ void CVoltarisBaseView::PositionAtControl(int nID, QWidget* pWnd) {
     Wnd* c = GetDlgItem(nID);
     if (!c || !pWnd) return;
     pWnd->move(c->Widget()->mapTo(this, QPoint(0, 0)));
+}
+
+// ---- the form: controls, fields, pop-up menu ----
+
+QWidget* CVoltarisBaseView::Ctrl(int nID) const {
+    return FindControl(this, nID);
+}
+
+void CVoltarisBaseView::ShowCtrl(int nID, bool bShow) {
+    if (QWidget* w = Ctrl(nID)) w->setVisible(bShow);
+}
+
+QLineEdit* CVoltarisBaseView::AddEdit(int id, const QRect& r, QWidget* parent) {
+    auto* e = SetControlID(new QLineEdit(parent ? parent : this), id);
+    e->setGeometry(r);
+    e->installEventFilter(this);
+    return e;
+}
+
+QLabel* CVoltarisBaseView::AddLabel(int id, const QString& text, const QRect& r, QWidget* parent) {
+    auto* l = new QLabel(text, parent ? parent : this);
+    if (id) SetControlID(l, id);
+    l->setGeometry(r);
+    return l;
+}
+
+QGroupBox* CVoltarisBaseView::AddGroup(int id, const QString& title, const QRect& r) {
+    auto* g = SetControlID(new QGroupBox(title, this), id);
+    g->setGeometry(r);
+    return g;
+}
+
+QPushButton* CVoltarisBaseView::AddButton(int id, const QString& text, const QRect& r) {
+    auto* b = SetControlID(new QPushButton(text, this), id);
+    b->setGeometry(r);
+    return b;
+}
+
+void CVoltarisBaseView::SetControlColours(QWidget* w, COLORREF text, COLORREF back) {
+    if (!w) return;
+    QPalette pal = w->palette();
+    const QColor t = ToQColor(text), b = ToQColor(back);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(role, t);
+    pal.setColor(QPalette::Base, b);
+    pal.setColor(QPalette::Window, b);
+    w->setPalette(pal);
+    if (!qobject_cast<QLineEdit*>(w)) w->setAutoFillBackground(true);
+}
+
+COLORREF CVoltarisBaseView::SharedColour() {
+    if (CVoltarisApp* app = VoltarisApp()) return FromQColor(app->m_formBrush.color());
+    return RGB(230, 230, 230);
+}
+
+bool CVoltarisBaseView::UpdateData(bool bSaveAndValidate) {
+    ReentryGuard exchanging(m_bExchanging);
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    exchanging.End();
+    return !dx.Failed();
+}
+
+bool CVoltarisBaseView::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusOut && !m_bExchanging) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // Leaving the window (or opening a menu) is not leaving the field.
+        if (edit && !edit->isReadOnly() && edit->isVisible() &&
+            why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            StoreField(ControlID(edit));
+    }
+    return CView::eventFilter(watched, e);
+}
+
+bool CVoltarisBaseView::ReadFieldValue(const FieldSpec& f, double* pValue,
+                                       const FieldCheck& check) {
+    if (ShowsStoredValue(f, *pValue, this)) {
+        m_pRefused = nullptr;
+        return true;
+    }
+    CDataExchange dx(this, true);
+    ReentryGuard exchanging(m_bExchanging);
+    double v = *pValue;
+    ExchangeField(&dx, f, v);
+    if (check) check(&dx, v);
+    exchanging.End();
+    if (dx.Failed()) {
+        m_pRefused = dx.LastControl();
+        return false;
+    }
+    m_pRefused = nullptr;
+    // A whole field typed as the number it showed keeps the exact value.
+    if (!f.whole || ShownValue(f, v) != ShownValue(f, *pValue)) *pValue = v;
+    return true;
+}
+
+void CVoltarisBaseView::MarkModified() {
+    if (CVoltarisDoc* d = Doc()) d->SetModifiedFlag();
+}
+
+void CVoltarisBaseView::ShowPopupMenu(QContextMenuEvent* e,
+                                      std::initializer_list<MenuEntry> entries) {
+    QMenu menu(this);
+    for (auto [text, id] : entries) {
+        if (!text) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(text);
+        CmdUI ui(id);
+        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
+        a->setEnabled(ui.m_enabled);
+        connect(a, &QAction::triggered, this, [id = id] {
+            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
+        });
+    }
+    const Lifetime::ModalScope modal; // the menu is this view's child
+    menu.exec(e->globalPos());
+}
+
+bool CVoltarisBaseView::FollowRun(long hint) {
+    if (hint != HINT_RUN_STARTS && hint != HINT_RUN_ENDED) return false;
+    setEnabled(hint == HINT_RUN_ENDED);
+    return true;
+}
+
+void CVoltarisBaseView::ShowSetupMenu(QContextMenuEvent* e) {
+    ShowPopupMenu(e, {{"&Configure view...", ID_VIEW_CONFIGURE},
+                      {"&Add annotation", ID_ANNOTATION_ADD},
+                      {"&Del annotation", ID_ANNOTATION_DEL},
+                      {"De&l all annotations", ID_ANNOTATION_DELALL}});
 }
 
 // ---- copy and print ----

@@ -5,15 +5,26 @@
 // as a text summary of the model's parameters.
 
 #include <QImage>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/CommandIds.h"
+#include "framework/FieldSpec.h"
+#include "framework/FormUnits.h"
 #include "platform/core/Geometry.h"
 #include "platform/ui/DocView.h"
 
 class CAddInList;
 class CDC;
+class CDataExchange;
+class QContextMenuEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class CVoltarisData;
 class CVoltarisDoc;
 class QPrinter;
@@ -60,6 +71,20 @@ public:
 
     void PositionAtControl(int nID, QWidget* pWnd);
 
+    // The form's exchange; every derived view's calls it first (nothing here).
+    virtual void DoDataExchange(CDataExchange* pDX) { (void)pDX; }
+    // Controls -> model with validation (false at the first refused field,
+    // after its message) or model -> controls. Fields store nothing on
+    // losing the focus meanwhile.
+    bool UpdateData(bool bSaveAndValidate = true);
+    // Validates one field as it loses the focus and stores it into the model
+    // data; false (after the message, the focus back on it) when it is
+    // refused. Base: nothing to store.
+    virtual bool StoreField(int nID) {
+        (void)nID;
+        return true;
+    }
+
     // Prints through the print dialog (or the printer given by the seam).
     void OnFilePrint();
     // Prints on an already set-up printer; false when nothing was printed.
@@ -92,6 +117,100 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     // The focused child whose id is one of the view's edit fields, or null.
     QWidget* FocusedEdit() const;
+    // Fields made by AddEdit store themselves as they lose the focus (not
+    // when the window or a menu takes it).
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+    QWidget* Ctrl(int nID) const;
+    void ShowCtrl(int nID, bool bShow);
+
+    // Form building: a child control with its id at r (in the form, or in
+    // the given parent); an edit stores itself as it loses the focus.
+    QLineEdit* AddEdit(int id, const QRect& r, QWidget* parent = nullptr);
+    QLabel* AddLabel(int id, const QString& text, const QRect& r, QWidget* parent = nullptr);
+    QGroupBox* AddGroup(int id, const QString& title, const QRect& r);
+    QPushButton* AddButton(int id, const QString& text, const QRect& r);
+    // A control's text and background colours.
+    static void SetControlColours(QWidget* w, COLORREF text, COLORREF back);
+    // The colour of the application's shared form brush.
+    static COLORREF SharedColour();
+
+    // A pop-up menu at the event's position: each entry is enabled as the
+    // main frame routes it and sends its command there; a null text is a
+    // separator.
+    struct MenuEntry {
+        const char* text;
+        UINT id;
+    };
+    void ShowPopupMenu(QContextMenuEvent* e, std::initializer_list<MenuEntry> entries);
+    // The Setup views' menu: Configure view and the annotation commands.
+    void ShowSetupMenu(QContextMenuEvent* e);
+    // A run starting disables the form, its end enables it again: true for
+    // those two hints.
+    bool FollowRun(long hint);
+
+    // The form keeps a copy of each field's value (in the stored unit): the
+    // exchange shows and reads the copy, a store sets the copy and the model.
+    template <class Data> void CopyField(const DataField<Data>& f, Data& d) {
+        m_fieldCopy[f.id] = f.get(d);
+    }
+    template <class Data> void StoreCopy(const DataField<Data>& f, Data& d) {
+        f.set(d, FieldCopy(f, d));
+    }
+    template <class Data>
+    void ExchangeFieldCopy(CDataExchange* pDX, const DataField<Data>& f, Data& d) {
+        ExchangeField(pDX, f, FieldCopy(f, d));
+    }
+    // The same for a table of fields (those `which` picks, when given); no
+    // model data, nothing.
+    template <class Table, class Data>
+    void CopyFields(const Table& fields, Data* d, bool (*which)(int) = nullptr) {
+        for (const auto& f : fields)
+            if (d && (!which || which(f.id))) CopyField(f, *d);
+    }
+    template <class Table, class Data>
+    void ExchangeFields(CDataExchange* pDX, const Table& fields, Data* d) {
+        for (const auto& f : fields)
+            if (d) ExchangeFieldCopy(pDX, f, *d);
+    }
+    // The store of one field as it is left: read and checked (also by
+    // `check`, given the value read, when set); refused: false, the field
+    // remembered as refused. Accepted: the copy and the model value take it,
+    // a changed model value marks the document modified, and *pChanged
+    // tells whether it changed.
+    using FieldCheck = std::function<void(CDataExchange*, double)>;
+    template <class Data>
+    bool StoreDataField(const DataField<Data>& f, Data& d, bool* pChanged = nullptr,
+                        const FieldCheck& check = {}) {
+        double& copy = FieldCopy(f, d);
+        double v = copy;
+        if (!ReadFieldValue(f, &v, check)) return false;
+        copy = v;
+        const bool changed = f.get(d) != v;
+        if (changed) {
+            f.set(d, v);
+            MarkModified();
+        }
+        if (pChanged) *pChanged = changed;
+        return true;
+    }
+    // Reads and checks field f over *pValue, its copy; a whole field left
+    // as the number it showed keeps the copy.
+    bool ReadFieldValue(const FieldSpec& f, double* pValue, const FieldCheck& check);
+    void MarkModified();
+
+    // Set while the form exchanges its fields: their focus-out store is off.
+    bool m_bExchanging = false;
+    // The copies, by control id; a field without one takes the model's value.
+    std::map<int, double> m_fieldCopy;
+    template <class Data> double& FieldCopy(const DataField<Data>& f, Data& d) {
+        auto it = m_fieldCopy.find(f.id);
+        if (it == m_fieldCopy.end()) it = m_fieldCopy.emplace(f.id, f.get(d)).first;
+        return it->second;
+    }
+    // A field refused as it lost the focus to a button: that button's click
+    // then stops without a second message.
+    QWidget* m_pRefused = nullptr;
 
     QImage m_capture;
 

@@ -653,29 +653,13 @@ void CScopeView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CScopeView::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu menu(this);
-    const std::pair<const char*, UINT> entries[] = {{"&Add annotation", ID_RESULTS_ANNOTATION_ADD},
-                                                    {"&Del annotation", ID_RESULTS_ANNOTATION_DEL},
-                                                    {"De&l all annotations", ID_RESULTS_ANNOTATION_DELALL},
-                                                    {nullptr, 0},
-                                                    {"Add vert datum line", ID_DATUM_ADD_VERT},
-                                                    {"Add horz datum line", ID_DATUM_ADD_HORZ},
-                                                    {"Del all datum lines", ID_DATUM_DEL_ALL}};
-    for (auto [text, id] : entries) {
-        if (!text) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* a = menu.addAction(text);
-        CmdUI ui(id);
-        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
-        a->setEnabled(ui.m_enabled);
-        connect(a, &QAction::triggered, this, [id = id] {
-            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
-        });
-    }
-    const Lifetime::ModalScope modal; // the menu is this view's child
-    menu.exec(e->globalPos());
+    ShowPopupMenu(e, {{"&Add annotation", ID_RESULTS_ANNOTATION_ADD},
+                      {"&Del annotation", ID_RESULTS_ANNOTATION_DEL},
+                      {"De&l all annotations", ID_RESULTS_ANNOTATION_DELALL},
+                      {nullptr, 0},
+                      {"Add vert datum line", ID_DATUM_ADD_VERT},
+                      {"Add horz datum line", ID_DATUM_ADD_HORZ},
+                      {"Del all datum lines", ID_DATUM_DEL_ALL}});
 }
 
 void CScopeView::OnAxisTab(WPARAM shift, LPARAM axisId) {

@@ -2,12 +2,9 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cmath>
@@ -22,89 +19,40 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Lifetime.h"
-#include "platform/ui/MdiFrame.h"
 #include "platform/ui/MouseLoop.h"
 #include "platform/ui/Resources.h"
 
 namespace {
+using namespace Form;
+constexpr auto& DU = Form::Rect;
 
-constexpr int Px(int du) {
-    return 2 * du;
-}
-QRect DU(int x, int y, int w, int h) {
-    return QRect(Px(x), Px(y), Px(w), Px(h));
-}
-QRect ToQ(const CRect& r) {
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
-CRect ToC(const QRect& r) {
-    return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-}
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kGreen = RGB(0, 128, 0);
-constexpr COLORREF kDarkRed = RGB(128, 0, 0);
-constexpr COLORREF kLightYellow = RGB(255, 255, 128);
 constexpr COLORREF kAxon = CVoltarisBaseView::kEditDarkCyan; // the view's third brush
 
-COLORREF SharedColour() {
-    if (CVoltarisApp* app = VoltarisApp()) return FromQColor(app->m_formBrush.color());
-    return RGB(230, 230, 230);
+// The edits of the form, in the order of its exchange.
+std::vector<DataField<CCableData>> MakeFields() {
+    namespace L = CableLimits;
+    const CableRange length = L::kSetupDisplayLength;
+    std::vector<DataField<CCableData>> fields = {
+        {{IDC_CABLE_AMP1, L::kAmplitude.lo, L::kAmplitude.hi}, &CCableData::m_dAmplitude, 0},
+        {{IDC_CABLE_AMP2, L::kAmplitude.lo, L::kAmplitude.hi}, &CCableData::m_dAmplitude, 1},
+        {{IDC_CABLE_DELAY1, L::kDelay.lo, L::kDelay.hi}, &CCableData::m_dDelay, 0},
+        {{IDC_CABLE_DELAY2, L::kDelay.lo, L::kDelay.hi}, &CCableData::m_dDelay, 1},
+        {{IDC_CABLE_DUR1, L::kDuration.lo, L::kDuration.hi}, &CCableData::m_dPulseDuration, 0},
+        {{IDC_CABLE_DUR2, L::kDuration.lo, L::kDuration.hi}, &CCableData::m_dPulseDuration, 1},
+        {{IDC_CABLE_CM, L::kCm.lo, L::kCm.hi}, &CCableData::m_dCm},
+        {{IDC_CABLE_DIAMETER, L::kDiameter.lo, L::kDiameter.hi}, &CCableData::m_dDiameter},
+        {{IDC_CABLE_DISPLAY_LENGTH, length.lo, length.hi}, &CCableData::m_dDisplayLength},
+        {{IDC_CABLE_RI, L::kRi.lo, L::kRi.hi}, &CCableData::m_dRi},
+        {{IDC_CABLE_RM, L::kRm.lo, L::kRm.hi}, &CCableData::m_dRm},
+    };
+    // The electrodes' distances, shown with one decimal.
+    for (int e = 0; e < kCableElectrodeCount; ++e)
+        fields.push_back({{IDC_CABLE_ELECTRODE1 + e, L::kElectrode.lo, L::kElectrode.hi, 1, 1},
+                          &CCableData::m_dElectrode,
+                          e});
+    return fields;
 }
-
-void SetColours(QWidget* w, COLORREF text, COLORREF back) {
-    if (!w) return;
-    QPalette pal = w->palette();
-    const QColor t = ToQColor(text), b = ToQColor(back);
-    for (QPalette::ColorRole r : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        pal.setColor(r, t);
-    pal.setColor(QPalette::Base, b);
-    pal.setColor(QPalette::Window, b);
-    w->setPalette(pal);
-    if (!qobject_cast<QLineEdit*>(w)) w->setAutoFillBackground(true);
-}
-
-// One double field: the form's copy, the model member, its range.
-struct Field {
-    int id;
-    double CSetupCable::*view;
-    double CCableData::*data;
-    CableRange range;
-};
-
-constexpr CableRange kDisplayLength = CableLimits::kSetupDisplayLength;
-const Field kFields[] = {
-    {IDC_CABLE_CM, &CSetupCable::m_dCm, &CCableData::m_dCm, CableLimits::kCm},
-    {IDC_CABLE_DIAMETER, &CSetupCable::m_dDiameter, &CCableData::m_dDiameter,
-     CableLimits::kDiameter},
-    {IDC_CABLE_DISPLAY_LENGTH, &CSetupCable::m_dDisplayLength, &CCableData::m_dDisplayLength,
-     kDisplayLength},
-    {IDC_CABLE_RI, &CSetupCable::m_dRi, &CCableData::m_dRi, CableLimits::kRi},
-    {IDC_CABLE_RM, &CSetupCable::m_dRm, &CCableData::m_dRm, CableLimits::kRm},
-};
-
-// The pulse fields: pulse n's array member.
-struct PulseField {
-    int id;
-    double (CSetupCable::*view)[2];
-    double (CCableData::*data)[2];
-    int n;
-    CableRange range;
-};
-const PulseField kPulseFields[] = {
-    {IDC_CABLE_AMP1, &CSetupCable::m_dAmp, &CCableData::m_dAmplitude, 0, CableLimits::kAmplitude},
-    {IDC_CABLE_AMP2, &CSetupCable::m_dAmp, &CCableData::m_dAmplitude, 1, CableLimits::kAmplitude},
-    {IDC_CABLE_DELAY1, &CSetupCable::m_dDelay, &CCableData::m_dDelay, 0, CableLimits::kDelay},
-    {IDC_CABLE_DELAY2, &CSetupCable::m_dDelay, &CCableData::m_dDelay, 1, CableLimits::kDelay},
-    {IDC_CABLE_DUR1, &CSetupCable::m_dDur, &CCableData::m_dPulseDuration, 0,
-     CableLimits::kDuration},
-    {IDC_CABLE_DUR2, &CSetupCable::m_dDur, &CCableData::m_dPulseDuration, 1,
-     CableLimits::kDuration},
-};
+const std::vector<DataField<CCableData>> kFields = MakeFields();
 
 bool IsSpecific(int id) {
     return id == IDC_CABLE_DIAMETER || id == IDC_CABLE_RI || id == IDC_CABLE_CM ||
@@ -156,40 +104,21 @@ CCableData* CSetupCable::CableData() const {
     return dynamic_cast<CCableData*>(Data());
 }
 
-QWidget* CSetupCable::Ctrl(int nID) const {
-    return FindControl(this, nID);
-}
-
-void CSetupCable::ShowCtrl(int nID, bool bShow) {
-    if (QWidget* w = Ctrl(nID)) w->setVisible(bShow);
-}
-
 void CSetupCable::CreateForm() {
     setMinimumSize(Px(304), Px(206));
-    auto group = [this](int id, const char* title, QRect r) {
-        auto* g = SetControlID(new QGroupBox(title, this), id);
-        g->setGeometry(r);
-        return g;
-    };
-    auto label = [this](int id, const QString& text, QRect r) {
-        auto* l = new QLabel(text, this);
-        if (id) SetControlID(l, id);
-        l->setGeometry(r);
-        return l;
-    };
+    auto group = [this](int id, const char* title, QRect r) { return AddGroup(id, title, r); };
+    auto label = [this](int id, const QString& text, QRect r) { return AddLabel(id, text, r); };
     auto edit = [this](int id, QRect r) {
-        auto* e = SetControlID(new QLineEdit(this), id);
-        e->setGeometry(r);
-        e->installEventFilter(this);
+        QLineEdit* e = AddEdit(id, r);
         connect(e, &QLineEdit::textEdited, this, [this, id] { OnTextEdited(id); });
         connect(e, &QLineEdit::returnPressed, this, [this, id] { StoreField(id); });
         return e;
     };
+    // Hidden frames: the diagram takes its geometry from them.
     auto frame = [this](int id, QRect r) {
         auto* f = SetControlID(new QFrame(this), id);
         f->setGeometry(r);
         f->hide();
-        return f;
     };
     // Group boxes first, so they lie under their controls.
     group(IDC_CABLE_STIMULUS_GROUP, "Stimulus", DU(8, 14, 118, 52));
@@ -281,30 +210,30 @@ void CSetupCable::CreateForm() {
 void CSetupCable::ApplyColours() {
     const COLORREF shared = SharedColour();
     for (int id : {IDC_CABLE_DIAMETER, IDC_CABLE_RI})
-        SetColours(Ctrl(id), kRed, kAxon);
+        SetControlColours(Ctrl(id), kRed, kAxon);
     for (int id : {IDC_CABLE_RM, IDC_CABLE_CM, IDC_CABLE_DISPLAY_LENGTH})
-        SetColours(Ctrl(id), kRed, kWhite);
-    for (const PulseField& f : kPulseFields)
-        SetColours(Ctrl(f.id), kRed, shared);
+        SetControlColours(Ctrl(id), kRed, kWhite);
+    for (int id = IDC_CABLE_AMP1; id <= IDC_CABLE_DELAY1; ++id)
+        SetControlColours(Ctrl(id), kRed, shared);
     for (int e = 0; e < kCableElectrodeCount; ++e)
-        SetColours(Ctrl(IDC_CABLE_ELECTRODE1 + e), kRed, shared);
+        SetControlColours(Ctrl(IDC_CABLE_ELECTRODE1 + e), kRed, shared);
     for (int id : {IDC_CABLE_TIME_CONSTANT, IDC_CABLE_SPACE_CONSTANT, IDC_CABLE_INPUT_RESISTANCE})
-        SetColours(Ctrl(id), kGrey, kWhite);
+        SetControlColours(Ctrl(id), kGrey, kWhite);
     for (int id = IDC_CABLE_LABEL_DIAM; id <= IDC_CABLE_LABEL_RI_UNIT; ++id)
-        SetColours(Ctrl(id), kBlack, kAxon);
+        SetControlColours(Ctrl(id), kBlack, kAxon);
     for (int id = IDC_CABLE_LABEL_INJECTED; id <= IDC_CABLE_MARKER_RIGHT; ++id)
-        if (id != IDC_CABLE_DERIVED_GROUP) SetColours(Ctrl(id), kBlack, kWhite);
+        if (id != IDC_CABLE_DERIVED_GROUP) SetControlColours(Ctrl(id), kBlack, kWhite);
     // The group boxes and what they hold lie on the shared colour.
     for (int id : {int(IDC_CABLE_STIMULUS_GROUP), int(IDC_CABLE_ELECTRODE_GROUP),
                    int(IDC_CABLE_LABEL_PULSE1), int(IDC_CABLE_LABEL_PULSE2), 1111, 1112, 1113, 1114,
                    1115, 1116, int(IDC_CABLE_UNIT_MM_ELECTRODES)})
-        SetColours(Ctrl(id), kBlack, shared);
+        SetControlColours(Ctrl(id), kBlack, shared);
     for (int e = 0; e < kCableElectrodeCount; ++e)
-        SetColours(Ctrl(IDC_CABLE_SWITCH1 + e), kBlack, shared);
+        SetControlColours(Ctrl(IDC_CABLE_SWITCH1 + e), kBlack, shared);
 }
 
 void CSetupCable::TakeGeometry() {
-    auto rect = [this](int id) { return Ctrl(id) ? ToC(Ctrl(id)->geometry()) : CRect(); };
+    auto rect = [this](int id) { return Ctrl(id) ? CRectOf(Ctrl(id)->geometry()) : CRect(); };
     m_rcStimulusGroup = rect(IDC_CABLE_STIMULUS_GROUP);
     m_rcElectrodeGroup = rect(IDC_CABLE_ELECTRODE_GROUP);
     const CRect g1139 = m_rcStimulusGroup, g1147 = m_rcElectrodeGroup;
@@ -353,40 +282,18 @@ bool CSetupCable::IsEditControl(int nID) const {
 
 // ---- data exchange ----
 
-bool CSetupCable::UpdateData(bool bSaveAndValidate) {
-    ReentryGuard exchanging(m_bExchanging);
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    exchanging.End();
-    return !dx.Failed();
-}
-
 void CSetupCable::DoDataExchange(CDataExchange* pDX) {
-    for (const PulseField& f : kPulseFields) {
-        DDX_Text(pDX, f.id, (this->*f.view)[f.n]);
-        DDV_MinMaxDouble(pDX, (this->*f.view)[f.n], f.range.lo, f.range.hi);
-    }
-    for (const Field& f : kFields) {
-        DDX_Text(pDX, f.id, this->*f.view);
-        DDV_MinMaxDouble(pDX, this->*f.view, f.range.lo, f.range.hi);
-    }
-    for (int e = 0; e < kCableElectrodeCount; ++e) {
-        DDX_TextDecimals(pDX, IDC_CABLE_ELECTRODE1 + e, m_dElectrode[e], 1);
-        DDV_MinMaxDouble(pDX, m_dElectrode[e], CableLimits::kElectrode.lo,
-                         CableLimits::kElectrode.hi);
+    CVoltarisBaseView::DoDataExchange(pDX);
+    ExchangeFields(pDX, kFields, CableData());
+    for (int e = 0; e < kCableElectrodeCount; ++e)
         DDX_Check(pDX, IDC_CABLE_SWITCH1 + e, m_bSwitch[e]);
-    }
 }
 
 void CSetupCable::CopyFromData() {
     CCableData* d = CableData();
     if (!d) return;
-    for (const PulseField& f : kPulseFields)
-        (this->*f.view)[f.n] = (d->*f.data)[f.n];
-    for (const Field& f : kFields)
-        this->*f.view = d->*f.data;
+    CopyFields(kFields, d);
     for (int e = 0; e < kCableElectrodeCount; ++e) {
-        m_dElectrode[e] = d->m_dElectrode[e];
         m_bSwitch[e] = d->m_bTraceShown[e + 1] ? 1 : 0;
         m_bEdited[e] = false;
     }
@@ -430,54 +337,11 @@ void CSetupCable::OnTextEdited(int nID) {
 
 bool CSetupCable::StoreField(int nID) {
     CCableData* d = CableData();
-    if (!d || m_bExchanging) return false;
-    ReentryGuard exchanging(m_bExchanging);
-    CDataExchange dx(this, true);
+    const DataField<CCableData>* f = FindField(kFields, nID);
+    if (!d || !f || m_bExchanging) return false;
     bool changed = false;
-    if (IsElectrode(nID)) {
-        const int e = nID - IDC_CABLE_ELECTRODE1;
-        double v = m_dElectrode[e];
-        DDX_TextDecimals(&dx, nID, v, 1);
-        DDV_MinMaxDouble(&dx, v, CableLimits::kElectrode.lo, CableLimits::kElectrode.hi);
-        if (!dx.Failed()) {
-            m_dElectrode[e] = v;
-            changed = d->m_dElectrode[e] != v;
-            d->m_dElectrode[e] = v;
-            m_bEdited[e] = false;
-        }
-    } else {
-        bool found = false;
-        for (const PulseField& f : kPulseFields)
-            if (f.id == nID) {
-                found = true;
-                double v = (this->*f.view)[f.n];
-                DDX_Text(&dx, nID, v);
-                DDV_MinMaxDouble(&dx, v, f.range.lo, f.range.hi);
-                if (!dx.Failed()) {
-                    (this->*f.view)[f.n] = v;
-                    changed = (d->*f.data)[f.n] != v;
-                    (d->*f.data)[f.n] = v;
-                }
-            }
-        for (const Field& f : kFields)
-            if (f.id == nID) {
-                found = true;
-                double v = this->*f.view;
-                DDX_Text(&dx, nID, v);
-                DDV_MinMaxDouble(&dx, v, f.range.lo, f.range.hi);
-                if (!dx.Failed()) {
-                    this->*f.view = v;
-                    changed = d->*f.data != v;
-                    d->*f.data = v;
-                }
-            }
-        if (!found) {
-            return false;
-        }
-    }
-    exchanging.End();
-    if (dx.Failed()) return false;
-    if (changed && Doc()) Doc()->SetModifiedFlag();
+    if (!StoreDataField(*f, *d, &changed)) return false;
+    if (IsElectrode(nID)) m_bEdited[nID - IDC_CABLE_ELECTRODE1] = false;
     if (IsSpecific(nID)) {
         AfterSpecificStore();
     } else if (nID == IDC_CABLE_DISPLAY_LENGTH) {
@@ -496,27 +360,21 @@ void CSetupCable::AfterSpecificStore() {
 }
 
 void CSetupCable::AfterDisplayLengthStore() {
-    if (CCableData* d = CableData()) m_dDisplayLength = d->m_dDisplayLength;
     for (bool& b : m_bEdited)
         b = false;
     RepaintElectrodes();
     PlaceSpaceConstantMarker();
     // Only this field: another may hold text being typed.
-    ReentryGuard exchanging(m_bExchanging);
-    CDataExchange dx(this, false);
-    DDX_Text(&dx, IDC_CABLE_DISPLAY_LENGTH, m_dDisplayLength);
+    if (CCableData* d = CableData()) ShowField(IDC_CABLE_DISPLAY_LENGTH, *d);
 }
 
-bool CSetupCable::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && !m_bExchanging) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        // Leaving the window (or opening a menu) is not leaving the field.
-        if (edit && !edit->isReadOnly() && edit->isVisible() &&
-            why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            StoreField(ControlID(edit));
+void CSetupCable::ShowField(int nID, CCableData& d) {
+    ReentryGuard exchanging(m_bExchanging);
+    CDataExchange dx(this, false);
+    if (const DataField<CCableData>* f = FindField(kFields, nID)) {
+        CopyField(*f, d);
+        ExchangeFieldCopy(&dx, *f, d);
     }
-    return CVoltarisBaseView::eventFilter(watched, e);
 }
 
 // ---- configuration, hints ----
@@ -652,11 +510,11 @@ int CSetupCable::MarkerX() const {
 }
 
 void CSetupCable::RepaintElectrodes() {
-    update(ToQ(m_rcElectrodeArea).adjusted(-6, 0, 6, 1));
+    update(QRectOf(m_rcElectrodeArea).adjusted(-6, 0, 6, 1));
 }
 
 void CSetupCable::RepaintSpaceConstant() {
-    update(ToQ(m_rcSpaceArea).adjusted(-2, -2, 2, 2));
+    update(QRectOf(m_rcSpaceArea).adjusted(-2, -2, 2, 2));
 }
 
 void CSetupCable::OnDraw(CDC* pDC) {
@@ -673,8 +531,8 @@ void CSetupCable::OnDraw(CDC* pDC) {
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(kBlack);
     pDC->Polygon(m_panel);
-    pDC->FillSolidRect(ToQ(m_rcStimulusGroup), shared);
-    pDC->FillSolidRect(ToQ(m_rcElectrodeGroup), shared);
+    pDC->FillSolidRect(QRectOf(m_rcStimulusGroup), shared);
+    pDC->FillSolidRect(QRectOf(m_rcElectrodeGroup), shared);
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
     pDC->TextOut(Px(8), Px(3), "Stimulus and Recording");
 
@@ -705,7 +563,7 @@ void CSetupCable::OnDraw(CDC* pDC) {
     pDC->LineTo(m_rcAxon.left, m_rcAxon.bottom);
     // The stimulating electrode.
     const int axonMid = (m_rcAxon.top + m_rcAxon.bottom) / 2;
-    const LogPen green{PS_SOLID, 2, kGreen};
+    const LogPen green{PS_SOLID, 2, kDarkGreen};
     pDC->SelectPen(green);
     pDC->MoveTo(m_injected.x(), m_injected.y());
     pDC->LineTo(m_x0, axonMid);
@@ -713,7 +571,7 @@ void CSetupCable::OnDraw(CDC* pDC) {
     // 3. The space-constant marker.
     const int mx = MarkerX();
     if (mx >= 0 && m_markerAnchor.x() > 0) {
-        pDC->SelectPen(LogPen{PS_SOLID, 1, kGreen});
+        pDC->SelectPen(LogPen{PS_SOLID, 1, kDarkGreen});
         pDC->MoveTo(m_markerAnchor.x(), m_markerAnchor.y());
         pDC->LineTo(mx, m_markerAnchor.y());
         pDC->LineTo(mx, m_rcAxon.bottom);
@@ -727,7 +585,7 @@ void CSetupCable::OnDraw(CDC* pDC) {
 
     // 4. The strokes beside Ri, Rm and Cm.
     pDC->SelectPen(LogPen{PS_SOLID, 1, kDarkRed});
-    auto frameRect = [this](int id) { return Ctrl(id) ? ToC(Ctrl(id)->geometry()) : CRect(); };
+    auto frameRect = [this](int id) { return Ctrl(id) ? CRectOf(Ctrl(id)->geometry()) : CRect(); };
     if (d && d->m_bShow[CABLE_GROUP_SPECIFIC]) {
         const CRect ri = frameRect(IDC_CABLE_FRAME_RI);
         std::vector<QPoint> zig{QPoint(ri.left, (ri.top + ri.bottom) / 2)};
@@ -849,29 +707,11 @@ void CSetupCable::DragElectrode(int e, const QPoint& start) {
     if (!released) return;
     const double distance = DistanceAtX(x);
     if (distance != d->m_dElectrode[e] && Doc()) Doc()->SetModifiedFlag();
-    d->m_dElectrode[e] = m_dElectrode[e] = distance;
-    ReentryGuard exchanging(m_bExchanging);
-    CDataExchange dx(this, false);
-    DDX_TextDecimals(&dx, IDC_CABLE_ELECTRODE1 + e, m_dElectrode[e], 1);
-    exchanging.End();
+    d->m_dElectrode[e] = distance;
+    ShowField(IDC_CABLE_ELECTRODE1 + e, *d);
     RepaintElectrodes();
 }
 
 void CSetupCable::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu menu(this);
-    const std::pair<const char*, UINT> entries[] = {{"&Configure view...", ID_VIEW_CONFIGURE},
-                                                    {"&Add annotation", ID_ANNOTATION_ADD},
-                                                    {"&Del annotation", ID_ANNOTATION_DEL},
-                                                    {"De&l all annotations", ID_ANNOTATION_DELALL}};
-    for (auto [text, id] : entries) {
-        QAction* a = menu.addAction(text);
-        CmdUI ui(id);
-        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
-        a->setEnabled(ui.m_enabled);
-        connect(a, &QAction::triggered, this, [id = id] {
-            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
-        });
-    }
-    const Lifetime::ModalScope modal; // the menu is this view's child
-    menu.exec(e->globalPos());
+    ShowSetupMenu(e);
 }

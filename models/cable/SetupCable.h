@@ -80,12 +80,11 @@ public:
     bool IsEditControl(int nID) const override;
     void ApplyViewConfiguration() override;
 
-    bool UpdateData(bool bSaveAndValidate = true);
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
 
     // Validates one field and stores it into the model data; false (after
     // its message, the focus back on it) when it is refused.
-    bool StoreField(int nID);
+    bool StoreField(int nID) override;
     void PlaceSpaceConstantMarker();
     void OnStart();
 
@@ -104,20 +103,11 @@ public:
     // Where the marker line meets the axon; -1 when no line is drawn.
     int MarkerX() const;
 
-    // Form fields, in the order of the form.
-    double m_dAmp[2] = {1.0, 1.0};
-    double m_dCm = 1.0;
-    double m_dDelay[2] = {2.0, 12.0};
-    double m_dDiameter = 20.0;
-    double m_dDur[2] = {5.0, 5.0};
-    double m_dDisplayLength = 5.0;
-    double m_dRi = 0.1;
-    double m_dRm = 10.0;
-    double m_dElectrode[kCableElectrodeCount] = {0, 1, 2, 3, 4};
+    // The electrodes' switches as the form shows them (the base view keeps
+    // the edits' copies).
     int m_bSwitch[kCableElectrodeCount] = {1, 1, 1, 1, 1};
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
@@ -135,14 +125,14 @@ private:
     void AfterDisplayLengthStore();
     void RepaintElectrodes();
     void RepaintSpaceConstant();
-    void ShowCtrl(int nID, bool bShow);
-    QWidget* Ctrl(int nID) const;
+    // Shows one field only, its copy taken from the model: another may hold
+    // text being typed.
+    void ShowField(int nID, CCableData& d);
     int ElectrodeAt(const QPoint& pt) const;
     void DragElectrode(int e, const QPoint& start);
 
     bool m_bEdited[kCableElectrodeCount] = {};
     bool m_bStale = false;
-    bool m_bExchanging = false;
     int m_nDragged = -1;
     // Geometry, from the form's hidden frames.
     CRect m_rcStimulusGroup, m_rcElectrodeGroup, m_rcAxon, m_rcCap;

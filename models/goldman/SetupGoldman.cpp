@@ -1,13 +1,11 @@
 #include "models/goldman/SetupGoldman.h"
 
 #include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,100 +23,33 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Lifetime.h"
-#include "platform/ui/MdiFrame.h"
 #include "platform/ui/Resources.h"
 
 namespace {
+using namespace Form;
 
-// Dialog units to pixels: two pixels per unit both ways.
-constexpr int Px(int du) {
-    return 2 * du;
-}
 // The form's layout, lifted by a few units so that the scale fits the pane.
 constexpr int kLift = 6;
 QRect DU(int x, int y, int w, int h) {
     return QRect(Px(x), Px(y - kLift), Px(w), Px(h));
 }
-QRect ToQ(const CRect& r) {
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
-CRect ToC(const QRect& r) {
-    return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-}
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kCyan = RGB(0, 255, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-enum class Kind { Concentration, Permeability, Temperature };
-
-// One integer field of the form: its spin, the view's copy, the model
-// member, its range (the spin's too).
-struct Field {
-    int id;
-    int spin;
-    int CSetupGoldman::*view;
-    double CGoldmanData::*data;
-    Kind kind;
-    int lo, hi;
-};
-
-const Field kFields[] = {
-    {IDC_GS_PCL, IDC_GS_SPIN_PCL, &CSetupGoldman::m_nPCl, &CGoldmanData::m_dPCl, Kind::Permeability,
-     0, 1000},
-    {IDC_GS_PK, IDC_GS_SPIN_PK, &CSetupGoldman::m_nPK, &CGoldmanData::m_dPK, Kind::Permeability, 1,
-     1000},
-    {IDC_GS_PNA, IDC_GS_SPIN_PNA, &CSetupGoldman::m_nPNa, &CGoldmanData::m_dPNa, Kind::Permeability,
-     0, 1000},
-    {IDC_GS_TEMPERATURE, IDC_GS_SPIN_TEMPERATURE, &CSetupGoldman::m_nTemperature,
-     &CGoldmanData::m_dTemperature, Kind::Temperature, 0, 35},
+// The whole-number fields of the form: a permeability shown as a percentage
+// of the stored fraction, the others as their whole part.
+const DataField<CGoldmanData> kFields[] = {
+    {{IDC_GS_PCL, 0, 1000, 100, -1, true}, &CGoldmanData::m_dPCl},
+    {{IDC_GS_PK, 1, 1000, 100, -1, true}, &CGoldmanData::m_dPK},
+    {{IDC_GS_PNA, 0, 1000, 100, -1, true}, &CGoldmanData::m_dPNa},
+    {{IDC_GS_TEMPERATURE, 0, 35, 1, -1, true}, &CGoldmanData::m_dTemperature},
     // Internal chloride keeps the range of its spin: 0 or below would be
     // the logarithm of nothing.
-    {IDC_GS_CL_IN, IDC_GS_SPIN_CL_IN, &CSetupGoldman::m_nClIn, &CGoldmanData::m_dClIn,
-     Kind::Concentration, 1, 1000},
-    {IDC_GS_CL_OUT, IDC_GS_SPIN_CL_OUT, &CSetupGoldman::m_nClOut, &CGoldmanData::m_dClOut,
-     Kind::Concentration, 1, 1000},
-    {IDC_GS_K_IN, IDC_GS_SPIN_K_IN, &CSetupGoldman::m_nKIn, &CGoldmanData::m_dKIn,
-     Kind::Concentration, 1, 1000},
-    {IDC_GS_K_OUT, IDC_GS_SPIN_K_OUT, &CSetupGoldman::m_nKOut, &CGoldmanData::m_dKOut,
-     Kind::Concentration, 1, 1000},
-    {IDC_GS_NA_IN, IDC_GS_SPIN_NA_IN, &CSetupGoldman::m_nNaIn, &CGoldmanData::m_dNaIn,
-     Kind::Concentration, 1, 1000},
-    {IDC_GS_NA_OUT, IDC_GS_SPIN_NA_OUT, &CSetupGoldman::m_nNaOut, &CGoldmanData::m_dNaOut,
-     Kind::Concentration, 1, 1000},
+    {{IDC_GS_CL_IN, 1, 1000, 1, -1, true}, &CGoldmanData::m_dClIn},
+    {{IDC_GS_CL_OUT, 1, 1000, 1, -1, true}, &CGoldmanData::m_dClOut},
+    {{IDC_GS_K_IN, 1, 1000, 1, -1, true}, &CGoldmanData::m_dKIn},
+    {{IDC_GS_K_OUT, 1, 1000, 1, -1, true}, &CGoldmanData::m_dKOut},
+    {{IDC_GS_NA_IN, 1, 1000, 1, -1, true}, &CGoldmanData::m_dNaIn},
+    {{IDC_GS_NA_OUT, 1, 1000, 1, -1, true}, &CGoldmanData::m_dNaOut},
 };
-
-const Field* FindField(int id) {
-    for (const Field& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
-}
-
-// What the form shows of a model value: a permeability as the nearest whole
-// percentage (so that a stored percentage comes back as itself), the others
-// as their whole part.
-int Shown(const Field& f, double v) {
-    if (!std::isfinite(v)) return 0;
-    const double shown = f.kind == Kind::Permeability ? std::round(v * 100.0) : std::trunc(v);
-    return int(std::clamp(shown, -1e9, 1e9));
-}
-
-void SetColours(QWidget* w, COLORREF text, COLORREF back) {
-    if (!w) return;
-    QPalette pal = w->palette();
-    const QColor t = ToQColor(text), b = ToQColor(back);
-    pal.setColor(QPalette::Text, t);
-    pal.setColor(QPalette::WindowText, t);
-    pal.setColor(QPalette::ButtonText, t);
-    pal.setColor(QPalette::Base, b);
-    pal.setColor(QPalette::Window, b);
-    w->setPalette(pal);
-    if (!qobject_cast<QLineEdit*>(w)) w->setAutoFillBackground(true);
-}
 
 QImage ThermometerPicture(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -150,10 +81,6 @@ CSetupGoldman::~CSetupGoldman() {
 
 CGoldmanData* CSetupGoldman::GoldmanData() const {
     return dynamic_cast<CGoldmanData*>(Data());
-}
-
-QWidget* CSetupGoldman::Ctrl(int nID) const {
-    return FindControl(this, nID);
 }
 
 CSpinButton* CSetupGoldman::Spin(int nID) const {
@@ -188,23 +115,20 @@ void CSetupGoldman::CreateForm() {
     area->setGeometry(DU(2, 142, 296, 66));
     area->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto label = [this](int id, const QString& text, QRect r) {
-        auto* l = SetControlID(new QLabel(text, this), id);
-        l->setGeometry(r);
-        return l;
-    };
+    auto label = [this](int id, const QString& text, QRect r) { return AddLabel(id, text, r); };
     auto edit = [this](int id, QRect r) {
-        auto* e = SetControlID(new QLineEdit(this), id);
-        e->setGeometry(r);
+        QLineEdit* e = AddEdit(id, r);
         e->setAlignment(Qt::AlignRight);
-        e->installEventFilter(this);
         return e;
     };
+    // A spin steps its buddy within the buddy's range and stores it.
     auto spin = [this](int id, QLineEdit* buddy, QRect r) {
         auto* s = SetControlID(new CSpinButton(this), id);
         s->setGeometry(r);
         s->SetBuddy(buddy);
         const int buddyId = ControlID(buddy);
+        if (const DataField<CGoldmanData>* f = FindField(kFields, buddyId))
+            s->SetRange(int(f->lo), int(f->hi));
         s->SetOnStep([this, buddyId] { StoreField(buddyId); });
         return s;
     };
@@ -276,19 +200,19 @@ void CSetupGoldman::CreateForm() {
 
 void CSetupGoldman::ApplyColours() {
     for (int id : {IDC_GS_K_OUT, IDC_GS_NA_OUT, IDC_GS_CL_OUT, IDC_GS_TEMPERATURE})
-        SetColours(Ctrl(id), kRed, kCyan);
+        SetControlColours(Ctrl(id), kRed, kCyan);
     for (int id : {IDC_GS_K_IN, IDC_GS_NA_IN, IDC_GS_CL_IN})
-        SetColours(Ctrl(id), kRed, kGreen);
+        SetControlColours(Ctrl(id), kRed, kGreen);
     for (int id : {IDC_GS_PK, IDC_GS_PNA, IDC_GS_PCL})
-        SetColours(Ctrl(id), kRed, kWhite);
+        SetControlColours(Ctrl(id), kRed, kWhite);
     for (int id : {IDC_GS_E_CL, IDC_GS_E_K, IDC_GS_E_NA, IDC_GS_VM})
-        SetColours(Ctrl(id), kBlack, kWhite);
+        SetControlColours(Ctrl(id), kBlack, kWhite);
     for (int id : {IDC_GS_K_LABEL, IDC_GS_NA_LABEL, IDC_GS_CL_LABEL, IDC_GS_TEMP_LABEL})
-        SetColours(Ctrl(id), kBlack, kCyan);
+        SetControlColours(Ctrl(id), kBlack, kCyan);
     for (int id :
          {IDC_GS_PK_LABEL, IDC_GS_PNA_LABEL, IDC_GS_PCL_LABEL, IDC_GS_PERM_NOTE, IDC_GS_CL_GROUP,
           IDC_GS_REGULATED, IDC_GS_PASSIVE, IDC_GS_SCALE_TOP, IDC_GS_SCALE_BOTTOM})
-        SetColours(Ctrl(id), kBlack, kWhite);
+        SetControlColours(Ctrl(id), kBlack, kWhite);
 }
 
 void CSetupGoldman::OnInitialUpdate() {
@@ -296,7 +220,7 @@ void CSetupGoldman::OnInitialUpdate() {
     CVoltarisBaseView::OnInitialUpdate();
     auto take = [this](int id, CRect* r) {
         if (QWidget* w = Ctrl(id)) {
-            *r = ToC(w->geometry());
+            *r = CRectOf(w->geometry());
             delete w;
         }
     };
@@ -318,9 +242,7 @@ void CSetupGoldman::OnInitialUpdate() {
     takePoint(IDC_GS_CONC_HEADING, &m_ptConcHeading);
     takePoint(IDC_GS_TEMP_HEADING, &m_ptTempHeading);
     takePoint(IDC_GS_PERM_HEADING, &m_ptPermHeading);
-    if (QWidget* area = Ctrl(IDC_GS_SCALE_AREA)) m_rcScaleArea = ToC(area->geometry());
-    for (const Field& f : kFields)
-        if (CSpinButton* s = Spin(f.spin)) s->SetRange(f.lo, f.hi);
+    if (QWidget* area = Ctrl(IDC_GS_SCALE_AREA)) m_rcScaleArea = CRectOf(area->geometry());
     m_bInitialised = true;
     OnUpdate(nullptr, HINT_REFRESH, nullptr);
     if (FrameWnd* frame = GetParentFrame()) frame->setWindowTitle("Setup");
@@ -332,63 +254,24 @@ bool CSetupGoldman::IsEditControl(int nID) const {
 
 // ---- exchange and storing ----
 
-void CSetupGoldman::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-}
-
 void CSetupGoldman::DoDataExchange(CDataExchange* pDX) {
+    CVoltarisBaseView::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_GS_REGULATED, m_nClMode);
     DDX_TextDecimals(pDX, IDC_GS_E_CL, m_dECl, 2);
     DDX_TextDecimals(pDX, IDC_GS_E_K, m_dEK, 2);
     DDX_TextDecimals(pDX, IDC_GS_E_NA, m_dENa, 2);
     DDX_TextDecimals(pDX, IDC_GS_VM, m_dVm, 2);
-    for (const Field& f : kFields) {
-        DDX_Text(pDX, f.id, this->*f.view);
-        DDV_MinMaxInt(pDX, this->*f.view, f.lo, f.hi);
-    }
+    ExchangeFields(pDX, kFields, GoldmanData());
 }
 
 bool CSetupGoldman::StoreField(int nID) {
-    const Field* f = FindField(nID);
+    const DataField<CGoldmanData>* f = FindField(kFields, nID);
     CGoldmanData* d = GoldmanData();
     if (!f || !d) return true;
-    // What the form shows, left unchanged, keeps the model's exact value (a
-    // computed internal chloride, even below 1 mM; a permeability of 0.285).
-    if (auto* e = qobject_cast<QLineEdit*>(Ctrl(nID));
-        e && e->text().trimmed() == QString::number(this->*f->view)) {
-        m_pRefused = nullptr;
-        return true;
-    }
-    m_bStoring = true;
-    CDataExchange dx(this, true);
-    int v = this->*f->view;
-    DDX_Text(&dx, nID, v);
-    DDV_MinMaxInt(&dx, v, f->lo, f->hi);
-    m_bStoring = false;
-    if (dx.Failed()) {
-        m_pRefused = dx.LastControl();
-        return false;
-    }
-    m_pRefused = nullptr;
-    if (v == this->*f->view) return true;
-    this->*f->view = v;
-    d->*f->data = f->kind == Kind::Permeability ? v / 100.0 : double(v);
-    if (CVoltarisDoc* doc = Doc()) doc->SetModifiedFlag();
-    d->Calculate();
+    bool changed = false;
+    if (!StoreDataField(*f, *d, &changed)) return false;
+    if (changed) d->Calculate();
     return true;
-}
-
-bool CSetupGoldman::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && !m_bStoring) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        // Leaving the window (or opening a menu) is not leaving the field.
-        if (edit && !edit->isReadOnly() && edit->isVisible() &&
-            why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            StoreField(ControlID(edit));
-    }
-    return CVoltarisBaseView::eventFilter(watched, e);
 }
 
 void CSetupGoldman::OnChlorideRadio(int nMode) {
@@ -436,8 +319,7 @@ void CSetupGoldman::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     if (!d) return;
     m_nClMode = d->m_nClMode;
     m_dECl = d->m_dECl, m_dEK = d->m_dEK, m_dENa = d->m_dENa, m_dVm = d->m_dVm;
-    for (const Field& f : kFields)
-        this->*f.view = Shown(f, d->*f.data);
+    CopyFields(kFields, d);
 
     const double e[] = {m_dENa, m_dEK, m_dECl};
     const auto any = [&e](auto pred) { return std::any_of(std::begin(e), std::end(e), pred); };
@@ -453,7 +335,7 @@ void CSetupGoldman::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         bottom->setText(QString("%1 mV").arg(int(m_dScaleBottom)));
     CRect area = m_rcScaleArea;
     area.DeflateRect(1, 1, 1, 1);
-    update(ToQ(area));
+    update(QRectOf(area));
     ApplyIonConfiguration();
     PlaceDisplays();
     m_pRefused = nullptr;
@@ -527,10 +409,6 @@ void CSetupGoldman::PlaceDisplays() {
     if (QWidget* vm = Ctrl(IDC_GS_VM)) vm->move(ScaleX(m_dVm) + 3, above - vm->height());
 }
 
-void CSetupGoldman::ShowCtrl(int nID, bool bShow) {
-    if (QWidget* w = Ctrl(nID)) w->setVisible(bShow);
-}
-
 void CSetupGoldman::ApplyIonConfiguration() {
     CGoldmanData* d = GoldmanData();
     if (!d) return;
@@ -583,7 +461,7 @@ void CSetupGoldman::OnDraw(CDC* pDC) {
     const LogBrush oldBrush = pDC->SelectBrush(LogBrush{false, kCyan});
 
     // 1. The bath with its walls, the cell, the blocks, the electrode.
-    pDC->FillSolidRect(ToQ(m_rcBath), kCyan);
+    pDC->FillSolidRect(QRectOf(m_rcBath), kCyan);
     const int rise = m_rcBath.Height() / 6;
     pDC->Polyline({QPoint(m_rcBath.left, m_rcBath.top - rise),
                    QPoint(m_rcBath.left, m_rcBath.bottom), QPoint(m_rcBath.right, m_rcBath.bottom),
@@ -668,20 +546,5 @@ void CSetupGoldman::OnDraw(CDC* pDC) {
 }
 
 void CSetupGoldman::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu menu(this);
-    const std::pair<const char*, UINT> entries[] = {{"&Configure view...", ID_VIEW_CONFIGURE},
-                                                    {"&Add annotation", ID_ANNOTATION_ADD},
-                                                    {"&Del annotation", ID_ANNOTATION_DEL},
-                                                    {"De&l all annotations", ID_ANNOTATION_DELALL}};
-    for (auto [text, id] : entries) {
-        QAction* a = menu.addAction(text);
-        CmdUI ui(id);
-        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
-        a->setEnabled(ui.m_enabled);
-        connect(a, &QAction::triggered, this, [id = id] {
-            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
-        });
-    }
-    const Lifetime::ModalScope modal; // the menu is this view's child
-    menu.exec(e->globalPos());
+    ShowSetupMenu(e);
 }

@@ -84,14 +84,13 @@ public:
     bool IsEditControl(int nID) const override;
 
     void ApplyIonConfiguration();
-    // members -> controls only: the fields are read and checked one at a
-    // time, as each is left (StoreField).
-    void UpdateData(bool bSaveAndValidate = false);
-    void DoDataExchange(CDataExchange* pDX);
+    // Shown only (UpdateData(false)): the fields are read and checked one at
+    // a time, as each is left (StoreField).
+    void DoDataExchange(CDataExchange* pDX) override;
     // Checks the field against its range and stores it into the model data
     // when it changed; false (after the message, the focus back on it) when
     // it is refused.
-    bool StoreField(int nID);
+    bool StoreField(int nID) override;
     void OnChlorideRadio(int nMode);
     void OnConfigureView();
     void OnGraph();
@@ -102,9 +101,6 @@ public:
 
     int m_nClMode = 0;
     double m_dECl = 0, m_dEK = 0, m_dENa = 0, m_dVm = 0;
-    int m_nPCl = 45, m_nPK = 100, m_nPNa = 4;
-    int m_nTemperature = 0;
-    int m_nClIn = 0, m_nClOut = 0, m_nKIn = 0, m_nKOut = 0, m_nNaIn = 0, m_nNaOut = 0;
     double m_dScaleTop = 100.0, m_dScaleBottom = -100.0;
 
     CRect m_rcBath, m_rcCell, m_rcConcBlock, m_rcTempBlock, m_rcElectrode, m_rcPermBlock, m_rcLead1,
@@ -115,19 +111,12 @@ public:
     QRect m_rcEqLabel[3];
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void CreateForm();
     void ApplyColours();
     void PlaceDisplays();
-    void ShowCtrl(int nID, bool bShow);
-    QWidget* Ctrl(int nID) const;
-    int* FieldOf(int nID);
 
-    bool m_bStoring = false;
     bool m_bInitialised = false;
-    // A field refused as it lost the focus to a radio: the click is undone.
-    QWidget* m_pRefused = nullptr;
 };

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadioButton>
@@ -26,11 +25,10 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Lifetime.h"
-#include "platform/ui/MdiFrame.h"
 #include "platform/ui/Resources.h"
 
 namespace {
+using namespace Form;
 
 // Update hint of the Results view: the stimulus and clamp values changed.
 constexpr long kHintProtocol = 4;
@@ -38,7 +36,6 @@ constexpr long kHintProtocol = 4;
 // Dialog units to pixels. The form is drawn in dialog units (two pixels
 // each), compressed so that the whole of it fits the Setup pane at the
 // start-up size of the main window.
-constexpr int Px(int du) { return 2 * du; }
 constexpr double kFormScaleX = 0.83, kFormScaleY = 0.86;
 int SX(int du) {
     return int(std::lround(Px(du) * kFormScaleX));
@@ -55,68 +52,45 @@ CRect CDU(int x, int y, int w, int h) {
 QPoint At(int x, int y) {
     return QPoint(SX(x), SY(y));
 }
-QRect ToQ(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-CRect ToC(const QRect& r) { return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1); }
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kCyan = RGB(0, 255, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kLightYellow = RGB(255, 255, 128);
-
-COLORREF SharedColour() {
-    if (CVoltarisApp* app = VoltarisApp()) return FromQColor(app->m_formBrush.color());
-    return RGB(230, 230, 230);
-}
-
-// One double edit of the form: the view's copy, the model member, its range.
-struct DoubleField {
-    int id;
-    double CSetupHH::*view;
-    double CHHData::*data;
-    double lo, hi;
-};
-
-const DoubleField kDoubleFields[] = {
-    {IDC_HH_STIM_AMP1, &CSetupHH::m_dStimAmp1, &CHHData::m_dStimAmp1, -1000, 1000},
-    {IDC_HH_STIM_AMP2, &CSetupHH::m_dStimAmp2, &CHHData::m_dStimAmp2, -1000, 1000},
-    {IDC_HH_STIM_DUR1, &CSetupHH::m_dStimDur1, &CHHData::m_dStimDur1, 0, 10000},
-    {IDC_HH_STIM_DUR2, &CSetupHH::m_dStimDur2, &CHHData::m_dStimDur2, 0, 10000},
-    {IDC_HH_STIM_RAMP1, &CSetupHH::m_dStimRamp1, &CHHData::m_dStimRamp1, 0, 10000},
-    {IDC_HH_STIM_RAMP2, &CSetupHH::m_dStimRamp2, &CHHData::m_dStimRamp2, 0, 1000},
-    {IDC_HH_STIM_DELAY1, &CSetupHH::m_dStimDelay1, &CHHData::m_dStimDelay1, 0, 10000},
-    {IDC_HH_STIM_DELAY2, &CSetupHH::m_dStimDelay2, &CHHData::m_dStimDelay2, 0, 1000},
-    {IDC_HH_HOLD_POT, &CSetupHH::m_dHoldPot, &CHHData::m_dHoldPot, -200, 200},
-    {IDC_HH_HOLD_DUR, &CSetupHH::m_dHoldDur, &CHHData::m_dHoldDur, 0, 10000},
-    {IDC_HH_CLAMP1_POT, &CSetupHH::m_dClampPot1, &CHHData::m_dClampPot1, -200, 200},
-    {IDC_HH_CLAMP1_DUR, &CSetupHH::m_dClampDur1, &CHHData::m_dClampDur1, 0, 10000},
-    {IDC_HH_CLAMP1_RAMP, &CSetupHH::m_dClampRamp1, &CHHData::m_dClampRamp1, 0, 10000},
-    {IDC_HH_CLAMP2_POT, &CSetupHH::m_dClampPot2, &CHHData::m_dClampPot2, -200, 200},
-    {IDC_HH_CLAMP2_DUR, &CSetupHH::m_dClampDur2, &CHHData::m_dClampDur2, 0, 10000},
-    {IDC_HH_CLAMP2_RAMP, &CSetupHH::m_dClampRamp2, &CHHData::m_dClampRamp2, 0, 10000},
-    {IDC_HH_INTERVAL, &CSetupHH::m_dClampInterval, &CHHData::m_dClampInterval, 0, 10000},
-    {IDC_HH_TEMPERATURE, &CSetupHH::m_dTemperature, &CHHData::m_dTemperature, 0, 30},
-    {IDC_HH_K_OUT, &CSetupHH::m_dKOut, &CHHData::m_dKOut, 0.01, 1000},
-    {IDC_HH_NA_OUT, &CSetupHH::m_dNaOut, &CHHData::m_dNaOut, 0.01, 1000},
-    {IDC_HH_K_IN, &CSetupHH::m_dKIn, &CHHData::m_dKIn, 0.01, 1000},
-    {IDC_HH_NA_IN, &CSetupHH::m_dNaIn, &CHHData::m_dNaIn, 0.01, 1000},
-    {IDC_HH_CAPACITANCE, &CSetupHH::m_dCapacitance, &CHHData::m_dCapacitance, 0.01, 100},
-    {IDC_HH_LEAK, &CSetupHH::m_dLeakCond, &CHHData::m_dLeakCond, 0, 10},
-    {IDC_HH_MAX_NA, &CSetupHH::m_dMaxNaCond, &CHHData::m_dMaxNaCond, 0, 1000},
-    {IDC_HH_MAX_K, &CSetupHH::m_dMaxKCond, &CHHData::m_dMaxKCond, 0, 1000},
-};
 constexpr int kPatchMax = 1000;
 
-const DoubleField* FindDoubleField(int id) {
-    for (const DoubleField& f : kDoubleFields)
-        if (f.id == id) return &f;
-    return nullptr;
-}
+// The edits of the form, in the order of its exchange.
+const DataField<CHHData> kFields[] = {
+    {{IDC_HH_STIM_AMP1, -1000, 1000}, &CHHData::m_dStimAmp1},
+    {{IDC_HH_STIM_AMP2, -1000, 1000}, &CHHData::m_dStimAmp2},
+    {{IDC_HH_STIM_DUR1, 0, 10000}, &CHHData::m_dStimDur1},
+    {{IDC_HH_STIM_DUR2, 0, 10000}, &CHHData::m_dStimDur2},
+    {{IDC_HH_STIM_RAMP1, 0, 10000}, &CHHData::m_dStimRamp1},
+    {{IDC_HH_STIM_RAMP2, 0, 1000}, &CHHData::m_dStimRamp2},
+    {{IDC_HH_STIM_DELAY1, 0, 10000}, &CHHData::m_dStimDelay1},
+    {{IDC_HH_STIM_DELAY2, 0, 1000}, &CHHData::m_dStimDelay2},
+    {{IDC_HH_HOLD_POT, -200, 200}, &CHHData::m_dHoldPot},
+    {{IDC_HH_HOLD_DUR, 0, 10000}, &CHHData::m_dHoldDur},
+    {{IDC_HH_CLAMP1_POT, -200, 200}, &CHHData::m_dClampPot1},
+    {{IDC_HH_CLAMP1_DUR, 0, 10000}, &CHHData::m_dClampDur1},
+    {{IDC_HH_CLAMP1_RAMP, 0, 10000}, &CHHData::m_dClampRamp1},
+    {{IDC_HH_CLAMP2_POT, -200, 200}, &CHHData::m_dClampPot2},
+    {{IDC_HH_CLAMP2_DUR, 0, 10000}, &CHHData::m_dClampDur2},
+    {{IDC_HH_CLAMP2_RAMP, 0, 10000}, &CHHData::m_dClampRamp2},
+    {{IDC_HH_INTERVAL, 0, 10000}, &CHHData::m_dClampInterval},
+    {{IDC_HH_PATCH_COUNT, 0, kPatchMax, 1, -1, true}, &CHHData::m_nPatchChannels},
+    {{IDC_HH_TEMPERATURE, 0, 30}, &CHHData::m_dTemperature},
+    {{IDC_HH_K_OUT, 0.01, 1000}, &CHHData::m_dKOut},
+    {{IDC_HH_NA_OUT, 0.01, 1000}, &CHHData::m_dNaOut},
+    {{IDC_HH_K_IN, 0.01, 1000}, &CHHData::m_dKIn},
+    {{IDC_HH_NA_IN, 0.01, 1000}, &CHHData::m_dNaIn},
+    {{IDC_HH_CAPACITANCE, 0.01, 100}, &CHHData::m_dCapacitance},
+    {{IDC_HH_LEAK, 0, 10}, &CHHData::m_dLeakCond},
+    {{IDC_HH_MAX_NA, 0, 1000}, &CHHData::m_dMaxNaCond},
+    {{IDC_HH_MAX_K, 0, 1000}, &CHHData::m_dMaxKCond},
+};
 
 bool IsStimulusEdit(int id) { return id >= IDC_HH_STIM_AMP1 && id <= IDC_HH_STIM_DELAY2; }
 bool IsClampEdit(int id) { return id >= IDC_HH_HOLD_POT && id <= IDC_HH_INTERVAL; }
+bool IsProtocolEdit(int id) {
+    return IsStimulusEdit(id) || IsClampEdit(id);
+}
 
 void RegisterTips() {
     static bool done = false;
@@ -160,19 +134,6 @@ void RegisterTips() {
         {IDC_START, "Click to start an experiment"},
     };
     for (const auto& [id, text] : tips) Resources::RegisterString(UINT(id), text);
-}
-
-void SetColours(QWidget* w, COLORREF text, COLORREF back) {
-    if (!w) return;
-    QPalette pal = w->palette();
-    const QColor t = ToQColor(text), b = ToQColor(back);
-    pal.setColor(QPalette::Text, t);
-    pal.setColor(QPalette::WindowText, t);
-    pal.setColor(QPalette::ButtonText, t);
-    pal.setColor(QPalette::Base, b);
-    pal.setColor(QPalette::Window, b);
-    w->setPalette(pal);
-    if (!qobject_cast<QLineEdit*>(w)) w->setAutoFillBackground(true);
 }
 
 QImage ThermometerPicture() {
@@ -304,28 +265,12 @@ CSetupHH::~CSetupHH() {
 
 CHHData* CSetupHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
 
-QWidget* CSetupHH::Ctrl(int nID) const { return FindControl(this, nID); }
-
 void CSetupHH::CreateForm() {
     setMinimumSize(SX(366), SY(240));
 
-    auto group = [this](int id, const char* title, QRect r) {
-        auto* g = SetControlID(new QGroupBox(title, this), id);
-        g->setGeometry(r);
-        return g;
-    };
-    auto label = [this](int id, const QString& text, QRect r) {
-        auto* l = new QLabel(text, this);
-        if (id) SetControlID(l, id);
-        l->setGeometry(r);
-        return l;
-    };
-    auto edit = [this](int id, QRect r) {
-        auto* e = SetControlID(new QLineEdit(this), id);
-        e->setGeometry(r);
-        e->installEventFilter(this);
-        return e;
-    };
+    auto group = [this](int id, const char* title, QRect r) { return AddGroup(id, title, r); };
+    auto label = [this](int id, const QString& text, QRect r) { return AddLabel(id, text, r); };
+    auto edit = [this](int id, QRect r) { return AddEdit(id, r); };
     const QString mu = QString::fromUtf8("\u00B5");
 
     // Group boxes first, so they lie under their controls.
@@ -425,7 +370,7 @@ void CSetupHH::CreateForm() {
     // The areas the schematic fills behind the groups, and the shift that
     // brings the voltage-clamp group up to the current-clamp group's place.
     auto area = [](QGroupBox* g) {
-        CRect r = ToC(g->geometry());
+        CRect r = CRectOf(g->geometry());
         r.DeflateRect(-1, -1, -2, -2);
         return r;
     };
@@ -468,23 +413,9 @@ bool CSetupHH::IsEditControl(int nID) const {
 
 // ---- data exchange ----
 
-bool CSetupHH::UpdateData(bool bSaveAndValidate) {
-    ReentryGuard exchanging(m_bExchanging);
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    exchanging.End();
-    return !dx.Failed();
-}
-
 void CSetupHH::DoDataExchange(CDataExchange* pDX) {
-    for (const DoubleField& f : kDoubleFields) {
-        if (f.id == IDC_HH_TEMPERATURE) {
-            DDX_Text(pDX, IDC_HH_PATCH_COUNT, m_nPatchChannels);
-            DDV_MinMaxInt(pDX, m_nPatchChannels, 0, kPatchMax);
-        }
-        DDX_Text(pDX, f.id, this->*f.view);
-        DDV_MinMaxDouble(pDX, this->*f.view, f.lo, f.hi);
-    }
+    CVoltarisBaseView::DoDataExchange(pDX);
+    ExchangeFields(pDX, kFields, HHData());
     DDX_Check(pDX, IDC_HH_TTX_CHECK, m_bTTX);
     DDX_Check(pDX, IDC_HH_TEA_CHECK, m_bTEA);
     DDX_Check(pDX, IDC_HH_SCORPION_CHECK, m_bScorpion);
@@ -493,70 +424,27 @@ void CSetupHH::DoDataExchange(CDataExchange* pDX) {
 
 bool CSetupHH::StoreField(int nID) {
     CHHData* d = HHData();
-    CDataExchange dx(this, true);
-    ReentryGuard exchanging(m_bExchanging);
-    bool changed = false;
-    if (nID == IDC_HH_PATCH_COUNT) {
-        int v = m_nPatchChannels;
-        DDX_Text(&dx, nID, v);
-        DDV_MinMaxInt(&dx, v, 0, kPatchMax);
-        if (!dx.Failed()) {
-            m_nPatchChannels = v;
-            if (d && d->m_nPatchChannels != v) d->m_nPatchChannels = v, changed = true;
-        }
-    } else if (const DoubleField* f = FindDoubleField(nID)) {
-        double v = this->*f->view;
-        DDX_Text(&dx, nID, v);
-        DDV_MinMaxDouble(&dx, v, f->lo, f->hi);
-        if (!dx.Failed()) {
-            this->*f->view = v;
-            if (d && d->*f->data != v) d->*f->data = v, changed = true;
-        }
-    }
-    exchanging.End();
-    if (dx.Failed()) {
-        m_pRefused = dx.LastControl();
-        return false;
-    }
-    m_pRefused = nullptr;
-    // A changed parameter is a change of the document.
-    if (changed && Doc()) Doc()->SetModifiedFlag();
-    return true;
+    const DataField<CHHData>* f = FindField(kFields, nID);
+    return !f || !d || StoreDataField(*f, *d);
 }
 
 void CSetupHH::CopyToData() {
-    CHHData* d = HHData();
-    if (!d) return;
-    for (const DoubleField& f : kDoubleFields) d->*f.data = this->*f.view;
-    d->m_nPatchChannels = m_nPatchChannels;
+    if (CHHData* d = HHData())
+        for (const DataField<CHHData>& f : kFields)
+            StoreCopy(f, *d);
 }
 
 void CSetupHH::CopyFromData(bool bProtocolOnly) {
     CHHData* d = HHData();
-    if (!d) return;
-    for (const DoubleField& f : kDoubleFields)
-        if (!bProtocolOnly || IsStimulusEdit(f.id) || IsClampEdit(f.id)) this->*f.view = d->*f.data;
-    if (bProtocolOnly) return;
+    CopyFields(kFields, d, bProtocolOnly ? IsProtocolEdit : nullptr);
+    if (!d || bProtocolOnly) return;
     m_bTTX = d->m_bTTX ? 1 : 0;
     m_bTEA = d->m_bTEA ? 1 : 0;
     m_bScorpion = d->m_bScorpion ? 1 : 0;
     m_nClampMode = d->m_nClampMode;
-    m_nPatchChannels = d->m_nPatchChannels;
     m_pDrugButton[0]->SetState(m_bTTX);
     m_pDrugButton[1]->SetState(m_bTEA);
     m_pDrugButton[2]->SetState(m_bScorpion);
-}
-
-bool CSetupHH::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && !m_bExchanging) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        // Leaving the window (or opening a menu) is not leaving the field.
-        if (edit && !edit->isReadOnly() && edit->isVisible() && why != Qt::ActiveWindowFocusReason &&
-            why != Qt::PopupFocusReason)
-            StoreField(ControlID(edit));
-    }
-    return CVoltarisBaseView::eventFilter(watched, e);
 }
 
 // The buttons show what the model data holds again.
@@ -670,7 +558,7 @@ void CSetupHH::SwitchClamp(int mode) {
 
 void CSetupHH::RepaintProtocol() {
     if (QWidget* g = Ctrl(IDC_HH_CC_GROUP)) g->update();
-    for (const DoubleField& f : kDoubleFields)
+    for (const DataField<CHHData>& f : kFields)
         if (IsStimulusEdit(f.id) || IsClampEdit(f.id))
             if (QWidget* w = Ctrl(f.id)) w->update();
     update();
@@ -691,7 +579,7 @@ void CSetupHH::ShiftClampGroup(bool bUp) {
 
 void CSetupHH::SetClampReadOnly() {
     const bool vc = HHData() ? HHData()->IsVoltageClamp() : m_nClampMode == HH_VOLTAGE_CLAMP;
-    for (const DoubleField& f : kDoubleFields) {
+    for (const DataField<CHHData>& f : kFields) {
         auto* e = qobject_cast<QLineEdit*>(Ctrl(f.id));
         if (!e) continue;
         if (IsStimulusEdit(f.id)) e->setReadOnly(vc);
@@ -702,36 +590,33 @@ void CSetupHH::SetClampReadOnly() {
 
 void CSetupHH::ApplyColours() {
     const COLORREF shared = SharedColour();
-    for (const DoubleField& f : kDoubleFields) {
+    for (const DataField<CHHData>& f : kFields) {
         auto* e = qobject_cast<QLineEdit*>(Ctrl(f.id));
         if (!e) continue;
         if (IsStimulusEdit(f.id) || IsClampEdit(f.id))
-            SetColours(e, e->isReadOnly() ? kGrey : kRed, shared);
+            SetControlColours(e, e->isReadOnly() ? kGrey : kRed, shared);
         else if (f.id == IDC_HH_TEMPERATURE || f.id == IDC_HH_K_OUT || f.id == IDC_HH_NA_OUT)
-            SetColours(e, kRed, kEditCyan);
+            SetControlColours(e, kRed, kEditCyan);
         else if (f.id == IDC_HH_K_IN || f.id == IDC_HH_NA_IN)
-            SetColours(e, kRed, kEditGreen);
+            SetControlColours(e, kRed, kEditGreen);
         else
-            SetColours(e, kRed, kWhite);
+            SetControlColours(e, kRed, kWhite);
     }
-    SetColours(Ctrl(IDC_HH_PATCH_COUNT), kRed, shared);
-    for (int id : {IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL}) SetColours(Ctrl(id), kBlack, kGreen);
+    SetControlColours(Ctrl(IDC_HH_PATCH_COUNT), kRed, shared);
+    for (int id : {IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL})
+        SetControlColours(Ctrl(id), kBlack, kGreen);
     for (int id : {IDC_HH_PLUS_TTX, IDC_HH_PLUS_TEA, IDC_HH_PLUS_SCORPION, IDC_HH_TEMP_LABEL, IDC_HH_K_OUT_LABEL,
                    IDC_HH_NA_OUT_LABEL})
-        SetColours(Ctrl(id), kBlack, kCyan);
+        SetControlColours(Ctrl(id), kBlack, kCyan);
     for (int id : {IDC_HH_COUNT_LABEL, IDC_HH_PATCH_GROUP, IDC_HH_MODE_GROUP, IDC_HH_CC_GROUP, IDC_HH_VC_GROUP,
                    IDC_HH_CURRENT_CLAMP, IDC_HH_VOLTAGE_CLAMP})
-        SetColours(Ctrl(id), kBlack, shared);
+        SetControlColours(Ctrl(id), kBlack, shared);
     for (std::vector<QWidget*>* g : {&m_ccGroup, &m_vcGroup})
         for (QWidget* w : *g)
-            if (qobject_cast<QLabel*>(w)) SetColours(w, kBlack, shared);
+            if (qobject_cast<QLabel*>(w)) SetControlColours(w, kBlack, shared);
 }
 
 // ---- configuration ----
-
-void CSetupHH::ShowCtrl(int nID, bool bShow) {
-    if (QWidget* w = Ctrl(nID)) w->setVisible(bShow);
-}
 
 void CSetupHH::ApplyViewConfiguration() {
     CHHData* d = HHData();
@@ -788,13 +673,8 @@ void CSetupHH::OnStart() {
 
 void CSetupHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     (void)sender, (void)pHint;
+    if (FollowRun(hint)) return;
     switch (hint) {
-    case HINT_RUN_STARTS:
-        setEnabled(false);
-        return;
-    case HINT_RUN_ENDED:
-        setEnabled(true);
-        return;
     case HINT_HIDESHOW:
         ApplyViewConfiguration();
         repaint();
@@ -834,7 +714,7 @@ void CSetupHH::OnDraw(CDC* pDC) {
 
     // 1. The bath and its walls, which rise a sixth of its height above it.
     const CRect bath = CDU(10, 155, 195, 80);
-    pDC->FillSolidRect(ToQ(bath), kCyan);
+    pDC->FillSolidRect(QRectOf(bath), kCyan);
     const int rise = bath.Height() / 6;
     pDC->Polyline({QPoint(bath.left, bath.top - rise), QPoint(bath.left, bath.bottom), QPoint(bath.right, bath.bottom),
                    QPoint(bath.right, bath.top - rise)});
@@ -851,7 +731,7 @@ void CSetupHH::OnDraw(CDC* pDC) {
     pDC->SetBkMode(TRANSPARENT);
     const CRect rec = configured(HH_CONFIG_PATCH_COUNT) ? CDU(10, 8, 120, 50) : CDU(38, 8, 92, 50);
     pDC->Rectangle(rec.left, rec.top, rec.right, rec.bottom);
-    if (configured(HH_CONFIG_PATCH_COUNT)) pDC->FillSolidRect(ToQ(m_rcPatchGroup), shared);
+    if (configured(HH_CONFIG_PATCH_COUNT)) pDC->FillSolidRect(QRectOf(m_rcPatchGroup), shared);
     const bool both = !configured(HH_CONFIG_STIMULUS_DISPLAY);
     const bool vc = d && d->IsVoltageClamp();
     // The stimulator's area hugs the groups it holds, so that none of them
@@ -879,13 +759,13 @@ void CSetupHH::OnDraw(CDC* pDC) {
         else
             pDC->Rectangle(left, top, right, bottom);
     }
-    if (both || !vc) pDC->FillSolidRect(ToQ(m_rcCCGroup), shared);
+    if (both || !vc) pDC->FillSolidRect(QRectOf(m_rcCCGroup), shared);
     if (both || vc) {
         CRect r = m_rcVCGroup;
         if (m_bShifted) r.OffsetRect(0, -m_nShift);
-        pDC->FillSolidRect(ToQ(r), shared);
+        pDC->FillSolidRect(QRectOf(r), shared);
     }
-    pDC->FillSolidRect(ToQ(m_rcModeGroup), shared);
+    pDC->FillSolidRect(QRectOf(m_rcModeGroup), shared);
 
     // 4. The boxes of the optional groups.
     pDC->SelectBrush(LogBrush{true, 0});
@@ -951,20 +831,5 @@ void CSetupHH::OnDraw(CDC* pDC) {
 }
 
 void CSetupHH::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu menu(this);
-    const std::pair<const char*, UINT> entries[] = {{"&Configure view...", ID_VIEW_CONFIGURE},
-                                                    {"&Add annotation", ID_ANNOTATION_ADD},
-                                                    {"&Del annotation", ID_ANNOTATION_DEL},
-                                                    {"De&l all annotations", ID_ANNOTATION_DELALL}};
-    for (auto [text, id] : entries) {
-        QAction* a = menu.addAction(text);
-        CmdUI ui(id);
-        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
-        a->setEnabled(ui.m_enabled);
-        connect(a, &QAction::triggered, this, [id = id] {
-            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
-        });
-    }
-    const Lifetime::ModalScope modal; // the menu is this view's child
-    menu.exec(e->globalPos());
+    ShowSetupMenu(e);
 }

@@ -131,10 +131,11 @@ public:
     bool IsEditControl(int nID) const override;
     void ApplyViewConfiguration() override;
 
-    // Controls -> members with validation (false at the first bad field,
-    // after its message) or members -> controls.
-    bool UpdateData(bool bSaveAndValidate = true);
-    void DoDataExchange(CDataExchange* pDX);
+    // The edits with their ranges, the drug checks, the clamp-mode radio.
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Validates one field and stores it into the model data; false (after
+    // the message, the focus back on it) when it is refused.
+    bool StoreField(int nID) override;
 
     void OnDrugCheck();
     void OnTTXButton();
@@ -154,46 +155,27 @@ public:
     int ShiftDistance() const { return m_nShift; }
     CToggleBitmapButton* DrugButton(int i) const { return m_pDrugButton[i]; }
 
-    // The copy of the edited values, with the model's defaults.
-    double m_dStimAmp1 = 50.0, m_dStimAmp2 = 50.0, m_dStimDur1 = 0.25, m_dStimDur2 = 0.25;
-    double m_dStimRamp1 = 0.0, m_dStimRamp2 = 0.0, m_dStimDelay1 = 0.5, m_dStimDelay2 = 7.5;
+    // The form's copy of the drug flags and the clamp mode (the base view
+    // keeps the edits' copies).
     int m_bTTX = 0, m_bTEA = 0, m_bScorpion = 0;
-    double m_dKOut = 10.0, m_dNaOut = 418.0, m_dKIn = 302.0, m_dNaIn = 64.0;
-    double m_dCapacitance = 1.0, m_dLeakCond = 0.3, m_dMaxNaCond = 120.0, m_dMaxKCond = 36.0;
     int m_nClampMode = 0;
-    int m_nPatchChannels = 1;
-    double m_dTemperature = 6.0;
-    double m_dHoldPot = -70.0, m_dHoldDur = 0.5, m_dClampPot1 = 0.0, m_dClampDur1 = 2.5;
-    double m_dClampRamp1 = 0.0, m_dClampPot2 = 0.0, m_dClampDur2 = 2.5, m_dClampRamp2 = 0.0;
-    double m_dClampInterval = 0.0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    struct EditField;
     void CreateForm();
     void ApplyColours();
-    // Validates one field and stores it into the model data; false (after
-    // the message, the focus back on it) when it is refused.
-    bool StoreField(int nID);
     void CopyFromData(bool bProtocolOnly);
+    void CopyToData();
     bool DrugsShown() const;
     void ShowDrugControls();
-    void ShowCtrl(int nID, bool bShow);
-    QWidget* Ctrl(int nID) const;
     void RepaintProtocol();
-    void CopyToData();
     void RevertButtons();
 
     CToggleBitmapButton* m_pDrugButton[3] = {};
     bool m_bShifted = false;
     int m_nShift = 0;
-    bool m_bExchanging = false;
-    // A field refused as it lost the focus to a button: that button's click
-    // then stops without a second message.
-    QWidget* m_pRefused = nullptr;
     CRect m_rcPatchGroup, m_rcModeGroup, m_rcCCGroup, m_rcVCGroup;
     QRect m_rcIonHeading;
     // Box, labels and edits of each clamp group.

@@ -2,11 +2,9 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,92 +21,47 @@
 #include "models/neuron/NeuronDialogs.h"
 #include "models/neuron/ResultsNeuron.h"
 #include "platform/archive/Archive.h"
-#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Lifetime.h"
-#include "platform/ui/MdiFrame.h"
 
 namespace {
-constexpr int Px(int du) {
-    return 2 * du;
-}
-QRect DU(int x, int y, int w, int h) {
-    return QRect(Px(x), Px(y), Px(w), Px(h));
-}
-QRect ToQ(const CRect& r) {
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
+using namespace Form;
+constexpr auto& DU = Form::Rect;
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kCyan = RGB(0, 255, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kLightYellow = RGB(255, 255, 128);
-
-COLORREF SharedColour() {
-    if (CVoltarisApp* app = VoltarisApp()) return FromQColor(app->m_formBrush.color());
-    return RGB(230, 230, 230);
-}
-
-void SetColours(QWidget* w, COLORREF text, COLORREF back) {
-    if (!w) return;
-    QPalette pal = w->palette();
-    const QColor t = ToQColor(text), b = ToQColor(back);
-    pal.setColor(QPalette::Text, t);
-    pal.setColor(QPalette::WindowText, t);
-    pal.setColor(QPalette::ButtonText, t);
-    pal.setColor(QPalette::Base, b);
-    pal.setColor(QPalette::Window, b);
-    w->setPalette(pal);
-    if (!qobject_cast<QLineEdit*>(w)) w->setAutoFillBackground(true);
-}
-
-// One edit of the form: its slot in the form's copy, the model member, the
-// factor from the stored unit to the one shown, the range shown.
-struct Field {
-    int id;
-    double CNeuronData::*data;
-    double scale;
-    double lo, hi;
+// The edits of the form: pulse amplitudes shown in nA and stored in uA, the
+// external calcium shown in mM and stored in nM.
+const DataField<CNeuronData> kFields[] = {
+    {{IDC_NS_PULSE1_AMP, -1000, 1000, 1000}, &CNeuronData::m_dPulse1Amp},
+    {{IDC_NS_PULSE2_AMP, -1000, 1000, 1000}, &CNeuronData::m_dPulse2Amp},
+    {{IDC_NS_PULSE1_DUR, 0, 10000}, &CNeuronData::m_dPulse1Dur},
+    {{IDC_NS_PULSE2_DUR, 0, 1000}, &CNeuronData::m_dPulse2Dur},
+    {{IDC_NS_PULSE1_RAMP, 0, 10000}, &CNeuronData::m_dPulse1Ramp},
+    {{IDC_NS_PULSE2_RAMP, 0, 10000}, &CNeuronData::m_dPulse2Ramp},
+    {{IDC_NS_PULSE1_DELAY, 0, 10000}, &CNeuronData::m_dPulse1Delay},
+    {{IDC_NS_PULSE2_DELAY, 0, 10000}, &CNeuronData::m_dPulse2Delay},
+    {{IDC_NS_HOLD_POT, -200, 200}, &CNeuronData::m_dHoldPot},
+    {{IDC_NS_HOLD_DUR, 0, 10000}, &CNeuronData::m_dHoldDur},
+    {{IDC_NS_CLAMP1_POT, -200, 200}, &CNeuronData::m_dClamp1Pot},
+    {{IDC_NS_CLAMP1_DUR, 0, 10000}, &CNeuronData::m_dClamp1Dur},
+    {{IDC_NS_CLAMP1_RAMP, 0, 10000}, &CNeuronData::m_dClamp1Ramp},
+    {{IDC_NS_CLAMP2_POT, -200, 200}, &CNeuronData::m_dClamp2Pot},
+    {{IDC_NS_CLAMP2_DUR, 0, 10000}, &CNeuronData::m_dClamp2Dur},
+    {{IDC_NS_CLAMP2_RAMP, 0, 10000}, &CNeuronData::m_dClamp2Ramp},
+    {{IDC_NS_INTERVAL, 0, 10000}, &CNeuronData::m_dInterval},
+    {{IDC_NS_DIAMETER, 0.1, 1000}, &CNeuronData::m_dDiameter},
+    {{IDC_NS_CA_OUT, 0.001, 1000, 0.000001}, &CNeuronData::m_dCaOut},
 };
-const Field kFields[] = {
-    {IDC_NS_PULSE1_AMP, &CNeuronData::m_dPulse1Amp, 1000, -1000, 1000},
-    {IDC_NS_PULSE2_AMP, &CNeuronData::m_dPulse2Amp, 1000, -1000, 1000},
-    {IDC_NS_PULSE1_DUR, &CNeuronData::m_dPulse1Dur, 1, 0, 10000},
-    {IDC_NS_PULSE2_DUR, &CNeuronData::m_dPulse2Dur, 1, 0, 1000},
-    {IDC_NS_PULSE1_RAMP, &CNeuronData::m_dPulse1Ramp, 1, 0, 10000},
-    {IDC_NS_PULSE2_RAMP, &CNeuronData::m_dPulse2Ramp, 1, 0, 10000},
-    {IDC_NS_PULSE1_DELAY, &CNeuronData::m_dPulse1Delay, 1, 0, 10000},
-    {IDC_NS_PULSE2_DELAY, &CNeuronData::m_dPulse2Delay, 1, 0, 10000},
-    {IDC_NS_HOLD_POT, &CNeuronData::m_dHoldPot, 1, -200, 200},
-    {IDC_NS_HOLD_DUR, &CNeuronData::m_dHoldDur, 1, 0, 10000},
-    {IDC_NS_CLAMP1_POT, &CNeuronData::m_dClamp1Pot, 1, -200, 200},
-    {IDC_NS_CLAMP1_DUR, &CNeuronData::m_dClamp1Dur, 1, 0, 10000},
-    {IDC_NS_CLAMP1_RAMP, &CNeuronData::m_dClamp1Ramp, 1, 0, 10000},
-    {IDC_NS_CLAMP2_POT, &CNeuronData::m_dClamp2Pot, 1, -200, 200},
-    {IDC_NS_CLAMP2_DUR, &CNeuronData::m_dClamp2Dur, 1, 0, 10000},
-    {IDC_NS_CLAMP2_RAMP, &CNeuronData::m_dClamp2Ramp, 1, 0, 10000},
-    {IDC_NS_INTERVAL, &CNeuronData::m_dInterval, 1, 0, 10000},
-    {IDC_NS_DIAMETER, &CNeuronData::m_dDiameter, 1, 0.1, 1000},
-    {IDC_NS_CA_OUT, &CNeuronData::m_dCaOut, 0.000001, 0.001, 1000},
-};
-constexpr int kFieldCount = int(std::size(kFields));
 
-int FieldIndex(int id) {
-    for (int i = 0; i < kFieldCount; ++i)
-        if (kFields[i].id == id) return i;
-    return -1;
-}
 bool IsStimulusEdit(int id) {
     return id >= 500 && id <= 507;
 }
 bool IsClampEdit(int id) {
     return id >= 510 && id <= 518;
+}
+bool IsProtocolEdit(int id) {
+    return IsStimulusEdit(id) || IsClampEdit(id);
 }
 
 // Draws each channel item in its colour, framed in black when selected.
@@ -190,14 +143,6 @@ CNeuronData* CSetupNeuron::NeuronData() const {
     return dynamic_cast<CNeuronData*>(Data());
 }
 
-QWidget* CSetupNeuron::Ctrl(int nID) const {
-    return FindControl(this, nID);
-}
-
-void CSetupNeuron::ShowCtrl(int nID, bool bShow) {
-    if (QWidget* w = Ctrl(nID)) w->setVisible(bShow);
-}
-
 bool CSetupNeuron::IsEditControl(int nID) const {
     return nID == IDC_NS_DIAMETER || nID == IDC_NS_CA_OUT || IsStimulusEdit(nID) ||
            IsClampEdit(nID);
@@ -208,23 +153,11 @@ void CSetupNeuron::CreateForm() {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
-    auto edit = [this](int id, QRect r, QWidget* parent = nullptr) {
-        auto* e = SetControlID(new QLineEdit(parent ? parent : this), id);
-        e->setGeometry(r);
-        e->installEventFilter(this);
-        return e;
+    auto edit = [this](int id, QRect r) { return AddEdit(id, r); };
+    auto label = [this](const char* text, int id, QRect r) {
+        return AddLabel(id, QString::fromUtf8(text), r);
     };
-    auto label = [this](const char* text, int id, QRect r, QWidget* parent = nullptr) {
-        auto* l = new QLabel(QString::fromUtf8(text), parent ? parent : this);
-        if (id) SetControlID(l, id);
-        l->setGeometry(r);
-        return l;
-    };
-    auto button = [this](const char* text, int id, QRect r) {
-        auto* b = SetControlID(new QPushButton(text, this), id);
-        b->setGeometry(r);
-        return b;
-    };
+    auto button = [this](const char* text, int id, QRect r) { return AddButton(id, text, r); };
 
     // The clamp mode.
     auto* mode = SetControlID(new QGroupBox("Mode", this), IDC_NS_MODE_GROUP);
@@ -316,30 +249,30 @@ void CSetupNeuron::CreateForm() {
 
     // Control colours.
     for (int id : {IDC_NS_CA_LABEL, IDC_NS_PLUS_DRUGS, IDC_NS_SYNAPSE_TEXT, IDC_NS_SYNAPSE_LETTERS})
-        SetColours(Ctrl(id), kBlack, kCyan);
+        SetControlColours(Ctrl(id), kBlack, kCyan);
     for (int id : {IDC_NS_DIAM_LABEL, IDC_NS_DIAM_UNIT})
-        SetColours(Ctrl(id), kBlack, kGreen);
-    SetColours(Ctrl(IDC_NS_CA_OUT), kRed, kCyan);
-    SetColours(Ctrl(IDC_NS_DIAMETER), kRed, kGreen);
-    SetColours(Ctrl(IDC_NS_CADMIUM), kBlack, kWhite);
+        SetControlColours(Ctrl(id), kBlack, kGreen);
+    SetControlColours(Ctrl(IDC_NS_CA_OUT), kRed, kCyan);
+    SetControlColours(Ctrl(IDC_NS_DIAMETER), kRed, kGreen);
+    SetControlColours(Ctrl(IDC_NS_CADMIUM), kBlack, kWhite);
     for (int k = 0; k < kNeuronDrugCount; ++k)
-        SetColours(Ctrl(IDC_NS_DRUG1 + k), kBlack, kWhite);
+        SetControlColours(Ctrl(IDC_NS_DRUG1 + k), kBlack, kWhite);
 }
 
 void CSetupNeuron::ApplyEditColours() {
     const COLORREF shared = SharedColour();
     for (QWidget* w : m_ccGroup)
         if (auto* e = qobject_cast<QLineEdit*>(w))
-            SetColours(e, e->isReadOnly() ? kGrey : kRed, shared);
+            SetControlColours(e, e->isReadOnly() ? kGrey : kRed, shared);
         else
-            SetColours(w, kBlack, shared);
+            SetControlColours(w, kBlack, shared);
     for (QWidget* w : m_vcGroup)
         if (auto* e = qobject_cast<QLineEdit*>(w))
-            SetColours(e, e->isReadOnly() ? kGrey : kRed, shared);
+            SetControlColours(e, e->isReadOnly() ? kGrey : kRed, shared);
         else
-            SetColours(w, kBlack, shared);
+            SetControlColours(w, kBlack, shared);
     for (int id : {IDC_NS_MODE_GROUP, IDC_NS_CURRENT_CLAMP, IDC_NS_VOLTAGE_CLAMP})
-        SetColours(Ctrl(id), kBlack, shared);
+        SetControlColours(Ctrl(id), kBlack, shared);
 }
 
 void CSetupNeuron::OnInitialUpdate() {
@@ -367,26 +300,18 @@ void CSetupNeuron::OnActivateView(bool active) {
 
 // ---- data exchange ----
 
-bool CSetupNeuron::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    ReentryGuard exchanging(m_bExchanging);
-    DoDataExchange(&dx);
-    exchanging.End();
-    return !dx.Failed();
-}
-
 void CSetupNeuron::DoDataExchange(CDataExchange* pDX) {
-    for (int i = 0; i < kFieldCount; ++i) {
+    CVoltarisBaseView::DoDataExchange(pDX);
+    CNeuronData* d = NeuronData();
+    for (const DataField<CNeuronData>& f : kFields) {
+        if (!d) break;
         // Read-only groups are not the user's to change.
         if (pDX->m_bSaveAndValidate)
-            if (auto* e = qobject_cast<QLineEdit*>(Ctrl(kFields[i].id));
+            if (auto* e = qobject_cast<QLineEdit*>(Ctrl(f.id));
                 e && (e->isReadOnly() || !e->isVisible()))
                 continue;
-        double v = m_dValue[i];
-        DDX_Text(pDX, kFields[i].id, v);
-        DDV_MinMaxDouble(pDX, v, kFields[i].lo, kFields[i].hi);
+        ExchangeFieldCopy(pDX, f, *d);
         if (pDX->Failed()) return;
-        m_dValue[i] = v;
     }
     DDX_Check(pDX, IDC_NS_CADMIUM, m_bCadmium);
     for (int k = 0; k < kNeuronDrugCount; ++k)
@@ -401,50 +326,18 @@ void CSetupNeuron::DoDataExchange(CDataExchange* pDX) {
 
 bool CSetupNeuron::StoreField(int nID) {
     CNeuronData* d = NeuronData();
-    const int i = FieldIndex(nID);
-    if (i < 0 || !d) return true;
-    CDataExchange dx(this, true);
-    ReentryGuard exchanging(m_bExchanging);
-    double v = m_dValue[i];
-    DDX_Text(&dx, nID, v);
-    DDV_MinMaxDouble(&dx, v, kFields[i].lo, kFields[i].hi);
-    exchanging.End();
-    if (dx.Failed()) {
-        m_pRefused = dx.LastControl();
-        return false;
-    }
-    m_pRefused = nullptr;
-    m_dValue[i] = v;
-    const double stored = v / kFields[i].scale;
-    if (d->*kFields[i].data != stored) {
-        d->*kFields[i].data = stored;
-        if (Doc()) Doc()->SetModifiedFlag();
-    }
-    return true;
+    const DataField<CNeuronData>* f = FindField(kFields, nID);
+    return !f || !d || StoreDataField(*f, *d);
 }
 
 void CSetupNeuron::CopyFromData(bool bProtocolOnly) {
     CNeuronData* d = NeuronData();
-    if (!d) return;
-    for (int i = 0; i < kFieldCount; ++i)
-        if (!bProtocolOnly || IsStimulusEdit(kFields[i].id) || IsClampEdit(kFields[i].id))
-            m_dValue[i] = d->*kFields[i].data * kFields[i].scale;
-    if (bProtocolOnly) return;
+    CopyFields(kFields, d, bProtocolOnly ? IsProtocolEdit : nullptr);
+    if (!d || bProtocolOnly) return;
     m_nClampMode = d->m_nClampMode;
     m_bCadmium = d->m_bCadmium ? 1 : 0;
     for (int k = 0; k < kNeuronDrugCount; ++k)
         m_bDrug[k] = d->m_bDrugApplied[k] ? 1 : 0;
-}
-
-bool CSetupNeuron::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && !m_bExchanging) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (edit && !edit->isReadOnly() && edit->isVisible() &&
-            why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            StoreField(ControlID(edit));
-    }
-    return CVoltarisBaseView::eventFilter(watched, e);
 }
 
 // ---- hints ----
@@ -456,6 +349,7 @@ void CSetupNeuron::OnDataReleased() {
 void CSetupNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     (void)sender, (void)pHint;
     m_pList->m_pData = NeuronData();
+    if (FollowRun(hint)) return;
     switch (hint) {
     case HINT_REFRESH:
         ApplyViewConfiguration();
@@ -472,12 +366,6 @@ void CSetupNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         ApplyViewConfiguration();
         FillChannelList();
         repaint();
-        return;
-    case HINT_RUN_STARTS:
-        setEnabled(false);
-        return;
-    case HINT_RUN_ENDED:
-        setEnabled(true);
         return;
     case HINT_NEURON_PROTOCOL:
         CopyFromData(true);
@@ -585,11 +473,8 @@ void CSetupNeuron::OnClampRadio(int mode) {
     CNeuronData* d = NeuronData();
     if (!d) return;
     if (m_pRefused || !UpdateData(true)) {
-        ReentryGuard exchanging(m_bExchanging);
-        CDataExchange dx(this, false);
         m_nClampMode = d->m_nClampMode;
-        DoDataExchange(&dx);
-        exchanging.End();
+        UpdateData(false);
         return;
     }
     if (mode == d->m_nClampMode) return;
@@ -888,7 +773,7 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
     if (d->m_bSetupShow[NEURON_SETUP_PASSIVE] || d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA])
         p->fillRect(DU(6, 144, 76, 34), shared);
     if (d->m_bSetupShow[NEURON_SETUP_DRUGS]) p->fillRect(DU(6, 62, 76, 78), shared);
-    if (d->m_bShowClampRadios) p->fillRect(ToQ(m_rcMode), shared);
+    if (d->m_bShowClampRadios) p->fillRect(QRectOf(m_rcMode), shared);
     for (QWidget* g : {Ctrl(IDC_NS_CC_GROUP), Ctrl(IDC_NS_VC_GROUP)})
         if (g->isVisible()) p->fillRect(g->geometry().adjusted(-1, -1, 2, 2), shared);
 
@@ -958,20 +843,5 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
 }
 
 void CSetupNeuron::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu menu(this);
-    const std::pair<const char*, UINT> entries[] = {{"&Configure view...", ID_VIEW_CONFIGURE},
-                                                    {"&Add annotation", ID_ANNOTATION_ADD},
-                                                    {"&Del annotation", ID_ANNOTATION_DEL},
-                                                    {"De&l all annotations", ID_ANNOTATION_DELALL}};
-    for (auto [text, id] : entries) {
-        QAction* a = menu.addAction(text);
-        CmdUI ui(id);
-        if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->RouteUpdate(ui);
-        a->setEnabled(ui.m_enabled);
-        connect(a, &QAction::triggered, this, [id = id] {
-            if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
-        });
-    }
-    const Lifetime::ModalScope modal; // the menu is this view's child
-    menu.exec(e->globalPos());
+    ShowSetupMenu(e);
 }

@@ -95,8 +95,8 @@ public:
     void ApplyViewConfiguration() override;
     void OnActivateView(bool active) override;
 
-    bool UpdateData(bool bSaveAndValidate = true);
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool StoreField(int nID) override;
 
     void FillChannelList();
     // The list item of channel c (0-based), as FillChannelList makes it.
@@ -124,22 +124,17 @@ public:
     CChannelListBox* ChannelList() const { return m_pList; }
     bool IsClampGroupMoved() const { return m_bMoved; }
 
-    // The form's copy of the values (amplitudes in nA, calcium in mM).
-    double m_dValue[32] = {};
+    // The form's copy of the clamp mode and the drugs.
     int m_nClampMode = 0;
     int m_bCadmium = 0;
     int m_bDrug[5] = {};
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void CreateForm();
-    bool StoreField(int nID);
     void CopyFromData(bool bProtocolOnly);
-    void ShowCtrl(int nID, bool bShow);
-    QWidget* Ctrl(int nID) const;
     int SelectedChannel() const;
     bool NoSelectionMessage() const;
     void UpdateBlockCaption();
@@ -149,8 +144,6 @@ private:
     CChannelListBox* m_pList = nullptr;
     bool m_bMoved = true;
     int m_nShift = 0;
-    bool m_bExchanging = false;
-    QWidget* m_pRefused = nullptr;
     CRect m_rcMode, m_rcCC, m_rcVC;
     std::vector<QWidget*> m_ccGroup, m_vcGroup;
 };

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,11 +23,21 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
-#include "platform/ui/MdiFrame.h"
 
 namespace {
 constexpr double kMaxLatency = 1e8, kMaxInterval = 1e6;
 constexpr int kMaxPool = 65535;
+
+// The timing fields of synapse k: its latency and its repeat interval (the
+// interval also no shorter than the synapse's duration).
+DataField<CNeuronData> LatencyField(int k) {
+    return {{IDC_SYN_LATENCY + k, 0.0, kMaxLatency},
+            [k](CNeuronData& d) -> double& { return d.m_synapses[k].m_dLatency; }};
+}
+DataField<CNeuronData> IntervalField(int k) {
+    return {{IDC_SYN_INTERVAL + k, 0.0, kMaxLatency},
+            [k](CNeuronData& d) -> double& { return d.m_synapses[k].m_dRepeatInterval; }};
+}
 
 // A value that must not be 0 (a rate's exponent divides by it) or must be
 // above 0: refused with its own message, the focus back on the field.
@@ -322,15 +331,11 @@ void CNeuronSynapseView::CreateForm() {
         connect(active, &QCheckBox::clicked, this, [this, k] { OnActive(k); });
         auto* latLabel = new QLabel("latency (ms)", group);
         latLabel->setGeometry(74, y + 24, 70, 18);
-        auto* latency = SetControlID(new QLineEdit(group), IDC_SYN_LATENCY + k);
-        latency->setGeometry(146, y + 22, 50, 22);
-        latency->installEventFilter(this);
+        QLineEdit* latency = AddEdit(IDC_SYN_LATENCY + k, QRect(146, y + 22, 50, 22), group);
         auto* repeat = SetControlID(new QCheckBox("repeat at ms:", group), IDC_SYN_REPEAT + k);
         repeat->setGeometry(202, y + 24, 86, 18);
         connect(repeat, &QCheckBox::clicked, this, [this, k] { OnRepeat(k); });
-        auto* interval = SetControlID(new QLineEdit(group), IDC_SYN_INTERVAL + k);
-        interval->setGeometry(288, y + 22, 46, 22);
-        interval->installEventFilter(this);
+        QLineEdit* interval = AddEdit(IDC_SYN_INTERVAL + k, QRect(288, y + 22, 46, 22), group);
         for (QLineEdit* e : {latency, interval}) {
             QPalette p = e->palette();
             p.setColor(QPalette::Text, Qt::red);
@@ -378,14 +383,13 @@ void CNeuronSynapseView::Refresh() {
     ReentryGuard exchanging(m_bExchanging);
     for (int k = 0; k < kNeuronSynapseCount; ++k) {
         const CSynapse& s = d->m_synapses[k];
-        m_dLatency[k] = s.m_dLatency;
-        m_dInterval[k] = s.m_dRepeatInterval;
         qobject_cast<QLabel*>(FindControl(this, IDC_SYN_DESCRIPTION + k))
             ->setText(QString::fromLatin1(s.m_strDescription.c_str()).left(35));
-        SetEditText(qobject_cast<QLineEdit*>(FindControl(this, IDC_SYN_LATENCY + k)),
-                    FormatDouble15(s.m_dLatency));
-        SetEditText(qobject_cast<QLineEdit*>(FindControl(this, IDC_SYN_INTERVAL + k)),
-                    FormatDouble15(s.m_dRepeatInterval));
+        CDataExchange dx(this, false);
+        for (const DataField<CNeuronData>& f : {LatencyField(k), IntervalField(k)}) {
+            CopyField(f, *d);
+            ExchangeFieldCopy(&dx, f, *d);
+        }
         qobject_cast<QCheckBox*>(FindControl(this, IDC_SYN_ACTIVE + k))->setChecked(s.m_bActive);
         qobject_cast<QCheckBox*>(FindControl(this, IDC_SYN_REPEAT + k))->setChecked(s.m_bRepeat);
         SetSynapseEditable(k);
@@ -394,23 +398,10 @@ void CNeuronSynapseView::Refresh() {
 
 void CNeuronSynapseView::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     (void)sender, (void)pHint;
-    switch (hint) {
-    case HINT_REFRESH:
-        ApplyViewConfiguration();
-        Refresh();
-        break;
-    case HINT_HIDESHOW:
-        ApplyViewConfiguration();
-        break;
     // No synapse changes while a run uses them.
-    case HINT_RUN_STARTS:
-        setEnabled(false);
-        break;
-    case HINT_RUN_ENDED:
-        setEnabled(true);
-        break;
-    default:
-        break;
+    if (!FollowRun(hint)) {
+        if (hint == HINT_REFRESH || hint == HINT_HIDESHOW) ApplyViewConfiguration();
+        if (hint == HINT_REFRESH) Refresh();
     }
     update();
 }
@@ -421,33 +412,11 @@ bool CNeuronSynapseView::StoreField(int nID) {
     const bool latency = nID >= IDC_SYN_LATENCY && nID < IDC_SYN_LATENCY + 5;
     const int k = nID - (latency ? IDC_SYN_LATENCY : IDC_SYN_INTERVAL);
     if (k < 0 || k >= kNeuronSynapseCount) return true;
-    CSynapse& s = d->m_synapses[k];
-    CDataExchange dx(this, true);
-    ReentryGuard exchanging(m_bExchanging);
-    double v = latency ? m_dLatency[k] : m_dInterval[k];
-    DDX_Text(&dx, nID, v);
-    DDV_MinMaxDouble(&dx, v, 0.0, kMaxLatency);
-    if (!latency) DDV_MinMaxDouble(&dx, v, s.m_dDuration, kMaxInterval);
-    exchanging.End();
-    if (dx.Failed()) return false;
-    double& member = latency ? s.m_dLatency : s.m_dRepeatInterval;
-    (latency ? m_dLatency[k] : m_dInterval[k]) = v;
-    if (member != v) {
-        member = v;
-        if (Doc()) Doc()->SetModifiedFlag();
-    }
-    return true;
-}
-
-bool CNeuronSynapseView::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && !m_bExchanging) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (edit && !edit->isReadOnly() && edit->isVisible() &&
-            why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            StoreField(ControlID(edit));
-    }
-    return CVoltarisBaseView::eventFilter(watched, e);
+    if (latency) return StoreDataField(LatencyField(k), *d);
+    const double duration = d->m_synapses[k].m_dDuration;
+    return StoreDataField(IntervalField(k), *d, nullptr, [duration](CDataExchange* pDX, double v) {
+        DDV_MinMaxDouble(pDX, v, duration, kMaxInterval);
+    });
 }
 
 void CNeuronSynapseView::OnActive(int k) {

@@ -101,17 +101,9 @@ public:
     void OnStart();
     // Validates one latency or interval field and stores it; false (after
     // the message) when refused.
-    bool StoreField(int nID);
-
-    double m_dLatency[kNeuronSynapseCount] = {};
-    double m_dInterval[kNeuronSynapseCount] = {20, 20, 20, 20, 20};
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool StoreField(int nID) override;
 
 private:
     void CreateForm();
     void Refresh();
-
-    bool m_bExchanging = false;
 };

@@ -3,16 +3,14 @@
 #include <cstdio>
 
 #include "app/VoltarisApp.h"
+#include "framework/FormUnits.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Fonts.h"
 
 namespace {
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 128, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+using Form::kBlack, Form::kBlue, Form::kRed, Form::kWhite;
+constexpr COLORREF kGreen = Form::kDarkGreen;
 constexpr COLORREF kOlive = RGB(128, 128, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 const std::vector<QPoint> kAgonist = {{0, 0},  {8, 0},  {8, 4},  {3, 4},
                                       {3, 11}, {8, 11}, {8, 15}, {0, 15}};

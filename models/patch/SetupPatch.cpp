@@ -65,6 +65,11 @@ QFont AppFont(int which) {
 }
 
 const char* const kUnitPerS = "(/s)";
+
+// Every field of the panels takes 0 to the largest rate.
+FieldSpec Rate(int id) {
+    return {id, 0.0, kPatchMaxRate};
+}
 } // namespace
 
 // ---- the panels ----
@@ -131,17 +136,15 @@ void CPatchPanel::AddPicture(UINT bitmap, int id, int x, int y, const char* capt
 void CPatchPanel::DoDataExchange(CDataExchange* pDX) {
     int n = 0;
     const Field* f = Fields(&n);
-    for (int i = 0; i < n; ++i) {
-        DDX_Text(pDX, f[i].id, m_dValue[i]);
-        DDV_MinMaxDouble(pDX, m_dValue[i], 0.0, kPatchMaxRate);
-    }
+    for (int i = 0; i < n; ++i)
+        ExchangeField(pDX, f[i], m_dValue[i]);
 }
 
 void CPatchPanel::ShowFields() {
     int n = 0;
     const Field* f = Fields(&n);
     for (int i = 0; i < n; ++i) {
-        if (m_pData) m_dValue[i] = m_pData->*f[i].member;
+        if (m_pData) m_dValue[i] = f[i].get(*m_pData);
         if (QWidget* w = GetControl(f[i].id)) {
             const bool shown = !m_pData || m_pData->Shown(f[i].shownFlag);
             if (shown) w->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -158,8 +161,8 @@ void CPatchPanel::OnFieldKillFocus(int nID) {
         int n = 0;
         const Field* f = Fields(&n);
         for (int i = 0; i < n; ++i)
-            if (f[i].id == nID && m_pData->*f[i].member != m_dValue[i]) {
-                m_pData->*f[i].member = m_dValue[i];
+            if (f[i].id == nID && f[i].get(*m_pData) != m_dValue[i]) {
+                f[i].set(*m_pData, m_dValue[i]);
                 if (m_pData->m_pDoc) m_pData->m_pDoc->SetModifiedFlag();
             }
     }
@@ -182,8 +185,8 @@ CSimpleModelDlg::CSimpleModelDlg(QWidget* pParent) : CPatchPanel(106, pParent) {
 
 const CPatchPanel::Field* CSimpleModelDlg::Fields(int* pCount) const {
     static const Field f[] = {
-        {IDC_PATCH_BETA, &CPatchData::m_dSimpleBeta, PATCH_SHOW_SIMPLE_KINETICS},
-        {IDC_PATCH_ALPHA, &CPatchData::m_dSimpleAlpha, PATCH_SHOW_SIMPLE_KINETICS}};
+        {{Rate(IDC_PATCH_BETA), &CPatchData::m_dSimpleBeta}, PATCH_SHOW_SIMPLE_KINETICS},
+        {{Rate(IDC_PATCH_ALPHA), &CPatchData::m_dSimpleAlpha}, PATCH_SHOW_SIMPLE_KINETICS}};
     *pCount = int(std::size(f));
     return f;
 }
@@ -220,11 +223,11 @@ CAgonistDlg::CAgonistDlg(QWidget* pParent) : CPatchPanel(101, pParent) {
 
 const CPatchPanel::Field* CAgonistDlg::Fields(int* pCount) const {
     static const Field f[] = {
-        {IDC_PATCH_AGONIST_CONC, &CPatchData::m_dAgonistConc, PATCH_SHOW_AGONIST_CONC},
-        {IDC_PATCH_KPLUS, &CPatchData::m_dAgonistKPlus, PATCH_SHOW_AGONIST_KINETICS},
-        {IDC_PATCH_KMINUS, &CPatchData::m_dAgonistKMinus, PATCH_SHOW_AGONIST_KINETICS},
-        {IDC_PATCH_BETA, &CPatchData::m_dAgonistBeta, PATCH_SHOW_AGONIST_KINETICS},
-        {IDC_PATCH_ALPHA, &CPatchData::m_dAgonistAlpha, PATCH_SHOW_AGONIST_KINETICS}};
+        {{Rate(IDC_PATCH_AGONIST_CONC), &CPatchData::m_dAgonistConc}, PATCH_SHOW_AGONIST_CONC},
+        {{Rate(IDC_PATCH_KPLUS), &CPatchData::m_dAgonistKPlus}, PATCH_SHOW_AGONIST_KINETICS},
+        {{Rate(IDC_PATCH_KMINUS), &CPatchData::m_dAgonistKMinus}, PATCH_SHOW_AGONIST_KINETICS},
+        {{Rate(IDC_PATCH_BETA), &CPatchData::m_dAgonistBeta}, PATCH_SHOW_AGONIST_KINETICS},
+        {{Rate(IDC_PATCH_ALPHA), &CPatchData::m_dAgonistAlpha}, PATCH_SHOW_AGONIST_KINETICS}};
     *pCount = int(std::size(f));
     return f;
 }
@@ -261,11 +264,13 @@ CAntagonistDlg::CAntagonistDlg(QWidget* pParent) : CPatchPanel(104, pParent) {
 
 const CPatchPanel::Field* CAntagonistDlg::Fields(int* pCount) const {
     static const Field f[] = {
-        {IDC_PATCH_ANTAGONIST_CONC, &CPatchData::m_dAntagonistConc, PATCH_SHOW_ANTAGONIST_CONC},
-        {IDC_PATCH_BETA, &CPatchData::m_dAntagonistBeta, PATCH_SHOW_ANTAGONIST_KINETICS},
-        {IDC_PATCH_ALPHA, &CPatchData::m_dAntagonistAlpha, PATCH_SHOW_ANTAGONIST_KINETICS},
-        {IDC_PATCH_KPLUS, &CPatchData::m_dAntagonistKPlus, PATCH_SHOW_ANTAGONIST_KINETICS},
-        {IDC_PATCH_KMINUS, &CPatchData::m_dAntagonistKMinus, PATCH_SHOW_ANTAGONIST_KINETICS}};
+        {{Rate(IDC_PATCH_ANTAGONIST_CONC), &CPatchData::m_dAntagonistConc},
+         PATCH_SHOW_ANTAGONIST_CONC},
+        {{Rate(IDC_PATCH_BETA), &CPatchData::m_dAntagonistBeta}, PATCH_SHOW_ANTAGONIST_KINETICS},
+        {{Rate(IDC_PATCH_ALPHA), &CPatchData::m_dAntagonistAlpha}, PATCH_SHOW_ANTAGONIST_KINETICS},
+        {{Rate(IDC_PATCH_KPLUS), &CPatchData::m_dAntagonistKPlus}, PATCH_SHOW_ANTAGONIST_KINETICS},
+        {{Rate(IDC_PATCH_KMINUS), &CPatchData::m_dAntagonistKMinus},
+         PATCH_SHOW_ANTAGONIST_KINETICS}};
     *pCount = int(std::size(f));
     return f;
 }
@@ -304,16 +309,24 @@ CGeneralModelDlg::CGeneralModelDlg(QWidget* pParent) : CPatchPanel(105, pParent)
     setFixedSize(Dlu(0, 0, 364, 126).size());
 }
 
+// The rates row by row: state i's exit j.
 const CPatchPanel::Field* CGeneralModelDlg::Fields(int* pCount) const {
-    *pCount = 0;
-    return nullptr;
+    static const std::vector<Field> f = [] {
+        std::vector<Field> rates;
+        for (int k = 0; k < kPatchStates * kPatchExits; ++k)
+            rates.push_back({{Rate(IDC_PATCH_RATE_FIRST + k),
+                              [k](CPatchData& d) -> double& {
+                                  return d.m_dGeneralRate[k / kPatchExits][k % kPatchExits];
+                              }},
+                             PATCH_SHOW_GENERAL_KINETICS});
+        return rates;
+    }();
+    *pCount = int(f.size());
+    return f.data();
 }
 
 void CGeneralModelDlg::DoDataExchange(CDataExchange* pDX) {
-    for (int k = 0; k < kPatchStates * kPatchExits; ++k) {
-        DDX_Text(pDX, IDC_PATCH_RATE_FIRST + k, m_dValue[k]);
-        DDV_MinMaxDouble(pDX, m_dValue[k], 0.0, kPatchMaxRate);
-    }
+    CPatchPanel::DoDataExchange(pDX);
     for (int i = 0; i < kPatchStates; ++i)
         DDX_Radio(pDX, IDC_PATCH_OPEN_FIRST + 2 * i, m_nOpenRadio[i]);
 }
@@ -321,28 +334,17 @@ void CGeneralModelDlg::DoDataExchange(CDataExchange* pDX) {
 void CGeneralModelDlg::RefreshFromData() {
     const bool kinetics = !m_pData || m_pData->Shown(PATCH_SHOW_GENERAL_KINETICS);
     const bool states = !m_pData || m_pData->Shown(PATCH_SHOW_GENERAL_STATES);
-    for (int k = 0; k < kPatchStates * kPatchExits; ++k) {
-        if (m_pData) m_dValue[k] = m_pData->m_dGeneralRate[k / kPatchExits][k % kPatchExits];
-        if (QWidget* w = GetControl(IDC_PATCH_RATE_FIRST + k)) w->setVisible(kinetics);
+    int n = 0;
+    const Field* f = Fields(&n);
+    for (int k = 0; k < n; ++k) {
+        if (m_pData) m_dValue[k] = f[k].get(*m_pData);
+        if (QWidget* w = GetControl(f[k].id)) w->setVisible(kinetics);
     }
     for (int i = 0; i < 2 * kPatchStates; ++i)
         if (QWidget* w = GetControl(IDC_PATCH_OPEN_FIRST + i)) w->setVisible(states);
     for (int i = 0; i < kPatchStates; ++i)
         if (m_pData) m_nOpenRadio[i] = m_pData->m_nOpen[i] == 1 ? 0 : 1;
     UpdateData(false);
-}
-
-void CGeneralModelDlg::OnFieldKillFocus(int nID) {
-    if (m_bExchanging || !m_pData) return;
-    ReentryGuard exchanging(m_bExchanging);
-    const int k = nID - IDC_PATCH_RATE_FIRST;
-    if (UpdateData(true) && k >= 0 && k < kPatchStates * kPatchExits) {
-        double& rate = m_pData->m_dGeneralRate[k / kPatchExits][k % kPatchExits];
-        if (rate != m_dValue[k]) {
-            rate = m_dValue[k];
-            if (m_pData->m_pDoc) m_pData->m_pDoc->SetModifiedFlag();
-        }
-    }
 }
 
 void CGeneralModelDlg::OnOpenShutClicked() {
@@ -430,15 +432,7 @@ void CSetupPatch::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSetupPatch::OnUpdate(ViewBase*, long hint, void*) {
-    if (!m_bInitialised) return;
-    if (hint == HINT_RUN_STARTS) {
-        setEnabled(false);
-        return;
-    }
-    if (hint == HINT_RUN_ENDED) {
-        setEnabled(true);
-        return;
-    }
+    if (!m_bInitialised || FollowRun(hint)) return;
     CPatchData* d = PatchData();
     // A loaded document brings a fresh data object: the panels follow it.
     for (CPatchPanel* panel : m_pPanel) {

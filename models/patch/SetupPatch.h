@@ -9,6 +9,7 @@
 
 #include "app/ToolTipDialog.h"
 #include "framework/BaseView.h"
+#include "framework/FieldSpec.h"
 #include "models/patch/PatchData.h"
 
 class CDataExchange;
@@ -41,10 +42,8 @@ public:
     virtual void RefreshFromData() = 0;
 
 protected:
-    // One double field: its control and the model member it edits.
-    struct Field {
-        int id;
-        double CPatchData::*member;
+    // One rate or concentration field, and the shown flag that hides it.
+    struct Field : DataField<CPatchData> {
         int shownFlag;
     };
     virtual const Field* Fields(int* pCount) const = 0;
@@ -99,7 +98,6 @@ public:
     void RefreshFromData() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOpenShutClicked();
-    void OnFieldKillFocus(int nID) override;
 
     int m_nOpenRadio[kPatchStates] = {1, 1, 1, 1, 0};
 
