@@ -56,7 +56,58 @@ CScopeView::CScopeView(UINT nIDTemplate, QWidget* parent) : CVoltarisBaseView(pa
     g_nRunState = RUN_IDLE;
     m_bResultsView = 1;
     RegisterScopeCommands();
+    OnMessage(WM_AXIS_CHANGED, [this](WPARAM w, LPARAM l) { return OnAxisScaleChanged(w, l); });
     m_flushClock.start();
+}
+
+QPushButton* CScopeView::CreateColumnButton(const char* text, int id, int row, const char* tip) {
+    auto* b = SetControlID(new QPushButton(text, this), id);
+    // Dialog units to pixels: base units 8 and 16 make both factors 2.
+    b->setGeometry(2 * 3, 2 * (m_runColumn.top + row * m_runColumn.pitch), 2 * 32, 2 * 12);
+    b->setToolTip(tip);
+    return b;
+}
+
+void CScopeView::CreateRunButtons(const RunButtonColumn& column) {
+    m_runColumn = column;
+    CreateColumnButton("&Start", IDC_RUN_START, 0, "Click to Start/Pause/Continue an experiment");
+    CreateColumnButton("&End", IDC_RUN_END, 1, "Click to terminate experiment");
+    CreateColumnButton("&Clear", IDC_RUN_CLEAR, 2, "Click to clear screen");
+    CreateColumnButton(column.measure, IDC_MEASURE, 3, "Measure time and parameter values from screen");
+}
+
+void CScopeView::CreateTracesButton() {
+    QPushButton* b = CreateColumnButton("&Traces", IDC_TRACES, m_runColumn.tracesRow,
+                                        "Show/hide axes and traces, set axis size and trace colour");
+    connect(b, &QPushButton::clicked, this, [this] { OnTraces(); });
+}
+
+AxisRangeStore CScopeView::StoredAxisRange(int axis) {
+    (void)axis;
+    return {};
+}
+
+LRESULT CScopeView::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
+    const int a = int(wParam) - IDC_AXIS_BASE;
+    CAxisScaleCtrl* axis = RangeWindow(a);
+    const AxisRangeStore store = axis ? StoredAxisRange(a) : AxisRangeStore{};
+    if (!store.top || !store.bottom) return 0;
+    if (lParam == 0)
+        *store.top = axis->m_dTop;
+    else
+        *store.bottom = axis->m_dBottom;
+    AxisRangeStored();
+    axis->MapToWindow(this, PlotRect().top);
+    if (Doc()) Doc()->SetModifiedFlag();
+    return 0;
+}
+
+void CScopeView::RefreshAxisRanges() {
+    for (int a = 0; CAxisScaleCtrl* axis = RangeWindow(a); ++a)
+        if (const AxisRangeStore store = StoredAxisRange(a); store.top && store.bottom) {
+            axis->SetValues(*store.top, *store.bottom);
+            axis->MapToWindow(this, PlotRect().top);
+        }
 }
 
 CScopeView::~CScopeView() {

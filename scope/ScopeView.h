@@ -21,6 +21,7 @@ class CMeasureKeyboardTrap;
 class CResultsFile;
 class CScopeData;
 class CTracePlotter;
+class QPushButton;
 struct AxisDescriptor;
 
 // Control ids of the Results forms used by the base.
@@ -59,6 +60,22 @@ struct AxisRecord {
     BOOL integer;
 };
 
+// Where the model data keeps an axis window's range; null when it keeps none.
+struct AxisRangeStore {
+    double* top = nullptr;
+    double* bottom = nullptr;
+};
+
+// The run-button column at the form's left edge, in dialog units: Start,
+// End, Clear and Measure in rows 0 to 3, Traces in its row, `pitch` apart
+// from `top`; a view's own buttons take the rows left free.
+struct RunButtonColumn {
+    int top = 4;
+    int pitch = 14;
+    int tracesRow = 4;
+    const char* measure = "&Measure";
+};
+
 class CScopeView : public CVoltarisBaseView, public CRunView {
     Q_OBJECT
 public:
@@ -82,11 +99,18 @@ public:
     virtual void EndRun() = 0;
     void ActivateAndRun() override;
     void ClearDisplay() override;
+    // The Traces button: the model's trace setup.
+    virtual void OnTraces() {}
 
     // Services for the derived views.
     void OpenResultsFiles();
     void CloseResultsFiles();
     void UpdateAxisWindows();
+    // An axis window's typed value (WM_AXIS_CHANGED: wParam 600 + axis,
+    // lParam 0 top, 1 bottom) into the model data; returns 0.
+    LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
+    // Every axis window takes the range the model data keeps for it.
+    void RefreshAxisRanges();
     void MoveMeasureCross(int x, int y);
     void SetMidTimeLabel(double dDuration);
     void LoadScreenImage(CArchive& ar);
@@ -151,6 +175,22 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool IsEditControl(int nID) const override;
 
+    // The axis window with this index, the model's own ones past the stacked
+    // axes included; null past the last.
+    virtual CAxisScaleCtrl* RangeWindow(int axis) const { return AxisWindow(axis); }
+    virtual AxisRangeStore StoredAxisRange(int axis);
+    // After an edited range is stored: a model that keeps ranges per clamp
+    // mode saves them there.
+    virtual void AxisRangeStored() {}
+
+    // The run-button column: Start, End, Clear and Measure, then (after any
+    // buttons of the view's own that come before it, for the tab order)
+    // Traces, which opens the view's trace setup.
+    void CreateRunButtons(const RunButtonColumn& column);
+    void CreateTracesButton();
+    // One of the view's own buttons in the column's `row`.
+    QPushButton* CreateColumnButton(const char* text, int id, int row, const char* tip);
+
     // The display's layout metrics.
     int m_nDisplayLeft = 0, m_nDisplayTop = 0, m_nAxisWidth = 0, m_nUnitHeight = 0;
     int m_nLineHeight = 0, m_nDigitWidth = 0;
@@ -178,6 +218,7 @@ private:
     CAddInList m_traceIDs;
     QElapsedTimer m_flushClock;
     QRect m_pendingDirty; // plot coordinates
+    RunButtonColumn m_runColumn;
 };
 
 // The sweep Results view initialised last; trace labels ask it whether

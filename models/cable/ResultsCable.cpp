@@ -80,7 +80,6 @@ CResultsCable::CResultsCable() : CScopeView(166) {
     m_pAxisRecords = kAxisRecords;
     CreateForm();
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(MODEL_CABLE, this);
-    OnMessage(WM_AXIS_CHANGED, [this](WPARAM w, LPARAM l) { return OnAxisScaleChanged(w, l); });
     OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
     OnCommand(ID_CABLE_TRACE_DISPLAY, [this] { OnTraces(); });
     OnCommand(ID_CABLE_MODE_TIME, [this] { SetDisplayMode(CABLE_MODE_TIME); });
@@ -119,22 +118,11 @@ bool CResultsCable::IsEditControl(int nID) const {
 }
 
 void CResultsCable::CreateForm() {
-    auto button = [this](const char* text, int id, int y, const char* tip) {
-        auto* b = SetControlID(new QPushButton(text, this), id);
-        b->setGeometry(Dlu(3, y, 32, 12));
-        b->setToolTip(tip);
-        return b;
-    };
-    button("&Start", IDC_RUN_START, 4, "Click to Start/Pause/Continue an experiment");
-    button("&End", IDC_RUN_END, 18, "Click to terminate experiment");
-    button("&Clear", IDC_RUN_CLEAR, 32, "Click to clear screen");
-    button("Measure", IDC_MEASURE, 46, "Measure time and parameter values from screen");
-    connect(button("&Traces", IDC_TRACES, 60,
-                   "Show/hide axes and traces, set axis size and trace colour"),
-            &QPushButton::clicked, this, [this] { OnTraces(); });
-    connect(button("Pulse 1", IDC_CABLE_PULSE1, 74, "Add a pulse like pulse 1 now"),
+    CreateRunButtons({.top = 4, .pitch = 14, .tracesRow = 4, .measure = "Measure"});
+    CreateTracesButton();
+    connect(CreateColumnButton("Pulse 1", IDC_CABLE_PULSE1, 5, "Add a pulse like pulse 1 now"),
             &QPushButton::clicked, this, [this] { OnPulse1(); });
-    connect(button("Pulse 2", IDC_CABLE_PULSE2, 88, "Add a pulse like pulse 2 now"),
+    connect(CreateColumnButton("Pulse 2", IDC_CABLE_PULSE2, 6, "Add a pulse like pulse 2 now"),
             &QPushButton::clicked, this, [this] { OnPulse2(); });
 
     m_pModeGroup = SetControlID(new QGroupBox("Display mode", this), IDC_CABLE_MODE_GROUP);
@@ -231,19 +219,10 @@ void CResultsCable::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_REFRESH, nullptr);
 }
 
-void CResultsCable::OnActivateView(bool active) {
-    if (active)
-        if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = 3;
-}
-
-void CResultsCable::RefreshAxisRanges() {
+AxisRangeStore CResultsCable::StoredAxisRange(int axis) {
     CCableData* d = CableData();
-    if (!d) return;
-    for (int a = 0; a < kCableAxisCount; ++a)
-        if (CAxisScaleCtrl* axis = AxisWindow(a)) {
-            axis->SetValues(d->m_dAxisTop[a], d->m_dAxisBottom[a]);
-            axis->MapToWindow(this, PlotRect().top);
-        }
+    if (!d || axis < 0 || axis >= kCableAxisCount) return {};
+    return {&d->m_dAxisTop[axis], &d->m_dAxisBottom[axis]};
 }
 
 void CResultsCable::OnUpdate(ViewBase* sender, long hint, void* pHint) {
@@ -456,20 +435,6 @@ void CResultsCable::SetDisplayMode(int nMode) {
     if (Doc()) Doc()->SetModifiedFlag();
     UpdateData(false);
     ApplyDisplayMode();
-}
-
-LRESULT CResultsCable::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
-    CCableData* d = CableData();
-    const int a = int(wParam) - IDC_AXIS_BASE;
-    CAxisScaleCtrl* axis = AxisWindow(a);
-    if (!d || !axis) return 0;
-    if (lParam == 0)
-        d->m_dAxisTop[a] = axis->m_dTop;
-    else
-        d->m_dAxisBottom[a] = axis->m_dBottom;
-    axis->MapToWindow(this, PlotRect().top);
-    if (Doc()) Doc()->SetModifiedFlag();
-    return 0;
 }
 
 void CResultsCable::OnTraces() {

@@ -56,7 +56,6 @@ public:
     void OnSpeedOptions() override;
     void UpdateRunButtons() override;
     void LayoutDisplay() override;
-    void OnActivateView(bool active) override;
 
     void OnStart() override;
     void OnEnd() override;
@@ -69,13 +68,12 @@ public:
     void ApplyDisplayMode();
     void SetDisplayMode(int nMode);
     void OnModeRadio(int nMode);
-    void OnTraces();
+    void OnTraces() override;
     void OnResetTraceIDs();
     void OnDurationKillFocus();
     void OnMaxTimeKillFocus();
     void OnAxisLengthKillFocus();
     void OnMarkPeak();
-    LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
 
     bool UpdateData(bool bSaveAndValidate);
 
@@ -96,6 +94,7 @@ public:
 
 protected:
     bool IsEditControl(int nID) const override;
+    AxisRangeStore StoredAxisRange(int axis) override;
 
 private:
     void CreateForm();
@@ -105,7 +104,6 @@ private:
     void DrawBar(QPoint* pBar, int newY, int zeroY, COLORREF colour);
     void DrawPeakCrosses();
     void ShowElapsed(double t);
-    void RefreshAxisRanges();
     void PointIntoData();
 
     CCableEngine m_engine;

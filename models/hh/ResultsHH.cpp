@@ -73,7 +73,6 @@ CResultsHH::CResultsHH() : CScopeView(0) {
     setObjectName("resultsView");
     m_pAxisRecords = kAxisRecords;
     CreateForm();
-    OnMessage(WM_AXIS_CHANGED, [this](WPARAM w, LPARAM l) { return OnAxisScaleChanged(w, l); });
     OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
     OnCommand(ID_VIEW_TRACE_DISPLAY, [this] { OnTraces(); });
     OnUpdateCommand(ID_VIEW_TRACE_DISPLAY, [this](CmdUI& ui) {
@@ -87,28 +86,19 @@ CResultsHH::~CResultsHH() = default;
 CHHData* CResultsHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
 
 void CResultsHH::CreateForm() {
-    auto button = [this](const char* text, int id, int y, const char* tip) {
-        auto* b = SetControlID(new QPushButton(text, this), id);
-        b->setGeometry(Dlu(3, y, 32, 12));
-        b->setToolTip(tip);
-        return b;
-    };
-    button("&Start", IDC_RUN_START, 4, "Click to Start/Pause/Continue an experiment");
-    button("&End", IDC_RUN_END, 18, "Click to terminate experiment");
-    button("&Clear", IDC_RUN_CLEAR, 32, "Click to clear screen");
-    button("&Measure", IDC_MEASURE, 46, "Measure time and parameter values from screen");
-    connect(button("M&odel", IDC_HH_MODEL, 60, "Show channel gates model cartoon."), &QPushButton::clicked, this,
-            [this] { OnModel(); });
-    connect(button("&Traces", IDC_TRACES, 74, "Show/hide axes and traces, set axis size and trace colour"),
-            &QPushButton::clicked, this, [this] { OnTraces(); });
+    CreateRunButtons({.top = 4, .pitch = 14, .tracesRow = 5});
+    connect(CreateColumnButton("M&odel", IDC_HH_MODEL, 4, "Show channel gates model cartoon."), &QPushButton::clicked,
+            this, [this] { OnModel(); });
+    CreateTracesButton();
 
     // The increment group; its background is the shared brush, its texts black.
     m_pIncGroup = SetControlID(new QGroupBox("Increment", this), IDC_HH_INC_GROUP);
     // Wider than the buttons above it, so that the lists show their longest
     // entries whole; the axes start further right.
     m_pIncGroup->setGeometry(Dlu(1, 90, 50, 62));
-    m_pInc = button("Inc", IDC_HH_INC, 100, "Increment a parameter in the Setup View");
+    m_pInc = SetControlID(new QPushButton("Inc", this), IDC_HH_INC);
     m_pInc->setGeometry(Dlu(5, 100, 28, 12));
+    m_pInc->setToolTip("Increment a parameter in the Setup View");
     connect(m_pInc, &QPushButton::clicked, this, [this] { OnIncrement(); });
     m_pStimParam = SetControlID(new QComboBox(this), IDC_HH_STIM_PARAM);
     m_pClampParam = SetControlID(new QComboBox(this), IDC_HH_CLAMP_PARAM);
@@ -171,11 +161,6 @@ void CResultsHH::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_REFRESH, nullptr);
 }
 
-void CResultsHH::OnActivateView(bool active) {
-    if (active)
-        if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = 3;
-}
-
 void CResultsHH::SelectModeArrays() {
     CHHData* d = HHData();
     m_pAxisShown = d ? d->AxisShown() : nullptr;
@@ -183,14 +168,14 @@ void CResultsHH::SelectModeArrays() {
     m_pAxisHeightUnits = d ? d->AxisSize() : nullptr;
 }
 
-void CResultsHH::RefreshAxisRanges() {
+AxisRangeStore CResultsHH::StoredAxisRange(int axis) {
     CHHData* d = HHData();
-    if (!d) return;
-    for (int a = 0; a < kHHAxisCount; ++a)
-        if (CAxisScaleCtrl* axis = AxisWindow(a)) {
-            axis->SetValues(d->m_dAxisTop[a], d->m_dAxisBottom[a]);
-            axis->MapToWindow(this, PlotRect().top);
-        }
+    if (!d || axis < 0 || axis >= kHHAxisCount) return {};
+    return {&d->m_dAxisTop[axis], &d->m_dAxisBottom[axis]};
+}
+
+void CResultsHH::AxisRangeStored() {
+    if (CHHData* d = HHData()) d->SaveClampRanges();
 }
 
 void CResultsHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
@@ -351,21 +336,6 @@ void CResultsHH::OnKillFocusClampStep() {
     if (m_bExchanging || !d) return;
     ReentryGuard exchanging(m_bExchanging);
     if (TypedFloat(IDC_HH_CLAMP_STEP, &m_fVCIncStep)) d->m_fVCIncStep = m_fVCIncStep;
-}
-
-LRESULT CResultsHH::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
-    CHHData* d = HHData();
-    const int a = int(wParam) - IDC_AXIS_BASE;
-    CAxisScaleCtrl* axis = AxisWindow(a);
-    if (!d || !axis) return 0;
-    if (lParam == 0)
-        d->m_dAxisTop[a] = axis->m_dTop;
-    else
-        d->m_dAxisBottom[a] = axis->m_dBottom;
-    d->SaveClampRanges();
-    axis->MapToWindow(this, PlotRect().top);
-    if (Doc()) Doc()->SetModifiedFlag();
-    return 0;
 }
 
 // ---- buttons and dialogs ----

@@ -55,7 +55,6 @@ public:
     void OnDraw(CDC* pDC) override;
     void OnSpeedOptions() override;
     void UpdateRunButtons() override;
-    void OnActivateView(bool active) override;
 
     // Run operations.
     void OnStart() override;
@@ -71,7 +70,7 @@ public:
     void SelectModeArrays();
     void ShowIncrementControls();
     void OnModel();
-    void OnTraces();
+    void OnTraces() override;
     void OnResetTraceIDs();
     void OnIncrement();
     void OnDurationKillFocus();
@@ -79,7 +78,6 @@ public:
     void OnSelChangeClampParam();
     void OnKillFocusStimStep();
     void OnKillFocusClampStep();
-    LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
 
     CMembraneChannelDlg* ChannelDialog() const { return m_pChannelDlg.get(); }
     const CHHEngine& Engine() const { return m_engine; }
@@ -96,7 +94,8 @@ private:
     void CreateForm();
     bool ExchangeOne(int nID);
     bool TypedFloat(int nID, float* pValue);
-    void RefreshAxisRanges();
+    AxisRangeStore StoredAxisRange(int axis) override;
+    void AxisRangeStored() override;
 
     CHHEngine m_engine;
     std::unique_ptr<CMembraneChannelDlg> m_pChannelDlg;

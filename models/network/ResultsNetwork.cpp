@@ -59,7 +59,6 @@ CResultsNetwork::CResultsNetwork() : CScopeView(169) {
         m_axisRecords[i] = AxisRecord{m_axisName[i], "mV", FALSE};
     m_pAxisRecords = m_axisRecords;
     CreateForm();
-    OnMessage(WM_AXIS_CHANGED, [this](WPARAM w, LPARAM l) { return OnAxisScaleChanged(w, l); });
     OnCommand(ID_TRACEID_RESET, [this] {
         ResetTraceIDPositions(TraceRect().top, TraceRect().right - 60, TraceRect().right - 30);
     });
@@ -112,19 +111,8 @@ CNetworkData* CResultsNetwork::NetData() const {
 }
 
 void CResultsNetwork::CreateForm() {
-    auto button = [this](const char* text, int id, int y, const char* tip) {
-        auto* b = SetControlID(new QPushButton(text, this), id);
-        b->setGeometry(Dlu(3, y, 32, 12));
-        b->setToolTip(tip);
-        return b;
-    };
-    button("&Start", IDC_RUN_START, 4, "Click to Start/Pause/Continue an experiment");
-    button("&End", IDC_RUN_END, 18, "Click to terminate experiment");
-    button("&Clear", IDC_RUN_CLEAR, 32, "Click to clear screen");
-    button("&Measure", IDC_MEASURE, 46, "Measure time and parameter values from screen");
-    connect(button("&Traces", IDC_TRACES, 60,
-                   "Show/hide axes and traces, set axis size and trace colour"),
-            &QPushButton::clicked, this, [this] { OnTraces(); });
+    CreateRunButtons({.top = 4, .pitch = 14});
+    CreateTracesButton();
 
     auto group = [this](int id, const char* title, QRect r) {
         auto* g = SetControlID(new QGroupBox(title, this), id);
@@ -236,11 +224,6 @@ void CResultsNetwork::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_REFRESH, nullptr);
 }
 
-void CResultsNetwork::OnActivateView(bool active) {
-    if (active)
-        if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = 3;
-}
-
 void CResultsNetwork::LayoutDisplay() {
     CScopeView::LayoutDisplay();
     if (m_pNeuronAxis)
@@ -282,9 +265,7 @@ void CResultsNetwork::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     m_nSweepRadio = d->m_nSweepMode;
     m_nTriggerRadio = d->m_nTriggerMode;
     m_nTriggerNeuronUI = d->m_nTriggerNeuron;
-    for (int i = 0; i < kNetworkTraceCount; ++i)
-        AxisWindow(i)->SetValues(d->m_dTraceTop[i], d->m_dTraceBottom[i]);
-    m_pNeuronAxis->SetValues(d->m_dNeuronAxisTop, d->m_dNeuronAxisBottom);
+    RefreshAxisRanges();
     m_dSweepMs = d->m_dDuration;
     m_dSweepSeconds = m_dMaxSeconds = d->m_dDuration / 1000.0;
     SetMidTimeLabel(m_dSweepSeconds);
@@ -420,23 +401,15 @@ void CResultsNetwork::OnTriggerNeuronLeft() {
     if (UpdateData(true)) d->m_nTriggerNeuron = m_nTriggerNeuronUI;
 }
 
-LRESULT CResultsNetwork::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
+CAxisScaleCtrl* CResultsNetwork::RangeWindow(int axis) const {
+    return axis == kNetworkTraceCount ? m_pNeuronAxis.get() : AxisWindow(axis);
+}
+
+AxisRangeStore CResultsNetwork::StoredAxisRange(int axis) {
     CNetworkData* d = NetData();
-    const int a = int(wParam) - IDC_AXIS_BASE;
-    if (!d) return 0;
-    if (a == 5) {
-        (lParam == 0 ? d->m_dNeuronAxisTop : d->m_dNeuronAxisBottom) =
-            lParam == 0 ? m_pNeuronAxis->m_dTop : m_pNeuronAxis->m_dBottom;
-        m_pNeuronAxis->MapToWindow(this, PlotRect().top);
-    } else if (CAxisScaleCtrl* axis = AxisWindow(a)) {
-        if (lParam == 0)
-            d->m_dTraceTop[a] = axis->m_dTop;
-        else
-            d->m_dTraceBottom[a] = axis->m_dBottom;
-        axis->MapToWindow(this, PlotRect().top);
-    }
-    if (Doc()) Doc()->SetModifiedFlag();
-    return 0;
+    if (!d || axis < 0 || axis > kNetworkTraceCount) return {};
+    if (axis == kNetworkTraceCount) return {&d->m_dNeuronAxisTop, &d->m_dNeuronAxisBottom};
+    return {&d->m_dTraceTop[axis], &d->m_dTraceBottom[axis]};
 }
 
 // ---- drawing ----

@@ -47,7 +47,6 @@ public:
     void LayoutDisplay() override;
     void OnSpeedOptions() override;
     void UpdateRunButtons() override;
-    void OnActivateView(bool active) override;
 
     void OnStart() override;
     void OnEnd() override;
@@ -60,7 +59,7 @@ public:
     void DoDataExchange(CDataExchange* pDX);
     void ApplyDisplayMode();
     void RefreshLabels();
-    void OnTraces();
+    void OnTraces() override;
     void SetDisplayMode(int mode);
     void OnPulse(int stimulator, int trace);
 
@@ -83,7 +82,8 @@ private:
     void OnSweepDurationLeft();
     void OnMaxTimeLeft();
     void OnTriggerNeuronLeft();
-    LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
+    CAxisScaleCtrl* RangeWindow(int axis) const override;
+    AxisRangeStore StoredAxisRange(int axis) override;
     void RegisterMemoryCommands();
     CNetworkRecolour* EditorRecolour() const;
     double StartValue(const CNetworkNeuron* n) const;

@@ -141,7 +141,6 @@ CResultsNeuron::CResultsNeuron() : CScopeView(217) {
     setObjectName("resultsView");
     m_pAxisRecords = kAxisRecords;
     CreateForm();
-    OnMessage(WM_AXIS_CHANGED, [this](WPARAM w, LPARAM l) { return OnAxisScaleChanged(w, l); });
     OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
     OnCommand(ID_NR_TRACE_DISPLAY, [this] { OnTraces(); });
     OnUpdateCommand(ID_NR_TRACE_DISPLAY, [this](CmdUI& ui) {
@@ -164,19 +163,8 @@ CNeuronData* CResultsNeuron::NeuronData() const {
 }
 
 void CResultsNeuron::CreateForm() {
-    auto button = [this](const char* text, int id, int y, const char* tip) {
-        auto* b = SetControlID(new QPushButton(text, this), id);
-        b->setGeometry(Dlu(3, y, 32, 12));
-        b->setToolTip(tip);
-        return b;
-    };
-    button("&Start", IDC_RUN_START, 3, "Click to Start/Pause/Continue an experiment");
-    button("&End", IDC_RUN_END, 16, "Click to terminate experiment");
-    button("&Clear", IDC_RUN_CLEAR, 29, "Click to clear screen");
-    button("&Measure", IDC_MEASURE, 42, "Measure time and parameter values from screen");
-    connect(button("&Traces", IDC_TRACES, 55,
-                   "Show/hide axes and traces, set axis size and trace colour"),
-            &QPushButton::clicked, this, [this] { OnTraces(); });
+    CreateRunButtons({.top = 3, .pitch = 13});
+    CreateTracesButton();
 
     // The increment group.
     m_pIncGroup = SetControlID(new QGroupBox("Increment", this), IDC_NR_INC_GROUP);
@@ -303,11 +291,6 @@ void CResultsNeuron::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_REFRESH, nullptr);
 }
 
-void CResultsNeuron::OnActivateView(bool active) {
-    if (active)
-        if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = 3;
-}
-
 void CResultsNeuron::SetClampPointers() {
     CNeuronData* d = NeuronData();
     const int mode = d ? d->Mode() : 0;
@@ -316,14 +299,14 @@ void CResultsNeuron::SetClampPointers() {
     m_pAxisHeightUnits = d ? d->m_nAxisSize[mode] : nullptr;
 }
 
-void CResultsNeuron::RefreshAxisRanges() {
+AxisRangeStore CResultsNeuron::StoredAxisRange(int axis) {
     CNeuronData* d = NeuronData();
-    if (!d) return;
-    for (int a = 0; a < kNeuronAxisCount; ++a)
-        if (CAxisScaleCtrl* axis = AxisWindow(a)) {
-            axis->SetValues(d->m_dAxisTop[a], d->m_dAxisBottom[a]);
-            axis->MapToWindow(this, PlotRect().top);
-        }
+    if (!d || axis < 0 || axis >= kNeuronAxisCount) return {};
+    return {&d->m_dAxisTop[axis], &d->m_dAxisBottom[axis]};
+}
+
+void CResultsNeuron::AxisRangeStored() {
+    if (CNeuronData* d = NeuronData()) d->StoreAxisRanges();
 }
 
 void CResultsNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
@@ -580,21 +563,6 @@ void CResultsNeuron::OnDelayKillFocus() {
         if (v != d->m_dTriggerDelay && Doc()) Doc()->SetModifiedFlag();
         m_dDelay = d->m_dTriggerDelay = v;
     }
-}
-
-LRESULT CResultsNeuron::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
-    CNeuronData* d = NeuronData();
-    const int a = int(wParam) - IDC_AXIS_BASE;
-    CAxisScaleCtrl* axis = AxisWindow(a);
-    if (!d || !axis) return 0;
-    if (lParam == 0)
-        d->m_dAxisTop[a] = axis->m_dTop;
-    else
-        d->m_dAxisBottom[a] = axis->m_dBottom;
-    d->StoreAxisRanges();
-    axis->MapToWindow(this, PlotRect().top);
-    if (Doc()) Doc()->SetModifiedFlag();
-    return 0;
 }
 
 // ---- commands and dialogs ----

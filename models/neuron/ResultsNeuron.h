@@ -74,7 +74,6 @@ public:
     void OnDraw(CDC* pDC) override;
     void OnSpeedOptions() override;
     void UpdateRunButtons() override;
-    void OnActivateView(bool active) override;
 
     void OnStart() override;
     void BeginRun() override;
@@ -87,14 +86,13 @@ public:
     void SetClampPointers();
     void ShowIncrementControls();
     void RebuildChannelTraceIDs();
-    void OnTraces();
+    void OnTraces() override;
     void OnResetTraceIDs();
     void OnIncrement();
     void OnQuantalContent(int k);
     void FillTraceSetup(CNeuronTraceSetupDlg& dlg);
     void ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg);
     bool QuantalContentAvailable(int k) const;
-    LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
 
     const CNeuronEngine& Engine() const { return m_engine; }
     // Steps made since BeginRun (for the benchmark and the tests).
@@ -124,7 +122,8 @@ private:
     void ShowElapsed(bool shown);
     void ScrollTraces(int shift);
     bool TypedFloat(int nID, float* pValue);
-    void RefreshAxisRanges();
+    AxisRangeStore StoredAxisRange(int axis) override;
+    void AxisRangeStored() override;
     void OnSweepRadio();
     void OnTriggerRadio();
     void OnDurationKillFocus();
