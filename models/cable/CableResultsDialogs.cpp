@@ -24,21 +24,23 @@ VOLTARIS_FORM_TEMPLATE(CCableTraceSetupDlg, [] {
 
 // ---- Speed Options ----
 
-CCableSpeedDlg::CCableSpeedDlg(QWidget* pParent) : CDialog(178, pParent) {
-    setWindowTitle("Speed Options");
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Display resolution", this), 0, 0);
-    grid->addWidget(SetControlID(new QLineEdit(this), IDC_RESOLUTION), 0, 1);
-    grid->addWidget(new QLabel("Slow-down factor", this), 1, 0);
-    grid->addWidget(SetControlID(new QLineEdit(this), IDC_SLOW_DOWN), 1, 1);
-    grid->addWidget(CreateOkCancel(), 2, 0, 1, 2);
-}
+CCableSpeedDlg::CCableSpeedDlg(QWidget* pParent)
+    : CSpeedDlg(178, "Speed Options", {"Display resolution", IDC_RESOLUTION}, IDC_SLOW_DOWN,
+                CableLimits::kMaxSlowDown, pParent) {}
 
-void CCableSpeedDlg::DoDataExchange(CDataExchange* pDX) {
+void CCableSpeedDlg::ExchangeStep(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_RESOLUTION, m_nSteps);
     DDV_MinMaxInt(pDX, m_nSteps, CableLimits::kMinSteps, CableLimits::kMaxSteps);
-    DDX_Text(pDX, IDC_SLOW_DOWN, m_nSlowDown);
-    DDV_MinMaxInt(pDX, m_nSlowDown, 0, CableLimits::kMaxSlowDown);
+}
+
+void CCableSpeedDlg::LoadFrom(const CCableData& data) {
+    m_nSteps = data.m_nStepsPerSweep;
+    m_nSlowDown = data.m_nSlowDown;
+}
+
+void CCableSpeedDlg::StoreTo(CCableData& data) const {
+    data.m_nStepsPerSweep = m_nSteps;
+    data.m_nSlowDown = m_nSlowDown;
 }
 
 // ---- Trace setup ----

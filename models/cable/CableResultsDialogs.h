@@ -5,17 +5,21 @@
 #include "framework/ColourSwatch.h"
 #include "models/cable/CableData.h"
 #include "platform/ui/Dialog.h"
+#include "scope/SpeedDlg.h"
 
 // "Speed Options" (template 178).
-class CCableSpeedDlg : public CDialog {
+class CCableSpeedDlg : public CSpeedDlg {
     Q_OBJECT
 public:
     enum { IDC_SLOW_DOWN = 1105, IDC_RESOLUTION = 1106 };
     explicit CCableSpeedDlg(QWidget* pParent = nullptr);
-    void DoDataExchange(CDataExchange* pDX) override;
+    void LoadFrom(const CCableData& data);
+    void StoreTo(CCableData& data) const;
 
     int m_nSteps = 500;
-    int m_nSlowDown = 0;
+
+protected:
+    void ExchangeStep(CDataExchange* pDX) override;
 };
 
 // "Trace setup" (template 172).

@@ -453,12 +453,10 @@ void CResultsCable::OnSpeedOptions() {
     CCableData* d = CableData();
     if (!d) return;
     CCableSpeedDlg dlg(this);
-    dlg.m_nSteps = d->m_nStepsPerSweep;
-    dlg.m_nSlowDown = d->m_nSlowDown;
+    dlg.LoadFrom(*d);
     // OK and Cancel alike store the two fields (unchanged after Cancel).
     if (dlg.DoModal() == 0) return;
-    d->m_nStepsPerSweep = dlg.m_nSteps;
-    d->m_nSlowDown = dlg.m_nSlowDown;
+    dlg.StoreTo(*d);
     if (Doc()) Doc()->SetModifiedFlag();
 }
 

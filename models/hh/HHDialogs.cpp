@@ -16,22 +16,8 @@
 
 // ---- Speed options ----
 
-CHHSpeedDlg::CHHSpeedDlg(QWidget* pParent) : CDialog(0, pParent) {
-    setWindowTitle("Speed options");
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Integration time step (ms)", this), 0, 0);
-    grid->addWidget(SetControlID(new QLineEdit(this), IDC_TIME_STEP), 0, 1);
-    grid->addWidget(new QLabel("Slow-down factor", this), 1, 0);
-    grid->addWidget(SetControlID(new QLineEdit(this), IDC_SLOW_DOWN), 1, 1);
-    grid->addWidget(CreateOkCancel(), 2, 0, 1, 2);
-}
-
-void CHHSpeedDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_TIME_STEP, m_dTimeStep);
-    DDV_MinMaxDouble(pDX, m_dTimeStep, kHHMinTimeStep, kHHMaxTimeStep);
-    DDX_Text(pDX, IDC_SLOW_DOWN, m_nSlowDown);
-    DDV_MinMaxInt(pDX, m_nSlowDown, 0, kHHMaxSlowDown);
-}
+CHHSpeedDlg::CHHSpeedDlg(QWidget* pParent)
+    : CTimeStepDlg(0, IDC_TIME_STEP, {kHHMinTimeStep, kHHMaxTimeStep}, 0.04, IDC_SLOW_DOWN, kHHMaxSlowDown, pParent) {}
 
 // ---- Trace setup ----
 

@@ -6,17 +6,14 @@
 #include "framework/ColourSwatch.h"
 #include "models/hh/HHData.h"
 #include "platform/ui/Dialog.h"
+#include "scope/SpeedDlg.h"
 
 // "Speed options": the integration time step and the slow-down factor.
-class CHHSpeedDlg : public CDialog {
+class CHHSpeedDlg : public CTimeStepDlg {
     Q_OBJECT
 public:
     enum { IDC_TIME_STEP = 1001, IDC_SLOW_DOWN = 1003 };
     explicit CHHSpeedDlg(QWidget* pParent = nullptr);
-    void DoDataExchange(CDataExchange* pDX) override;
-
-    double m_dTimeStep = 0.04;
-    int m_nSlowDown = 0;
 };
 
 // "Trace setup".

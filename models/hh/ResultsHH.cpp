@@ -399,13 +399,7 @@ void CResultsHH::OnTraces() {
 void CResultsHH::OnSpeedOptions() {
     CHHData* d = HHData();
     if (!d) return;
-    CHHSpeedDlg dlg(this);
-    dlg.m_dTimeStep = d->m_dTimeStep;
-    dlg.m_nSlowDown = d->m_nSlowDown;
-    if (dlg.DoModal() != IDOK) return;
-    d->m_dTimeStep = dlg.m_dTimeStep;
-    d->m_nSlowDown = dlg.m_nSlowDown;
-    if (Doc()) Doc()->SetModifiedFlag();
+    if (EditSpeedOptions<CHHSpeedDlg>(*d, this) && Doc()) Doc()->SetModifiedFlag();
 }
 
 void CResultsHH::OnResetTraceIDs() { ResetTraceIDPositions(m_rcIncrement.bottom + 5, 5, 35); }

@@ -14,6 +14,7 @@
 #include "framework/ConfigDialogs.h"
 #include "models/network/NetworkData.h"
 #include "platform/ui/Dialog.h"
+#include "scope/SpeedDlg.h"
 
 class QListWidget;
 class QPushButton;
@@ -258,14 +259,11 @@ private:
     bool m_bProfile;
 };
 
-class CNetworkSpeedDlg : public CDialog {
+class CNetworkSpeedDlg : public CTimeStepDlg {
     Q_OBJECT
 public:
     static constexpr int IDC_TIME_STEP = 1002, IDC_SLOW_DOWN = 1105;
     explicit CNetworkSpeedDlg(QWidget* parent = nullptr);
-    void DoDataExchange(CDataExchange* pDX) override;
-    double m_dTimeStep = 0.5;
-    int m_nSlowDown = 0;
 };
 
 class CCriticalPeriodDlg : public CDialog {

@@ -560,13 +560,7 @@ void CResultsNetwork::OnTraces() {
 void CResultsNetwork::OnSpeedOptions() {
     CNetworkData* d = NetData();
     if (!d) return;
-    CNetworkSpeedDlg dlg(this);
-    dlg.m_dTimeStep = d->m_dTimeStep;
-    dlg.m_nSlowDown = d->m_nSlowDown;
-    if (dlg.DoModal() != IDOK) return;
-    d->m_dTimeStep = dlg.m_dTimeStep;
-    d->m_nSlowDown = dlg.m_nSlowDown;
-    if (Doc()) Doc()->SetModifiedFlag();
+    if (EditSpeedOptions<CNetworkSpeedDlg>(*d, this) && Doc()) Doc()->SetModifiedFlag();
 }
 
 void CResultsNetwork::OnPulse(int stimulator, int trace) {

@@ -189,20 +189,8 @@ void CModeSetupDlg::DoDataExchange(CDataExchange* pDX) {
     }
 }
 
-CNetworkSpeedDlg::CNetworkSpeedDlg(QWidget* parent) : CDialog(213, parent) {
-    setWindowTitle("Speed options");
-    auto* g = new QGridLayout(this);
-    Row(g, 0, 0, "Integration time step (ms)", IDC_TIME_STEP, this);
-    Row(g, 1, 0, "Slow-down factor", IDC_SLOW_DOWN, this);
-    g->addWidget(CreateOkCancel(), 2, 0, 1, 2);
-}
-
-void CNetworkSpeedDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_TIME_STEP, m_dTimeStep);
-    DDV_MinMaxDouble(pDX, m_dTimeStep, 0.0001, 10);
-    DDX_Text(pDX, IDC_SLOW_DOWN, m_nSlowDown);
-    DDV_MinMaxInt(pDX, m_nSlowDown, 0, 1000000);
-}
+CNetworkSpeedDlg::CNetworkSpeedDlg(QWidget* parent)
+    : CTimeStepDlg(213, IDC_TIME_STEP, {0.0001, 10}, 0.5, IDC_SLOW_DOWN, 1000000, parent) {}
 
 CCriticalPeriodDlg::CCriticalPeriodDlg(QWidget* parent) : CDialog(259, parent) {
     setWindowTitle("Critical Period");

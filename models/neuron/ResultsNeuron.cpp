@@ -26,6 +26,7 @@
 #include "scope/AxisScaleCtrl.h"
 #include "scope/MeasureDlg.h"
 #include "scope/ResultsFile.h"
+#include "scope/SpeedDlg.h"
 #include "scope/TraceID.h"
 #include "scope/TracePlotter.h"
 
@@ -614,10 +615,7 @@ void CResultsNeuron::OnQuantalContent(int k) {
 void CResultsNeuron::OnSpeedOptions() {
     CNeuronData* d = NeuronData();
     if (!d) return;
-    CNeuronSpeedDlg dlg(this);
-    dlg.LoadFrom(*d);
-    if (dlg.DoModal() != IDOK) return;
-    dlg.StoreTo(*d);
+    EditSpeedOptions<CNeuronSpeedDlg>(*d, this);
 }
 
 void CResultsNeuron::OnTraces() {

@@ -347,5 +347,38 @@ TEST_F(NetworkResultsTest, TheDisplayModeIsFixedWhileAResultsFileIsChosen) {
     EXPECT_FALSE(text->isEnabled());
 }
 
+// The network's speed dialog is the Hodgkin-Huxley one with its own ids
+// and ranges: OK stores both fields and marks the document, a refused field
+// keeps the dialog open and stores nothing.
+TEST_F(NetworkResultsTest, SpeedOptionsStoreOrRefuse) {
+    struct Case {
+        const char* step;
+        const char* slow;
+        bool stored;
+    } cases[] = {{"0.25", "7", true}, {"11", "7", false}, {"0.25", "1000001", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        Data()->m_dTimeStep = 0.5;
+        Data()->m_nSlowDown = 0;
+        Doc()->SetModifiedFlag(false);
+        bool shown = false;
+        ScopedModalHook hook([&](CDialog& d) {
+            auto* step = qobject_cast<QLineEdit*>(d.GetControl(CNetworkSpeedDlg::IDC_TIME_STEP));
+            shown = step->text() == "0.5";
+            step->setText(c.step);
+            qobject_cast<QLineEdit*>(d.GetControl(CNetworkSpeedDlg::IDC_SLOW_DOWN))->setText(c.slow);
+            d.OnOK();
+            return c.stored ? IDOK : IDCANCEL;
+        });
+        dialogs.Clear();
+        Menu(ID_OPTIONS_SPEED);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(Data()->m_dTimeStep, c.stored ? 0.25 : 0.5);
+        EXPECT_EQ(Data()->m_nSlowDown, c.stored ? 7 : 0);
+        EXPECT_EQ(Doc()->IsModified(), c.stored);
+        EXPECT_EQ(dialogs.messages.size(), c.stored ? 0u : 1u);
+    }
+}
+
 } // namespace
 } // namespace apptest
