@@ -1,6 +1,5 @@
 #include "models/hh/ResultsHH.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +20,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ToolPlacement.h"
 #include "scope/AxisScaleCtrl.h"
+#include "scope/IncrementTool.h"
 #include "scope/MeasureDlg.h"
 #include "scope/ResultsFile.h"
 #include "scope/TraceID.h"
@@ -36,37 +36,34 @@ const AxisRecord CResultsHH::kAxisRecords[kHHAxisCount] = {
     {"Conductance", "mS/cm2", FALSE}, {"Activation", "Prob", FALSE}, {"Na Patch", "count", TRUE},
     {"K Patch", "count", TRUE}};
 
-const char* const CResultsHH::kStimParams[kHHCurrentClampIncParams] = {"Amp 1", "Dur 1", "Ramp 1", "Delay 1",
-                                                                        "Amp 2", "Dur 2", "Ramp 2", "Delay 2"};
-const char* const CResultsHH::kClampParams[kHHVoltageClampIncParams] = {
-    "Hold pot", "Hold dur", "Clamp 1 pot", "Clamp 1 dur", "Ramp 1 dur", "Clamp 2 pot", "Clamp 2 dur", "Ramp 2 dur",
-    "Interval"};
-
 namespace {
 // The trace labels, with their trailing blanks.
 const std::string kTraceLabels[kHHTraceCount] = {"volt ", "Na eq", "K eq ", "iStim", "iNa  ", "iK   ", "iLk  ", "iTot ",
                                                  "gNa  ", "gK   ", "m    ", "h    ", "n    ", "ch Na", "ch K "};
 const COLORREF kNoColour = RGB(0, 0, 0);
 
-// The parameter an increment changes, with the Setup form's range for it.
-struct IncParam {
-    double CHHData::*member;
-    double lo, hi;
-};
+// The parameters an increment changes, with the Setup form's range for each.
+using IncParam = IncrementParam<CHHData>;
 const IncParam kStimInc[kHHCurrentClampIncParams] = {
-    {&CHHData::m_dStimAmp1, -1000, 1000}, {&CHHData::m_dStimDur1, 0, 10000}, {&CHHData::m_dStimRamp1, 0, 10000},
-    {&CHHData::m_dStimDelay1, 0, 10000},  {&CHHData::m_dStimAmp2, -1000, 1000}, {&CHHData::m_dStimDur2, 0, 10000},
-    {&CHHData::m_dStimRamp2, 0, 1000},    {&CHHData::m_dStimDelay2, 0, 1000}};
+    {"Amp 1", &CHHData::m_dStimAmp1, -1000, 1000},  {"Dur 1", &CHHData::m_dStimDur1, 0, 10000},
+    {"Ramp 1", &CHHData::m_dStimRamp1, 0, 10000},   {"Delay 1", &CHHData::m_dStimDelay1, 0, 10000},
+    {"Amp 2", &CHHData::m_dStimAmp2, -1000, 1000},  {"Dur 2", &CHHData::m_dStimDur2, 0, 10000},
+    {"Ramp 2", &CHHData::m_dStimRamp2, 0, 1000},    {"Delay 2", &CHHData::m_dStimDelay2, 0, 1000}};
 const IncParam kClampInc[kHHVoltageClampIncParams] = {
-    {&CHHData::m_dHoldPot, -200, 200},    {&CHHData::m_dHoldDur, 0, 10000},   {&CHHData::m_dClampPot1, -200, 200},
-    {&CHHData::m_dClampDur1, 0, 10000},   {&CHHData::m_dClampRamp1, 0, 10000}, {&CHHData::m_dClampPot2, -200, 200},
-    {&CHHData::m_dClampDur2, 0, 10000},   {&CHHData::m_dClampRamp2, 0, 10000}, {&CHHData::m_dClampInterval, 0, 10000}};
+    {"Hold pot", &CHHData::m_dHoldPot, -200, 200},       {"Hold dur", &CHHData::m_dHoldDur, 0, 10000},
+    {"Clamp 1 pot", &CHHData::m_dClampPot1, -200, 200},  {"Clamp 1 dur", &CHHData::m_dClampDur1, 0, 10000},
+    {"Ramp 1 dur", &CHHData::m_dClampRamp1, 0, 10000},   {"Clamp 2 pot", &CHHData::m_dClampPot2, -200, 200},
+    {"Clamp 2 dur", &CHHData::m_dClampDur2, 0, 10000},   {"Ramp 2 dur", &CHHData::m_dClampRamp2, 0, 10000},
+    {"Interval", &CHHData::m_dClampInterval, 0, 10000}};
 
-// Dialog units to pixels: base units 8 and 16 make both factors 2.
-QRect Dlu(int x, int y, int w, int h) { return QRect(2 * x, 2 * y, 2 * w, 2 * h); }
+// The increment group is wider than the buttons above it, so that the lists
+// show their longest entries whole; the axes start further right.
+const CIncrementTool::Layout kIncLayout{.group = {1, 90, 50, 62},
+                                        .inc = {5, 100, 28, 12},
+                                        .stepLabel = {4, 132, 14, 10},
+                                        .list = {3, 115, 46, 12},
+                                        .step = {19, 131, 16, 12}};
 
-// Steps are typed as floats; their shortest decimal form is what the user meant.
-double StepValue(float f) { return QString::number(double(f), 'g', 7).toDouble(); }
 } // namespace
 
 CResultsHH::CResultsHH() : CScopeView(0) {
@@ -92,38 +89,12 @@ void CResultsHH::CreateForm() {
     CreateTracesButton();
 
     // The increment group; its background is the shared brush, its texts black.
-    m_pIncGroup = SetControlID(new QGroupBox("Increment", this), IDC_HH_INC_GROUP);
-    // Wider than the buttons above it, so that the lists show their longest
-    // entries whole; the axes start further right.
-    m_pIncGroup->setGeometry(Dlu(1, 90, 50, 62));
-    m_pInc = SetControlID(new QPushButton("Inc", this), IDC_HH_INC);
-    m_pInc->setGeometry(Dlu(5, 100, 28, 12));
-    m_pInc->setToolTip("Increment a parameter in the Setup View");
-    connect(m_pInc, &QPushButton::clicked, this, [this] { OnIncrement(); });
-    m_pStimParam = SetControlID(new QComboBox(this), IDC_HH_STIM_PARAM);
-    m_pClampParam = SetControlID(new QComboBox(this), IDC_HH_CLAMP_PARAM);
-    for (const char* p : kStimParams) m_pStimParam->addItem(p);
-    for (const char* p : kClampParams) m_pClampParam->addItem(p);
-    m_pStimParam->setToolTip("Select the stimulus parameter to increment");
-    m_pClampParam->setToolTip("Select the voltage clamp parameter to increment");
-    for (QComboBox* c : {m_pStimParam, m_pClampParam}) c->setGeometry(Dlu(3, 115, 46, 12));
-    connect(m_pStimParam, &QComboBox::activated, this, [this] { OnSelChangeStimParam(); });
-    connect(m_pClampParam, &QComboBox::activated, this, [this] { OnSelChangeClampParam(); });
-    m_pStepLabel = SetControlID(new QLabel("Step", this), IDC_HH_STEP_LABEL);
-    m_pStepLabel->setGeometry(Dlu(4, 132, 14, 10));
-    m_pStimStep = SetControlID(new QLineEdit(this), IDC_HH_STIM_STEP);
-    m_pClampStep = SetControlID(new QLineEdit(this), IDC_HH_CLAMP_STEP);
-    for (QLineEdit* e : {m_pStimStep, m_pClampStep}) {
-        e->setGeometry(Dlu(19, 131, 16, 12));
-        e->setToolTip("Enter the step size by which to change the parameter");
-    }
-    connect(m_pStimStep, &QLineEdit::editingFinished, this, [this] { OnKillFocusStimStep(); });
-    connect(m_pClampStep, &QLineEdit::editingFinished, this, [this] { OnKillFocusClampStep(); });
-    for (QWidget* w : {static_cast<QWidget*>(m_pIncGroup), static_cast<QWidget*>(m_pStepLabel)}) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        w->setPalette(pal);
-    }
+    m_pIncrement = new CIncrementToolFor<CHHData>(this, kIncLayout, m_bExchanging,
+                                                  {.data = [this] { return HHData(); },
+                                                   .voltageClamp = [](const CHHData& d) { return d.IsVoltageClamp(); },
+                                                   .stimulus = kStimInc,
+                                                   .clamp = kClampInc,
+                                                   .protocolHint = HINT_HH_SETUP_PROTOCOL});
 
     SetControlID(new QLabel("0 ms", this), IDC_TIME_LEFT);
     SetControlID(new QLabel("mid", this), IDC_TIME_MID);
@@ -143,7 +114,7 @@ void CResultsHH::OnInitialUpdate() {
     m_pDuration = &m_dDuration;
     SelectModeArrays();
     CScopeView::OnInitialUpdate();
-    const QRect g = m_pIncGroup->geometry();
+    const QRect g = m_pIncrement->Group()->geometry();
     m_rcIncrement = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
     g_pScopeView = this;
     for (int t = 0; t < kHHTraceCount; ++t) {
@@ -214,10 +185,7 @@ void CResultsHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     UpdateRunButtons();
     UpdateAxisWindows();
     m_pChannelDlg->SetDrugs(d->m_bTTX, d->m_bTEA, d->m_bScorpion);
-    m_nCCIncParam = d->m_nCCIncParam;
-    m_nVCIncParam = d->m_nVCIncParam;
-    m_fCCIncStep = d->m_fCCIncStep;
-    m_fVCIncStep = d->m_fVCIncStep;
+    m_pIncrement->LoadFrom(*d);
     ShowIncrementControls();
     UpdateData(false);
     update();
@@ -225,15 +193,7 @@ void CResultsHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
 
 void CResultsHH::ShowIncrementControls() {
     CHHData* d = HHData();
-    const bool shown = d && d->m_bShowIncrement;
-    const bool vc = d && d->IsVoltageClamp();
-    m_pIncGroup->setVisible(shown);
-    m_pInc->setVisible(shown);
-    m_pStepLabel->setVisible(shown);
-    m_pStimParam->setVisible(shown && !vc);
-    m_pStimStep->setVisible(shown && !vc);
-    m_pClampParam->setVisible(shown && vc);
-    m_pClampStep->setVisible(shown && vc);
+    m_pIncrement->Show(d && d->m_bShowIncrement, d && d->IsVoltageClamp());
     update(QRect(m_rcIncrement.left, m_rcIncrement.top, m_rcIncrement.Width(), m_rcIncrement.Height()));
 }
 
@@ -249,7 +209,7 @@ void CResultsHH::OnDraw(CDC* pDC) {
 
 void CResultsHH::UpdateRunButtons() {
     CScopeView::UpdateRunButtons();
-    if (m_pInc) m_pInc->setEnabled(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED);
+    if (m_pIncrement) m_pIncrement->UpdateIncButton();
 }
 
 // ---- data exchange ----
@@ -265,39 +225,9 @@ void CResultsHH::DoDataExchange(CDataExchange* pDX) {
     double duration = m_dDuration;
     DDX_Text(pDX, IDC_DURATION, duration);
     DDV_MinMaxDouble(pDX, duration, kHHMinDuration, kHHMaxDuration);
-    double cc = m_fCCIncStep, vc = m_fVCIncStep;
-    if (!pDX->m_bSaveAndValidate) {
-        cc = StepValue(m_fCCIncStep);
-        vc = StepValue(m_fVCIncStep);
-    }
-    DDX_Text(pDX, IDC_HH_STIM_STEP, cc);
-    DDX_Text(pDX, IDC_HH_CLAMP_STEP, vc);
+    m_pIncrement->DoDataExchange(pDX);
     if (pDX->Failed()) return;
-    if (pDX->m_bSaveAndValidate) {
-        m_dDuration = duration;
-        m_nCCIncParam = m_pStimParam->currentIndex();
-        m_nVCIncParam = m_pClampParam->currentIndex();
-        m_fCCIncStep = float(cc);
-        m_fVCIncStep = float(vc);
-    } else {
-        m_pStimParam->setCurrentIndex(std::clamp(m_nCCIncParam, 0, kHHCurrentClampIncParams - 1));
-        m_pClampParam->setCurrentIndex(std::clamp(m_nVCIncParam, 0, kHHVoltageClampIncParams - 1));
-    }
-}
-
-bool CResultsHH::TypedFloat(int nID, float* pValue) {
-    CDataExchange dx(this, true);
-    double v = *pValue;
-    DDX_Text(&dx, nID, v);
-    if (dx.Failed()) return false;
-    if (!std::isfinite(float(v))) {
-        // Beyond a float: refused like any number out of range.
-        Dialogs::MessageBox(InvalidNumberMessage());
-        dx.Fail();
-        return false;
-    }
-    *pValue = float(v);
-    return true;
+    if (pDX->m_bSaveAndValidate) m_dDuration = duration;
 }
 
 void CResultsHH::OnDurationKillFocus() {
@@ -316,57 +246,17 @@ void CResultsHH::OnDurationKillFocus() {
     }
 }
 
-void CResultsHH::OnSelChangeStimParam() {
-    if (CHHData* d = HHData()) d->m_nCCIncParam = m_nCCIncParam = m_pStimParam->currentIndex();
-}
+void CResultsHH::OnSelChangeStimParam() { m_pIncrement->OnSelChange(CIncrementTool::kCurrentClamp); }
 
-void CResultsHH::OnSelChangeClampParam() {
-    if (CHHData* d = HHData()) d->m_nVCIncParam = m_nVCIncParam = m_pClampParam->currentIndex();
-}
+void CResultsHH::OnSelChangeClampParam() { m_pIncrement->OnSelChange(CIncrementTool::kVoltageClamp); }
 
-void CResultsHH::OnKillFocusStimStep() {
-    CHHData* d = HHData();
-    if (m_bExchanging || !d) return;
-    ReentryGuard exchanging(m_bExchanging);
-    if (TypedFloat(IDC_HH_STIM_STEP, &m_fCCIncStep)) d->m_fCCIncStep = m_fCCIncStep;
-}
+void CResultsHH::OnKillFocusStimStep() { m_pIncrement->OnStepLeft(CIncrementTool::kCurrentClamp); }
 
-void CResultsHH::OnKillFocusClampStep() {
-    CHHData* d = HHData();
-    if (m_bExchanging || !d) return;
-    ReentryGuard exchanging(m_bExchanging);
-    if (TypedFloat(IDC_HH_CLAMP_STEP, &m_fVCIncStep)) d->m_fVCIncStep = m_fVCIncStep;
-}
+void CResultsHH::OnKillFocusClampStep() { m_pIncrement->OnStepLeft(CIncrementTool::kVoltageClamp); }
 
 // ---- buttons and dialogs ----
 
-void CResultsHH::OnIncrement() {
-    CHHData* d = HHData();
-    if (!d || (g_nRunState != RUN_IDLE && g_nRunState != RUN_ENDED)) return;
-    const bool vc = d->IsVoltageClamp();
-    float step = vc ? m_fVCIncStep : m_fCCIncStep;
-    if (!TypedFloat(vc ? IDC_HH_CLAMP_STEP : IDC_HH_STIM_STEP, &step)) return;
-    (vc ? m_fVCIncStep : m_fCCIncStep) = step;
-    (vc ? d->m_fVCIncStep : d->m_fCCIncStep) = step;
-    QComboBox* combo = vc ? m_pClampParam : m_pStimParam;
-    const int i = combo->currentIndex();
-    const int n = vc ? kHHVoltageClampIncParams : kHHCurrentClampIncParams;
-    if (i < 0 || i >= n) return;
-    const IncParam& p = vc ? kClampInc[i] : kStimInc[i];
-    const double value = d->*p.member + StepValue(step);
-    if (!(value >= p.lo && value <= p.hi)) {
-        // The Setup form would refuse the value, so the increment does too.
-        Dialogs::MessageBox(QString("%1 would become %2, outside %3 to %4; it is left unchanged.")
-                                .arg(combo->currentText(), FormatDouble15(value), FormatDouble15(p.lo),
-                                     FormatDouble15(p.hi)));
-        return;
-    }
-    d->*p.member = value;
-    if (CVoltarisDoc* doc = Doc()) {
-        doc->SetModifiedFlag();
-        doc->UpdateAllViews(this, HINT_HH_SETUP_PROTOCOL);
-    }
-}
+void CResultsHH::OnIncrement() { m_pIncrement->OnIncrement(); }
 
 void CResultsHH::OnModel() {
     CHHData* d = HHData();

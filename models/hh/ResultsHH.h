@@ -10,25 +10,22 @@
 
 #include "models/hh/HHData.h"
 #include "models/hh/HHEngine.h"
+#include "scope/IncrementTool.h"
 #include "scope/ScopeView.h"
 
 class CDataExchange;
 class CMembraneChannelDlg;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // Controls of the Hodgkin-Huxley Results form beside the sweep view's.
 constexpr int IDC_HH_MODEL = 1076;
-constexpr int IDC_HH_INC = 1074;
-constexpr int IDC_HH_STEP_LABEL = 1075;
-constexpr int IDC_HH_INC_GROUP = 1077;
-constexpr int IDC_HH_STIM_PARAM = 1079;
-constexpr int IDC_HH_CLAMP_PARAM = 1081;
-constexpr int IDC_HH_STIM_STEP = 1390;
-constexpr int IDC_HH_CLAMP_STEP = 1389;
+constexpr int IDC_HH_INC = IDC_INC;
+constexpr int IDC_HH_STEP_LABEL = IDC_INC_STEP_LABEL;
+constexpr int IDC_HH_INC_GROUP = IDC_INC_GROUP;
+constexpr int IDC_HH_STIM_PARAM = IDC_INC_STIM_PARAM;
+constexpr int IDC_HH_CLAMP_PARAM = IDC_INC_CLAMP_PARAM;
+constexpr int IDC_HH_STIM_STEP = IDC_INC_STIM_STEP;
+constexpr int IDC_HH_CLAMP_STEP = IDC_INC_CLAMP_STEP;
 
 // View > Trace display.
 constexpr UINT ID_VIEW_TRACE_DISPLAY = 32913;
@@ -42,8 +39,6 @@ class CResultsHH : public CScopeView {
 public:
     static const AxisDescriptor kAxisLimits[kHHAxisCount];
     static const AxisRecord kAxisRecords[kHHAxisCount];
-    static const char* const kStimParams[kHHCurrentClampIncParams];
-    static const char* const kClampParams[kHHVoltageClampIncParams];
 
     CResultsHH();
     ~CResultsHH() override;
@@ -85,15 +80,10 @@ public:
 
     // Members exchanged with the form.
     double m_dDuration = 10.0;
-    int m_nCCIncParam = 0;
-    int m_nVCIncParam = 2;
-    float m_fVCIncStep = 10.0f;
-    float m_fCCIncStep = 10.0f;
 
 private:
     void CreateForm();
     bool ExchangeOne(int nID);
-    bool TypedFloat(int nID, float* pValue);
     AxisRangeStore StoredAxisRange(int axis) override;
     void AxisRangeStored() override;
 
@@ -105,12 +95,7 @@ private:
     double m_row[kHHTraceCount] = {};
     bool m_bInitialised = false;
     bool m_bExchanging = false;
-    QGroupBox* m_pIncGroup = nullptr;
-    QPushButton* m_pInc = nullptr;
-    QLabel* m_pStepLabel = nullptr;
-    QComboBox* m_pStimParam = nullptr;
-    QComboBox* m_pClampParam = nullptr;
-    QLineEdit* m_pStimStep = nullptr;
-    QLineEdit* m_pClampStep = nullptr;
+    // The increment group, the choices and steps the form shows; a child of the view.
+    CIncrementToolFor<CHHData>* m_pIncrement = nullptr;
     QLineEdit* m_pDurationEdit = nullptr;
 };

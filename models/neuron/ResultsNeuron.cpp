@@ -24,6 +24,7 @@
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/Resources.h"
 #include "scope/AxisScaleCtrl.h"
+#include "scope/IncrementTool.h"
 #include "scope/MeasureDlg.h"
 #include "scope/ResultsFile.h"
 #include "scope/SpeedDlg.h"
@@ -39,43 +40,45 @@ const AxisRecord CResultsNeuron::kAxisRecords[kNeuronAxisCount] = {
     {"Voltage", "mV", FALSE},     {"Stimulus", "nA", FALSE},     {"Current", "nA", FALSE},
     {"Conductance", "uS", FALSE}, {"Activation", "Prob", FALSE}, {"[Ca] internal", "nM", FALSE}};
 
-const char* const CResultsNeuron::kStimParams[kNeuronCurrentClampIncParams] = {
-    "Amp 1", "Dur 1", "Ramp 1", "Delay 1", "Amp 2", "Dur 2", "Ramp 2", "Delay 2"};
-const char* const CResultsNeuron::kClampParams[kNeuronVoltageClampIncParams] = {
-    "Hold pot",    "Hold dur",    "Clamp 1 pot", "Clamp 1 dur", "Ramp 1 dur",
-    "Clamp 2 pot", "Clamp 2 dur", "Ramp 2 dur",  "Interval"};
 const char* const CResultsNeuron::kFixedLabels[kNeuronFirstChannelTrace] = {
     "volt ", "iStim", "iLk  ", "iTot ", "[Ca]i", "iSynA", "gSynA", "iSynB",
     "gSynB", "iSynC", "gSynC", "iSynD", "gSynD", "iSynE", "gSynE"};
 
 namespace {
-// The parameter an increment changes, with the Setup form's range for it
+// The parameters an increment changes, with the Setup form's range for each
 // (amplitudes as the form shows them, in nA).
-struct IncParam {
-    double CNeuronData::*member;
-    double scale; // shown = stored x scale
-    double lo, hi;
-};
+using IncParam = IncrementParam<CNeuronData>;
 const IncParam kStimInc[kNeuronCurrentClampIncParams] = {
-    {&CNeuronData::m_dPulse1Amp, 1000, -1000, 1000}, {&CNeuronData::m_dPulse1Dur, 1, 0, 10000},
-    {&CNeuronData::m_dPulse1Ramp, 1, 0, 10000},      {&CNeuronData::m_dPulse1Delay, 1, 0, 10000},
-    {&CNeuronData::m_dPulse2Amp, 1000, -1000, 1000}, {&CNeuronData::m_dPulse2Dur, 1, 0, 1000},
-    {&CNeuronData::m_dPulse2Ramp, 1, 0, 10000},      {&CNeuronData::m_dPulse2Delay, 1, 0, 10000}};
+    {"Amp 1", &CNeuronData::m_dPulse1Amp, -1000, 1000, 1000},
+    {"Dur 1", &CNeuronData::m_dPulse1Dur, 0, 10000},
+    {"Ramp 1", &CNeuronData::m_dPulse1Ramp, 0, 10000},
+    {"Delay 1", &CNeuronData::m_dPulse1Delay, 0, 10000},
+    {"Amp 2", &CNeuronData::m_dPulse2Amp, -1000, 1000, 1000},
+    {"Dur 2", &CNeuronData::m_dPulse2Dur, 0, 1000},
+    {"Ramp 2", &CNeuronData::m_dPulse2Ramp, 0, 10000},
+    {"Delay 2", &CNeuronData::m_dPulse2Delay, 0, 10000}};
 const IncParam kClampInc[kNeuronVoltageClampIncParams] = {
-    {&CNeuronData::m_dHoldPot, 1, -200, 200},   {&CNeuronData::m_dHoldDur, 1, 0, 10000},
-    {&CNeuronData::m_dClamp1Pot, 1, -200, 200}, {&CNeuronData::m_dClamp1Dur, 1, 0, 10000},
-    {&CNeuronData::m_dClamp1Ramp, 1, 0, 10000}, {&CNeuronData::m_dClamp2Pot, 1, -200, 200},
-    {&CNeuronData::m_dClamp2Dur, 1, 0, 10000},  {&CNeuronData::m_dClamp2Ramp, 1, 0, 10000},
-    {&CNeuronData::m_dInterval, 1, 0, 10000}};
+    {"Hold pot", &CNeuronData::m_dHoldPot, -200, 200},
+    {"Hold dur", &CNeuronData::m_dHoldDur, 0, 10000},
+    {"Clamp 1 pot", &CNeuronData::m_dClamp1Pot, -200, 200},
+    {"Clamp 1 dur", &CNeuronData::m_dClamp1Dur, 0, 10000},
+    {"Ramp 1 dur", &CNeuronData::m_dClamp1Ramp, 0, 10000},
+    {"Clamp 2 pot", &CNeuronData::m_dClamp2Pot, -200, 200},
+    {"Clamp 2 dur", &CNeuronData::m_dClamp2Dur, 0, 10000},
+    {"Ramp 2 dur", &CNeuronData::m_dClamp2Ramp, 0, 10000},
+    {"Interval", &CNeuronData::m_dInterval, 0, 10000}};
+const CIncrementTool::Layout kIncLayout{.group = {1, 69, 56, 38},
+                                        .inc = {4, 78, 20, 12},
+                                        .stepLabel = {26, 79, 12, 10},
+                                        .list = {3, 93, 52, 12},
+                                        .step = {38, 78, 17, 12},
+                                        .redSteps = true};
 
 constexpr double kMinDuration = 0.001, kMaxDuration = 1e6;
 constexpr double kMaxDelay = 1e6;
 
 QRect Dlu(int x, int y, int w, int h) {
     return QRect(2 * x, 2 * y, 2 * w, 2 * h);
-}
-double StepValue(float f) {
-    return QString::number(double(f), 'g', 7).toDouble();
 }
 CRect Inflated(const QRect& g, int d) {
     return CRect(g.left() - d, g.top() - d, g.left() + g.width() + d, g.top() + g.height() + d);
@@ -168,50 +171,14 @@ void CResultsNeuron::CreateForm() {
     CreateTracesButton();
 
     // The increment group.
-    m_pIncGroup = SetControlID(new QGroupBox("Increment", this), IDC_NR_INC_GROUP);
-    m_pIncGroup->setGeometry(Dlu(1, 69, 56, 38));
-    m_pInc = SetControlID(new QPushButton("Inc", this), IDC_NR_INC);
-    m_pInc->setGeometry(Dlu(4, 78, 20, 12));
-    m_pInc->setToolTip("Increment a parameter in the Setup View");
-    connect(m_pInc, &QPushButton::clicked, this, [this] { OnIncrement(); });
-    m_pStimParam = SetControlID(new QComboBox(this), IDC_NR_STIM_PARAM);
-    m_pClampParam = SetControlID(new QComboBox(this), IDC_NR_CLAMP_PARAM);
-    for (const char* p : kStimParams)
-        m_pStimParam->addItem(p);
-    for (const char* p : kClampParams)
-        m_pClampParam->addItem(p);
-    m_pStimParam->setToolTip("Select the stimulus parameter to increment");
-    m_pClampParam->setToolTip("Select the voltage clamp parameter to increment");
-    for (QComboBox* c : {m_pStimParam, m_pClampParam})
-        c->setGeometry(Dlu(3, 93, 52, 12));
-    connect(m_pStimParam, &QComboBox::activated, this, [this] {
-        if (CNeuronData* d = NeuronData())
-            d->m_nCCIncParam = m_nStimParam = m_pStimParam->currentIndex();
-    });
-    connect(m_pClampParam, &QComboBox::activated, this, [this] {
-        if (CNeuronData* d = NeuronData())
-            d->m_nVCIncParam = m_nClampParam = m_pClampParam->currentIndex();
-    });
-    m_pStepLabel = SetControlID(new QLabel("Step", this), IDC_NR_STEP_LABEL);
-    m_pStepLabel->setGeometry(Dlu(26, 79, 12, 10));
-    m_pStimStep = SetControlID(new QLineEdit(this), IDC_NR_STIM_STEP);
-    m_pClampStep = SetControlID(new QLineEdit(this), IDC_NR_CLAMP_STEP);
-    for (QLineEdit* e : {m_pStimStep, m_pClampStep}) {
-        e->setGeometry(Dlu(38, 78, 17, 12));
-        e->setToolTip("Enter the step size by which to change the parameter");
-    }
-    connect(m_pStimStep, &QLineEdit::editingFinished, this, [this] {
-        CNeuronData* d = NeuronData();
-        if (m_bExchanging || !d) return;
-        ReentryGuard exchanging(m_bExchanging);
-        if (TypedFloat(IDC_NR_STIM_STEP, &m_fStimStep)) d->m_fCCIncStep = m_fStimStep;
-    });
-    connect(m_pClampStep, &QLineEdit::editingFinished, this, [this] {
-        CNeuronData* d = NeuronData();
-        if (m_bExchanging || !d) return;
-        ReentryGuard exchanging(m_bExchanging);
-        if (TypedFloat(IDC_NR_CLAMP_STEP, &m_fClampStep)) d->m_fVCIncStep = m_fClampStep;
-    });
+    m_pIncrement = new CIncrementToolFor<CNeuronData>(
+        this, kIncLayout, m_bExchanging,
+        {.data = [this] { return NeuronData(); },
+         .voltageClamp =
+             [](const CNeuronData& d) { return d.m_nClampMode != NEURON_CURRENT_CLAMP; },
+         .stimulus = kStimInc,
+         .clamp = kClampInc,
+         .protocolHint = HINT_NEURON_PROTOCOL});
 
     // The sweep group.
     auto* sweep = SetControlID(new QGroupBox("Sweep", this), IDC_NR_SWEEP_GROUP);
@@ -253,14 +220,12 @@ void CResultsNeuron::CreateForm() {
         Colour(l, Qt::black, ToQColor(kBackground));
         l->hide();
     }
-    for (QWidget* w : {static_cast<QWidget*>(m_pIncGroup), static_cast<QWidget*>(m_pStepLabel),
-                       static_cast<QWidget*>(sweep), static_cast<QWidget*>(trigger)}) {
+    for (QWidget* w : {static_cast<QWidget*>(sweep), static_cast<QWidget*>(trigger)}) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::WindowText, Qt::black);
         w->setPalette(pal);
     }
-    for (QWidget* e : {static_cast<QWidget*>(levelEdit), static_cast<QWidget*>(delay),
-                       static_cast<QWidget*>(m_pStimStep), static_cast<QWidget*>(m_pClampStep)})
+    for (QWidget* e : {static_cast<QWidget*>(levelEdit), static_cast<QWidget*>(delay)})
         Colour(e, Qt::red, QColor(255, 255, 192));
 
     SetControlID(new QLabel("0 ms", this), IDC_TIME_LEFT);
@@ -282,7 +247,7 @@ void CResultsNeuron::OnInitialUpdate() {
     SetClampPointers();
     CScopeView::OnInitialUpdate();
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(MODEL_NEURON, this);
-    m_rcIncrement = Inflated(m_pIncGroup->geometry(), 2);
+    m_rcIncrement = Inflated(m_pIncrement->Group()->geometry(), 2);
     m_rcSweep = Inflated(FindControl(this, IDC_NR_SWEEP_GROUP)->geometry(), 2);
     m_rcTrigger = Inflated(FindControl(this, IDC_NR_TRIGGER_GROUP)->geometry(), 2);
     m_bInitialised = true;
@@ -360,10 +325,7 @@ void CResultsNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     m_nTriggerMode = d->m_nTriggerMode;
     m_dLevel = d->m_dTriggerLevel;
     m_dDuration = d->m_dDuration;
-    m_fStimStep = d->m_fCCIncStep;
-    m_fClampStep = d->m_fVCIncStep;
-    m_nStimParam = d->m_nCCIncParam;
-    m_nClampParam = d->m_nVCIncParam;
+    m_pIncrement->LoadFrom(*d);
     ShowIncrementControls();
     RefreshAxisRanges();
     SetMidTimeLabel(m_dDuration);
@@ -379,13 +341,7 @@ void CResultsNeuron::ShowIncrementControls() {
     CNeuronData* d = NeuronData();
     const bool shown = d && d->m_bShowDetails;
     const bool vc = d && d->m_nClampMode != NEURON_CURRENT_CLAMP;
-    m_pIncGroup->setVisible(shown);
-    m_pInc->setVisible(shown);
-    m_pStepLabel->setVisible(shown);
-    m_pStimParam->setVisible(shown && !vc);
-    m_pStimStep->setVisible(shown && !vc);
-    m_pClampParam->setVisible(shown && vc);
-    m_pClampStep->setVisible(shown && vc);
+    m_pIncrement->Show(shown, vc);
     update(ToQ(m_rcIncrement));
 }
 
@@ -448,7 +404,7 @@ void CResultsNeuron::OnDraw(CDC* pDC) {
 
 void CResultsNeuron::UpdateRunButtons() {
     CScopeView::UpdateRunButtons();
-    if (m_pInc) m_pInc->setEnabled(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED);
+    if (m_pIncrement) m_pIncrement->UpdateIncButton();
 }
 
 // ---- data exchange ----
@@ -470,40 +426,13 @@ void CResultsNeuron::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NR_DELAY, delay);
     DDV_MinMaxDouble(pDX, delay, 0.0, kMaxDelay);
     DDX_Text(pDX, IDC_NR_TRIGGER_LEVEL, level);
-    double cc = StepValue(m_fStimStep), vc = StepValue(m_fClampStep);
-    DDX_Text(pDX, IDC_NR_STIM_STEP, cc);
-    DDX_Text(pDX, IDC_NR_CLAMP_STEP, vc);
-    if (pDX->Failed()) return;
-    if (pDX->m_bSaveAndValidate) {
-        m_dDuration = duration;
-        m_dDelay = delay;
-        m_dLevel = level;
-        m_nSweepMode = sweep;
-        m_nTriggerMode = trigger;
-        m_nStimParam = m_pStimParam->currentIndex();
-        m_nClampParam = m_pClampParam->currentIndex();
-        m_fStimStep = float(cc);
-        m_fClampStep = float(vc);
-    } else {
-        m_pStimParam->setCurrentIndex(
-            std::clamp(m_nStimParam, -1, kNeuronCurrentClampIncParams - 1));
-        m_pClampParam->setCurrentIndex(
-            std::clamp(m_nClampParam, -1, kNeuronVoltageClampIncParams - 1));
-    }
-}
-
-bool CResultsNeuron::TypedFloat(int nID, float* pValue) {
-    CDataExchange dx(this, true);
-    double v = *pValue;
-    DDX_Text(&dx, nID, v);
-    if (dx.Failed()) return false;
-    if (!std::isfinite(float(v))) {
-        Dialogs::MessageBox(InvalidNumberMessage());
-        dx.Fail();
-        return false;
-    }
-    *pValue = float(v);
-    return true;
+    m_pIncrement->DoDataExchange(pDX);
+    if (pDX->Failed() || !pDX->m_bSaveAndValidate) return;
+    m_dDuration = duration;
+    m_dDelay = delay;
+    m_dLevel = level;
+    m_nSweepMode = sweep;
+    m_nTriggerMode = trigger;
 }
 
 void CResultsNeuron::OnSweepRadio() {
@@ -569,31 +498,7 @@ void CResultsNeuron::OnDelayKillFocus() {
 // ---- commands and dialogs ----
 
 void CResultsNeuron::OnIncrement() {
-    CNeuronData* d = NeuronData();
-    if (!d || (g_nRunState != RUN_IDLE && g_nRunState != RUN_ENDED)) return;
-    const bool vc = d->m_nClampMode != NEURON_CURRENT_CLAMP;
-    float step = vc ? m_fClampStep : m_fStimStep;
-    if (!TypedFloat(vc ? IDC_NR_CLAMP_STEP : IDC_NR_STIM_STEP, &step)) return;
-    (vc ? m_fClampStep : m_fStimStep) = step;
-    (vc ? d->m_fVCIncStep : d->m_fCCIncStep) = step;
-    QComboBox* combo = vc ? m_pClampParam : m_pStimParam;
-    const int i = combo->currentIndex();
-    const int n = vc ? kNeuronVoltageClampIncParams : kNeuronCurrentClampIncParams;
-    if (i < 0 || i >= n) return;
-    const IncParam& p = vc ? kClampInc[i] : kStimInc[i];
-    const double shown = d->*p.member * p.scale + StepValue(step);
-    if (!(shown >= p.lo && shown <= p.hi)) {
-        // The Setup form would refuse the value, so the increment does too.
-        Dialogs::MessageBox(QString("%1 would become %2, outside %3 to %4; it is left unchanged.")
-                                .arg(combo->currentText(), FormatDouble15(shown),
-                                     FormatDouble15(p.lo), FormatDouble15(p.hi)));
-        return;
-    }
-    d->*p.member = shown / p.scale;
-    if (CVoltarisDoc* doc = Doc()) {
-        doc->SetModifiedFlag();
-        doc->UpdateAllViews(this, HINT_NEURON_PROTOCOL);
-    }
+    m_pIncrement->OnIncrement();
 }
 
 bool CResultsNeuron::QuantalContentAvailable(int k) const {

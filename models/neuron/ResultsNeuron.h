@@ -10,6 +10,7 @@
 
 #include "models/neuron/NeuronData.h"
 #include "models/neuron/NeuronEngine.h"
+#include "scope/IncrementTool.h"
 #include "scope/ScopeView.h"
 
 class CDataExchange;
@@ -22,13 +23,13 @@ class QPushButton;
 class QRadioButton;
 
 // Controls of the nerve-cell Results form beside the sweep view's.
-constexpr int IDC_NR_INC = 1074;
-constexpr int IDC_NR_STEP_LABEL = 1075;
-constexpr int IDC_NR_INC_GROUP = 1077;
-constexpr int IDC_NR_STIM_PARAM = 1079;
-constexpr int IDC_NR_CLAMP_PARAM = 1081;
-constexpr int IDC_NR_STIM_STEP = 1390;
-constexpr int IDC_NR_CLAMP_STEP = 1389;
+constexpr int IDC_NR_INC = IDC_INC;
+constexpr int IDC_NR_STEP_LABEL = IDC_INC_STEP_LABEL;
+constexpr int IDC_NR_INC_GROUP = IDC_INC_GROUP;
+constexpr int IDC_NR_STIM_PARAM = IDC_INC_STIM_PARAM;
+constexpr int IDC_NR_CLAMP_PARAM = IDC_INC_CLAMP_PARAM;
+constexpr int IDC_NR_STIM_STEP = IDC_INC_STIM_STEP;
+constexpr int IDC_NR_CLAMP_STEP = IDC_INC_CLAMP_STEP;
 constexpr int IDC_NR_SWEEP_GROUP = 1241;
 constexpr int IDC_NR_TRIGGER_GROUP = 1242;
 constexpr int IDC_NR_SINGLE = 1470; // to 1473
@@ -59,8 +60,6 @@ class CResultsNeuron : public CScopeView {
 public:
     static const AxisDescriptor kAxisLimits[kNeuronAxisCount];
     static const AxisRecord kAxisRecords[kNeuronAxisCount];
-    static const char* const kStimParams[kNeuronCurrentClampIncParams];
-    static const char* const kClampParams[kNeuronVoltageClampIncParams];
     static const char* const kFixedLabels[kNeuronFirstChannelTrace];
     static constexpr const char* kBinaryTitle = "Voltaris: Nerve-cell/Synapse module file";
 
@@ -107,10 +106,6 @@ public:
     int m_nTriggerMode = -1;
     double m_dDelay = 0.0;
     double m_dLevel = 0.0;
-    int m_nStimParam = -1;
-    int m_nClampParam = -1;
-    float m_fStimStep = 10.0f;
-    float m_fClampStep = 10.0f;
 
 private:
     void CreateForm();
@@ -121,7 +116,6 @@ private:
     bool CountResultsRow();
     void ShowElapsed(bool shown);
     void ScrollTraces(int shift);
-    bool TypedFloat(int nID, float* pValue);
     AxisRangeStore StoredAxisRange(int axis) override;
     void AxisRangeStored() override;
     void OnSweepRadio();
@@ -152,13 +146,8 @@ private:
     std::vector<std::string> m_labels;
     std::vector<COLORREF> m_channelColours; // the labels' colours of the channel traces
 
-    QGroupBox* m_pIncGroup = nullptr;
-    QPushButton* m_pInc = nullptr;
-    QLabel* m_pStepLabel = nullptr;
-    QComboBox* m_pStimParam = nullptr;
-    QComboBox* m_pClampParam = nullptr;
-    QLineEdit* m_pStimStep = nullptr;
-    QLineEdit* m_pClampStep = nullptr;
+    // The increment group, the choices and steps the form shows; a child of the view.
+    CIncrementToolFor<CNeuronData>* m_pIncrement = nullptr;
     QLineEdit* m_pDurationEdit = nullptr;
     QLabel* m_pElapsedLabel = nullptr;
     QLabel* m_pElapsed = nullptr;

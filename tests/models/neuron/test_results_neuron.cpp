@@ -2,6 +2,7 @@
 // with its spike and synaptic potential, the sweep and trigger modes, the
 // delay, the results file, the Speed dialog and the quantal statistics.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -324,6 +325,41 @@ TEST(NeuronDialogs, PassiveRefusesTheFirstValueOutOfRangeInExchangeOrder) {
     ASSERT_EQ(recorder.messages.size(), 1u);
     // Capacitance is exchanged before the leak potential.
     EXPECT_TRUE(recorder.messages[0].contains("0.0001")) << recorder.messages[0].toStdString();
+}
+
+// The increment adds the step to an amplitude as the Setup form shows it
+// (nA; stored in uA), refuses a value beyond the form's range with the
+// message, and with no entry chosen (a stored -1) changes nothing.
+TEST_F(NeuronResultsTest, IncrementStepsTheShownAmplitudeWithinTheFormsRange) {
+    CNeuronData* d = Data();
+    CResultsNeuron* v = Results();
+    auto* list = Control<QComboBox>(v, IDC_NR_STIM_PARAM);
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentIndex(4); // "Amp 2"
+    emit list->activated(4);
+    EXPECT_EQ(d->m_nCCIncParam, 4);
+    Type(Control<QLineEdit>(v, IDC_NR_STIM_STEP), "0.5");
+    EXPECT_EQ(d->m_fCCIncStep, 0.5f);
+    d->m_dPulse2Amp = 0.002; // 2 nA
+    Doc()->SetModifiedFlag(false);
+    Click(v, IDC_NR_INC);
+    EXPECT_DOUBLE_EQ(d->m_dPulse2Amp, 0.0025);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    d->m_dPulse2Amp = 0.9998; // 999.8 nA
+    Click(v, IDC_NR_INC);
+    EXPECT_EQ(d->m_dPulse2Amp, 0.9998);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Amp 2 would become 1000.3, outside -1000 to 1000; it is left unchanged.");
+
+    d->m_nCCIncParam = -1;
+    Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+    EXPECT_EQ(list->currentIndex(), -1);
+    d->m_dPulse2Amp = 0.002;
+    Click(v, IDC_NR_INC);
+    EXPECT_EQ(d->m_dPulse2Amp, 0.002);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 } // namespace
