@@ -74,12 +74,30 @@ void CScopeView::CreateRunButtons(const RunButtonColumn& column) {
     CreateColumnButton("&End", IDC_RUN_END, 1, "Click to terminate experiment");
     CreateColumnButton("&Clear", IDC_RUN_CLEAR, 2, "Click to clear screen");
     CreateColumnButton(column.measure, IDC_MEASURE, 3, "Measure time and parameter values from screen");
+    if (!column.tracesAfterOwn) CreateTracesButton();
 }
 
 void CScopeView::CreateTracesButton() {
     QPushButton* b = CreateColumnButton("&Traces", IDC_TRACES, m_runColumn.tracesRow,
                                         "Show/hide axes and traces, set axis size and trace colour");
     connect(b, &QPushButton::clicked, this, [this] { OnTraces(); });
+}
+
+QLineEdit* CScopeView::CreateTimeAxisControls(const char* leftText, const char* duration, const char* tip,
+                                              std::function<void()> onLeft) {
+    SetControlID(new QLabel(leftText, this), IDC_TIME_LEFT);
+    SetControlID(new QLabel("mid", this), IDC_TIME_MID);
+    auto* edit = SetControlID(new QLineEdit(duration, this), IDC_DURATION);
+    edit->setToolTip(tip);
+    connect(edit, &QLineEdit::editingFinished, this, std::move(onLeft));
+    return edit;
+}
+
+void CScopeView::SetDisplayTables(int nAxes, int nTraces, const AxisDescriptor* pDescriptors, double* pDuration) {
+    m_nAxes = nAxes;
+    m_nTraces = nTraces;
+    m_pAxisDescriptors = pDescriptors;
+    m_pDuration = pDuration;
 }
 
 AxisRangeStore CScopeView::StoredAxisRange(int axis) {
@@ -479,8 +497,12 @@ QRect CScopeView::TracesOnScreen() const {
 }
 
 void CScopeView::CloseResultsFiles() {
-    if (m_pResults) m_pResults->Close();
+    if (!m_pResults) return;
+    const bool open = m_pResults->IsOpen();
+    const bool ok = m_pResults->Close();
     m_pResults.reset();
+    // A file cut short must not pass for a whole one.
+    if (open && !ok) Dialogs::MessageBox("The results file could not be written completely.", MB_OK | MB_ICONSTOP);
 }
 
 // ---- drawing ----

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ class CMeasureKeyboardTrap;
 class CResultsFile;
 class CScopeData;
 class CTracePlotter;
+class QLineEdit;
 class QPushButton;
 struct AxisDescriptor;
 
@@ -74,6 +76,8 @@ struct RunButtonColumn {
     int pitch = 14;
     int tracesRow = 4;
     const char* measure = "&Measure";
+    // Traces comes after buttons of the view's own (CreateTracesButton), for the tab order.
+    bool tracesAfterOwn = false;
 };
 
 class CScopeView : public CVoltarisBaseView, public CRunView {
@@ -103,7 +107,10 @@ public:
     virtual void OnTraces() {}
 
     // Services for the derived views.
+    // The counts and tables the initial update builds the display from.
+    void SetDisplayTables(int nAxes, int nTraces, const AxisDescriptor* pDescriptors, double* pDuration);
     void OpenResultsFiles();
+    // Closes the results file of a run; a file cut short is said so.
     void CloseResultsFiles();
     void UpdateAxisWindows();
     // An axis window's typed value (WM_AXIS_CHANGED: wParam 600 + axis,
@@ -183,11 +190,14 @@ protected:
     // mode saves them there.
     virtual void AxisRangeStored() {}
 
-    // The run-button column: Start, End, Clear and Measure, then (after any
-    // buttons of the view's own that come before it, for the tab order)
-    // Traces, which opens the view's trace setup.
+    // The run-button column: Start, End, Clear, Measure and Traces, which
+    // opens the view's trace setup.
     void CreateRunButtons(const RunButtonColumn& column);
     void CreateTracesButton();
+    // The time axis's labels and the duration edit at its right end, which
+    // calls `onLeft` when the user leaves it.
+    QLineEdit* CreateTimeAxisControls(const char* leftText, const char* duration, const char* tip,
+                                      std::function<void()> onLeft);
     // One of the view's own buttons in the column's `row`.
     QPushButton* CreateColumnButton(const char* text, int id, int row, const char* tip);
 

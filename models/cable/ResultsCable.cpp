@@ -119,7 +119,6 @@ bool CResultsCable::IsEditControl(int nID) const {
 
 void CResultsCable::CreateForm() {
     CreateRunButtons({.top = 4, .pitch = 14, .tracesRow = 4, .measure = "Measure"});
-    CreateTracesButton();
     connect(CreateColumnButton("Pulse 1", IDC_CABLE_PULSE1, 5, "Add a pulse like pulse 1 now"),
             &QPushButton::clicked, this, [this] { OnPulse1(); });
     connect(CreateColumnButton("Pulse 2", IDC_CABLE_PULSE2, 6, "Add a pulse like pulse 2 now"),
@@ -155,11 +154,8 @@ void CResultsCable::CreateForm() {
     m_pMarkPeak->setToolTip("Mark the peak of each electrode's bar at the end of a run");
     connect(m_pMarkPeak, &QCheckBox::clicked, this, [this] { OnMarkPeak(); });
 
-    SetControlID(new QLabel("0 ms", this), IDC_TIME_LEFT);
-    SetControlID(new QLabel("mid", this), IDC_TIME_MID);
-    m_pDurationEdit = SetControlID(new QLineEdit("10", this), IDC_DURATION);
-    m_pDurationEdit->setToolTip("Set the duration of the experiment");
-    connect(m_pDurationEdit, &QLineEdit::editingFinished, this, [this] { OnDurationKillFocus(); });
+    m_pDurationEdit = CreateTimeAxisControls("0 ms", "10", "Set the duration of the experiment",
+                                             [this] { OnDurationKillFocus(); });
     m_pAxisLengthEdit = SetControlID(new QLineEdit("10", this), IDC_CABLE_AXIS_LENGTH);
     m_pAxisLengthEdit->setToolTip("Set the length of axon shown");
     m_pAxisLengthEdit->hide();
@@ -195,10 +191,7 @@ void CResultsCable::PointIntoData() {
 void CResultsCable::OnInitialUpdate() {
     CCableData* d = CableData();
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(MODEL_CABLE, this);
-    m_pDuration = &m_dDuration;
-    m_nAxes = kCableAxisCount;
-    m_nTraces = kCableTraceCount;
-    m_pAxisDescriptors = kAxisLimits;
+    SetDisplayTables(kCableAxisCount, kCableTraceCount, kAxisLimits, &m_dDuration);
     if (d) m_dDuration = m_dMaxTime = d->m_dDuration;
     PointIntoData();
     const QRect g = m_pModeGroup->geometry();
@@ -630,15 +623,7 @@ void CResultsCable::EndRun() {
     m_engine.End();
     g_nRunState = RUN_ENDED;
     FlushTraces(true);
-    if (m_pResults) {
-        const bool open = m_pResults->IsOpen();
-        const bool ok = m_pResults->Close();
-        m_pResults.reset();
-        // A file cut short must not pass for a whole one.
-        if (open && !ok)
-            Dialogs::MessageBox("The results file could not be written completely.",
-                                MB_OK | MB_ICONSTOP);
-    }
+    CloseResultsFiles();
     if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
     UpdateRunButtons();
 }

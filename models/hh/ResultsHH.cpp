@@ -83,7 +83,7 @@ CResultsHH::~CResultsHH() = default;
 CHHData* CResultsHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
 
 void CResultsHH::CreateForm() {
-    CreateRunButtons({.top = 4, .pitch = 14, .tracesRow = 5});
+    CreateRunButtons({.top = 4, .pitch = 14, .tracesRow = 5, .tracesAfterOwn = true});
     connect(CreateColumnButton("M&odel", IDC_HH_MODEL, 4, "Show channel gates model cartoon."), &QPushButton::clicked,
             this, [this] { OnModel(); });
     CreateTracesButton();
@@ -96,22 +96,16 @@ void CResultsHH::CreateForm() {
                                                    .clamp = kClampInc,
                                                    .protocolHint = HINT_HH_SETUP_PROTOCOL});
 
-    SetControlID(new QLabel("0 ms", this), IDC_TIME_LEFT);
-    SetControlID(new QLabel("mid", this), IDC_TIME_MID);
-    m_pDurationEdit = SetControlID(new QLineEdit("10", this), IDC_DURATION);
-    m_pDurationEdit->setToolTip("Set the duration of the experiment");
-    connect(m_pDurationEdit, &QLineEdit::editingFinished, this, [this] { OnDurationKillFocus(); });
+    m_pDurationEdit =
+        CreateTimeAxisControls("0 ms", "10", "Set the duration of the experiment", [this] { OnDurationKillFocus(); });
 }
 
 // ---- initial update and hints ----
 
 void CResultsHH::OnInitialUpdate() {
     CHHData* d = HHData();
-    m_nAxes = kHHAxisCount;
-    m_nTraces = kHHTraceCount;
-    m_pAxisDescriptors = kAxisLimits;
+    SetDisplayTables(kHHAxisCount, kHHTraceCount, kAxisLimits, &m_dDuration);
     if (d) m_dDuration = d->m_dDuration;
-    m_pDuration = &m_dDuration;
     SelectModeArrays();
     CScopeView::OnInitialUpdate();
     const QRect g = m_pIncrement->Group()->geometry();
@@ -397,13 +391,7 @@ void CResultsHH::EndRun() {
     m_engine.End();
     g_nRunState = RUN_ENDED;
     FlushTraces(true);
-    if (m_pResults) {
-        const bool open = m_pResults->IsOpen();
-        const bool ok = m_pResults->Close();
-        m_pResults.reset();
-        // A file cut short must not pass for a whole one.
-        if (open && !ok) Dialogs::MessageBox("The results file could not be written completely.", MB_OK | MB_ICONSTOP);
-    }
+    CloseResultsFiles();
     if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
     UpdateRunButtons();
 }

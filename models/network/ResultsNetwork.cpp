@@ -112,7 +112,6 @@ CNetworkData* CResultsNetwork::NetData() const {
 
 void CResultsNetwork::CreateForm() {
     CreateRunButtons({.top = 4, .pitch = 14});
-    CreateTracesButton();
 
     auto group = [this](int id, const char* title, QRect r) {
         auto* g = SetControlID(new QGroupBox(title, this), id);
@@ -182,21 +181,15 @@ void CResultsNetwork::CreateForm() {
             connect(b, &QPushButton::clicked, this, [this, s, i] { OnPulse(s, i); });
         }
 
-    SetControlID(new QLabel("0 s", this), IDC_TIME_LEFT);
-    SetControlID(new QLabel("mid", this), IDC_TIME_MID);
-    auto* duration = SetControlID(new QLineEdit("0.3", this), IDC_DURATION);
-    duration->setToolTip("Set the duration of the sweep (s)");
-    connect(duration, &QLineEdit::editingFinished, this, [this] { OnSweepDurationLeft(); });
+    CreateTimeAxisControls("0 s", "0.3", "Set the duration of the sweep (s)",
+                           [this] { OnSweepDurationLeft(); });
 }
 
 // ---- initial update and hints ----
 
 void CResultsNetwork::OnInitialUpdate() {
     CNetworkData* d = NetData();
-    m_nAxes = kNetworkTraceCount;
-    m_nTraces = kNetworkTraceCount;
-    m_pAxisDescriptors = kAxisLimits;
-    m_pDuration = &m_dSweepMs;
+    SetDisplayTables(kNetworkTraceCount, kNetworkTraceCount, kAxisLimits, &m_dSweepMs);
     if (d) {
         m_dSweepMs = d->m_dDuration;
         m_pAxisShown = d->m_bTraceShown;
@@ -1039,14 +1032,7 @@ void CResultsNetwork::EndRun() {
             pts.clear();
     }
     FlushTraces(true);
-    if (m_pResults) {
-        const bool open = m_pResults->IsOpen();
-        const bool ok = m_pResults->Close();
-        m_pResults.reset();
-        if (open && !ok)
-            Dialogs::MessageBox("The results file could not be written completely.",
-                                MB_OK | MB_ICONSTOP);
-    }
+    CloseResultsFiles();
     if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
     UpdateRunButtons();
 }

@@ -168,7 +168,6 @@ CNeuronData* CResultsNeuron::NeuronData() const {
 
 void CResultsNeuron::CreateForm() {
     CreateRunButtons({.top = 3, .pitch = 13});
-    CreateTracesButton();
 
     // The increment group.
     m_pIncrement = new CIncrementToolFor<CNeuronData>(
@@ -228,22 +227,16 @@ void CResultsNeuron::CreateForm() {
     for (QWidget* e : {static_cast<QWidget*>(levelEdit), static_cast<QWidget*>(delay)})
         Colour(e, Qt::red, QColor(255, 255, 192));
 
-    SetControlID(new QLabel("0 ms", this), IDC_TIME_LEFT);
-    SetControlID(new QLabel("mid", this), IDC_TIME_MID);
-    m_pDurationEdit = SetControlID(new QLineEdit("30", this), IDC_DURATION);
-    m_pDurationEdit->setToolTip("Set the duration of the sweep");
-    connect(m_pDurationEdit, &QLineEdit::editingFinished, this, [this] { OnDurationKillFocus(); });
+    m_pDurationEdit = CreateTimeAxisControls("0 ms", "30", "Set the duration of the sweep",
+                                             [this] { OnDurationKillFocus(); });
 }
 
 // ---- initial update and hints ----
 
 void CResultsNeuron::OnInitialUpdate() {
     CNeuronData* d = NeuronData();
-    m_nAxes = kNeuronAxisCount;
-    m_nTraces = kNeuronFixedTraces;
-    m_pAxisDescriptors = kAxisLimits;
+    SetDisplayTables(kNeuronAxisCount, kNeuronFixedTraces, kAxisLimits, &m_dDuration);
     if (d) m_dDuration = d->m_dDuration;
-    m_pDuration = &m_dDuration;
     SetClampPointers();
     CScopeView::OnInitialUpdate();
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(MODEL_NEURON, this);
@@ -915,13 +908,5 @@ void CResultsNeuron::EndRun() {
     FlushTraces(true);
     UpdateRunButtons();
     ShowElapsed(false);
-    if (m_pResults) {
-        const bool open = m_pResults->IsOpen();
-        const bool ok = m_pResults->Close();
-        m_pResults.reset();
-        // A file cut short must not pass for a whole one.
-        if (open && !ok)
-            Dialogs::MessageBox("The results file could not be written completely.",
-                                MB_OK | MB_ICONSTOP);
-    }
+    CloseResultsFiles();
 }
