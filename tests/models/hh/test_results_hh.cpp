@@ -512,5 +512,15 @@ TEST_F(HHResultsTest, AnEndedSweepSavedAndLoadedShowsItsTracesAgain) {
     ASSERT_EQ(View()->TraceImage().size(), drawn.size());
     EXPECT_EQ(View()->TraceImage().convertToFormat(QImage::Format_RGB32), drawn);
 }
+// A results file the disk cannot take is not passed off as whole.
+TEST_F(HHResultsTest, AResultsFileCutShortIsSaidSoAtTheEnd) {
+    View()->m_bSaveText = TRUE;
+    dialogs.files.push_back("/dev/full");
+    RunToEnd();
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(), "The results file could not be written completely.");
+    EXPECT_EQ(dialogs.types.back(), UINT(MB_OK | MB_ICONSTOP));
+}
+
 } // namespace
 } // namespace apptest
