@@ -496,6 +496,14 @@ QRect CScopeView::TracesOnScreen() const {
                  QSize(m_rcTrace.Width(), m_rcTrace.Height()));
 }
 
+void CScopeView::FinishRun() {
+    g_nRunState = RUN_ENDED;
+    FlushTraces(true);
+    CloseResultsFiles();
+    if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
+    UpdateRunButtons();
+}
+
 void CScopeView::CloseResultsFiles() {
     if (!m_pResults) return;
     const bool open = m_pResults->IsOpen();

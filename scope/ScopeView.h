@@ -66,6 +66,12 @@ struct AxisRecord {
 struct AxisRangeStore {
     double* top = nullptr;
     double* bottom = nullptr;
+
+    // Entry `axis` of a model's per-axis tops and bottoms; none past their end.
+    template <size_t N> static AxisRangeStore In(double (&tops)[N], double (&bottoms)[N], int axis) {
+        if (axis < 0 || axis >= int(N)) return {};
+        return {&tops[axis], &bottoms[axis]};
+    }
 };
 
 // The run-button column at the form's left edge, in dialog units: Start,
@@ -112,6 +118,9 @@ public:
     void OpenResultsFiles();
     // Closes the results file of a run; a file cut short is said so.
     void CloseResultsFiles();
+    // The end of a run after the model's own clean-up: run state 3, the last
+    // traces shown, the results file closed, the other views told, the buttons.
+    void FinishRun();
     void UpdateAxisWindows();
     // An axis window's typed value (WM_AXIS_CHANGED: wParam 600 + axis,
     // lParam 0 top, 1 bottom) into the model data; returns 0.

@@ -214,8 +214,7 @@ void CResultsCable::OnInitialUpdate() {
 
 AxisRangeStore CResultsCable::StoredAxisRange(int axis) {
     CCableData* d = CableData();
-    if (!d || axis < 0 || axis >= kCableAxisCount) return {};
-    return {&d->m_dAxisTop[axis], &d->m_dAxisBottom[axis]};
+    return d ? AxisRangeStore::In(d->m_dAxisTop, d->m_dAxisBottom, axis) : AxisRangeStore{};
 }
 
 void CResultsCable::OnUpdate(ViewBase* sender, long hint, void* pHint) {
@@ -621,9 +620,5 @@ void CResultsCable::EndRun() {
     const CCableData* d = CableData();
     if (d && IsDistanceDisplay() && d->m_bMarkPeak) DrawPeakCrosses();
     m_engine.End();
-    g_nRunState = RUN_ENDED;
-    FlushTraces(true);
-    CloseResultsFiles();
-    if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
-    UpdateRunButtons();
+    FinishRun();
 }

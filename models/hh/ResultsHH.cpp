@@ -135,8 +135,7 @@ void CResultsHH::SelectModeArrays() {
 
 AxisRangeStore CResultsHH::StoredAxisRange(int axis) {
     CHHData* d = HHData();
-    if (!d || axis < 0 || axis >= kHHAxisCount) return {};
-    return {&d->m_dAxisTop[axis], &d->m_dAxisBottom[axis]};
+    return d ? AxisRangeStore::In(d->m_dAxisTop, d->m_dAxisBottom, axis) : AxisRangeStore{};
 }
 
 void CResultsHH::AxisRangeStored() {
@@ -389,9 +388,5 @@ BOOL CResultsHH::IdleStep() {
 
 void CResultsHH::EndRun() {
     m_engine.End();
-    g_nRunState = RUN_ENDED;
-    FlushTraces(true);
-    CloseResultsFiles();
-    if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
-    UpdateRunButtons();
+    FinishRun();
 }

@@ -400,9 +400,9 @@ CAxisScaleCtrl* CResultsNetwork::RangeWindow(int axis) const {
 
 AxisRangeStore CResultsNetwork::StoredAxisRange(int axis) {
     CNetworkData* d = NetData();
-    if (!d || axis < 0 || axis > kNetworkTraceCount) return {};
+    if (!d) return {};
     if (axis == kNetworkTraceCount) return {&d->m_dNeuronAxisTop, &d->m_dNeuronAxisBottom};
-    return {&d->m_dTraceTop[axis], &d->m_dTraceBottom[axis]};
+    return AxisRangeStore::In(d->m_dTraceTop, d->m_dTraceBottom, axis);
 }
 
 // ---- drawing ----
@@ -1031,8 +1031,5 @@ void CResultsNetwork::EndRun() {
         for (auto& pts : m_points)
             pts.clear();
     }
-    FlushTraces(true);
-    CloseResultsFiles();
-    if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, HINT_RUN_ENDED);
-    UpdateRunButtons();
+    FinishRun();
 }

@@ -260,8 +260,7 @@ void CResultsNeuron::SetClampPointers() {
 
 AxisRangeStore CResultsNeuron::StoredAxisRange(int axis) {
     CNeuronData* d = NeuronData();
-    if (!d || axis < 0 || axis >= kNeuronAxisCount) return {};
-    return {&d->m_dAxisTop[axis], &d->m_dAxisBottom[axis]};
+    return d ? AxisRangeStore::In(d->m_dAxisTop, d->m_dAxisBottom, axis) : AxisRangeStore{};
 }
 
 void CResultsNeuron::AxisRangeStored() {
