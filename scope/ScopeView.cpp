@@ -22,6 +22,7 @@
 #include "app/VoltarisDoc.h"
 #include "framework/Dib.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
@@ -118,6 +119,31 @@ LRESULT CScopeView::OnAxisScaleChanged(WPARAM wParam, LPARAM lParam) {
     axis->MapToWindow(this, PlotRect().top);
     if (Doc()) Doc()->SetModifiedFlag();
     return 0;
+}
+
+bool CScopeView::TypedDuration(double lo, double hi, double* pValue) {
+    CDataExchange dx(this, true);
+    double v = *pValue;
+    DDX_Text(&dx, IDC_DURATION, v);
+    DDV_MinMaxDouble(&dx, v, lo, hi);
+    if (dx.Failed()) return false;
+    *pValue = v;
+    return true;
+}
+
+void CScopeView::ClampModeChanged() {
+    RefreshAxisRanges();
+    if (g_nRunState == RUN_ENDED)
+        Dialogs::MessageBox("You have changed clamp status with data displayed. You are advised either to clear "
+                            "the screen, or to return to original clamp mode (then ignore repeat message).");
+    if (CMeasureDlg* m = MeasureDialog(); m && m->isVisible()) {
+        // Its axis list follows the shown axes of the new mode.
+        m->OnHide();
+        m->ShowNoActivate();
+        if (QWidget* w = Control(IDC_TRACES)) w->setEnabled(false);
+        if (QWidget* w = Control(IDC_MEASURE)) w->setEnabled(false);
+    }
+    UpdateAxisWindows();
 }
 
 void CScopeView::RefreshAxisRanges() {

@@ -127,8 +127,15 @@ public:
     LRESULT OnAxisScaleChanged(WPARAM wParam, LPARAM lParam);
     // Every axis window takes the range the model data keeps for it.
     void RefreshAxisRanges();
+    // The clamp mode changed (Hodgkin-Huxley and nerve-cell): the axes take
+    // the new mode's ranges and shown axes, a finished run's traces stay with
+    // the advice to clear them, and the Measure tool lists the new axes.
+    void ClampModeChanged();
     void MoveMeasureCross(int x, int y);
     void SetMidTimeLabel(double dDuration);
+    // The duration edit's number into *pValue when it lies in [lo, hi]; false
+    // after the exchange's message.
+    bool TypedDuration(double lo, double hi, double* pValue);
     void LoadScreenImage(CArchive& ar);
     void SerializeLegacy(CArchive& ar);
     void ResetTraceIDPositions(int y0, int xEven, int xOdd);

@@ -157,18 +157,7 @@ void CResultsHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     case HINT_HH_AXES: UpdateAxisWindows(); return;
     case HINT_CLAMP_MODE:
         ShowIncrementControls();
-        RefreshAxisRanges();
-        if (g_nRunState == RUN_ENDED)
-            Dialogs::MessageBox("You have changed clamp status with data displayed. You are advised either to clear "
-                                "the screen, or to return to original clamp mode (then ignore repeat message).");
-        if (CMeasureDlg* m = MeasureDialog(); m && m->isVisible()) {
-            // Its axis list follows the shown axes of the new mode.
-            m->OnHide();
-            m->ShowNoActivate();
-            if (QWidget* w = FindControl(this, IDC_TRACES)) w->setEnabled(false);
-            if (QWidget* w = FindControl(this, IDC_MEASURE)) w->setEnabled(false);
-        }
-        UpdateAxisWindows();
+        ClampModeChanged();
         return;
     default: break;
     }
@@ -227,16 +216,12 @@ void CResultsHH::OnDurationKillFocus() {
     CHHData* d = HHData();
     if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
     ReentryGuard exchanging(m_bExchanging);
-    CDataExchange dx(this, true);
     double v = m_dDuration;
-    DDX_Text(&dx, IDC_DURATION, v);
-    DDV_MinMaxDouble(&dx, v, kHHMinDuration, kHHMaxDuration);
-    if (!dx.Failed()) {
-        if (v != d->m_dDuration && Doc()) Doc()->SetModifiedFlag();
-        m_dDuration = v;
-        d->m_dDuration = v;
-        SetMidTimeLabel(v);
-    }
+    if (!TypedDuration(kHHMinDuration, kHHMaxDuration, &v)) return;
+    if (v != d->m_dDuration && Doc()) Doc()->SetModifiedFlag();
+    m_dDuration = v;
+    d->m_dDuration = v;
+    SetMidTimeLabel(v);
 }
 
 void CResultsHH::OnSelChangeStimParam() { m_pIncrement->OnSelChange(CIncrementTool::kCurrentClamp); }
@@ -296,12 +281,10 @@ void CResultsHH::OnStart() {
         if (g_nRunState == RUN_IDLE) {
             if (m_bExchanging) return;
             ReentryGuard exchanging(m_bExchanging);
-            CDataExchange dx(this, true);
             double v = m_dDuration;
-            DDX_Text(&dx, IDC_DURATION, v);
-            DDV_MinMaxDouble(&dx, v, kHHMinDuration, kHHMaxDuration);
+            const bool typed = TypedDuration(kHHMinDuration, kHHMaxDuration, &v);
             exchanging.End();
-            if (dx.Failed()) return;
+            if (!typed) return;
             m_dDuration = v;
             if (CHHData* d = HHData()) d->m_dDuration = v;
             SetMidTimeLabel(v);

@@ -296,19 +296,7 @@ void CResultsNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         return;
     case HINT_CLAMP_MODE:
         ShowIncrementControls();
-        RefreshAxisRanges();
-        if (g_nRunState == RUN_ENDED)
-            Dialogs::MessageBox(
-                "You have changed clamp status with data displayed. You are advised either to "
-                "clear "
-                "the screen, or to return to original clamp mode (then ignore repeat message).");
-        if (CMeasureDlg* m = MeasureDialog(); m && m->isVisible()) {
-            m->OnHide();
-            m->ShowNoActivate();
-            if (QWidget* w = FindControl(this, IDC_TRACES)) w->setEnabled(false);
-            if (QWidget* w = FindControl(this, IDC_MEASURE)) w->setEnabled(false);
-        }
-        UpdateAxisWindows();
+        ClampModeChanged();
         return;
     default:
         break;
@@ -449,15 +437,11 @@ void CResultsNeuron::OnDurationKillFocus() {
     CNeuronData* d = NeuronData();
     if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
     ReentryGuard exchanging(m_bExchanging);
-    CDataExchange dx(this, true);
     double v = m_dDuration;
-    DDX_Text(&dx, IDC_DURATION, v);
-    DDV_MinMaxDouble(&dx, v, kMinDuration, kMaxDuration);
-    if (!dx.Failed()) {
-        if (v != d->m_dDuration && Doc()) Doc()->SetModifiedFlag();
-        m_dDuration = d->m_dDuration = v;
-        SetMidTimeLabel(v);
-    }
+    if (!TypedDuration(kMinDuration, kMaxDuration, &v)) return;
+    if (v != d->m_dDuration && Doc()) Doc()->SetModifiedFlag();
+    m_dDuration = d->m_dDuration = v;
+    SetMidTimeLabel(v);
 }
 
 void CResultsNeuron::OnLevelKillFocus() {
@@ -634,12 +618,10 @@ void CResultsNeuron::OnStart() {
             // a refused one starts nothing.
             if (m_bExchanging) return;
             ReentryGuard exchanging(m_bExchanging);
-            CDataExchange dx(this, true);
             double v = m_dDuration;
-            DDX_Text(&dx, IDC_DURATION, v);
-            DDV_MinMaxDouble(&dx, v, kMinDuration, kMaxDuration);
+            const bool typed = TypedDuration(kMinDuration, kMaxDuration, &v);
             exchanging.End();
-            if (dx.Failed()) return;
+            if (!typed) return;
             m_dDuration = d->m_dDuration = v;
             SetMidTimeLabel(v);
         }
