@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
-.PHONY: setup run build test bench fuzz memcheck format clean
+.PHONY: setup run build test bench fuzz memcheck format format-check clean
 
 setup:
 	@bash tools/setup.sh
@@ -42,6 +42,10 @@ memcheck: setup
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the lines, when a source file is not as `make format` leaves it.
+format-check: setup
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

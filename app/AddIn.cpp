@@ -107,7 +107,8 @@ CAddIn* CAddInList::HitTest(int x, int y, int* pIndex) const {
 void CAddInList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(uint32_t(m_items.size()));
-        for (const auto& item : m_items) ar.WriteObject(item.get());
+        for (const auto& item : m_items)
+            ar.WriteObject(item.get());
     } else {
         // Read into a fresh array: the list is only replaced once all of it was read.
         const uint32_t n = ar.ReadCount(2);

@@ -67,7 +67,9 @@ public:
 
     int GetSize() const { return int(m_items.size()); }
     bool Add(CAddIn* p); // takes ownership
-    CAddIn* GetAt(int i) const { return i >= 0 && i < GetSize() ? m_items[size_t(i)].get() : nullptr; }
+    CAddIn* GetAt(int i) const {
+        return i >= 0 && i < GetSize() ? m_items[size_t(i)].get() : nullptr;
+    }
     void DeleteAt(int i);
     void RemoveAll() { m_items.clear(); }
     void DrawAll(CDC* pDC);

@@ -12,9 +12,9 @@ LogFont DefaultAnnotationFont() {
     LogFont lf;
     lf.height = -11;
     lf.weight = 400;
-    lf.outPrecision = 2;   // string precision
-    lf.clipPrecision = 2;  // stroke precision
-    lf.quality = 1;        // draft
+    lf.outPrecision = 2;      // string precision
+    lf.clipPrecision = 2;     // stroke precision
+    lf.quality = 1;           // draft
     lf.pitchAndFamily = 0x20; // Swiss family
     lf.SetFace("Ms Sans Serif");
     return lf;
@@ -90,10 +90,12 @@ void SerializeFontTail(CArchive& ar, LogFont& f) {
     uint8_t* bytes[8] = {&f.italic,       &f.underline,     &f.strikeOut, &f.charSet,
                          &f.outPrecision, &f.clipPrecision, &f.quality,   &f.pitchAndFamily};
     if (ar.IsStoring()) {
-        for (uint8_t* b : bytes) ar.WriteByte(*b);
+        for (uint8_t* b : bytes)
+            ar.WriteByte(*b);
         ar.WriteBytes(f.faceName, sizeof f.faceName);
     } else {
-        for (uint8_t* b : bytes) *b = ar.ReadByte();
+        for (uint8_t* b : bytes)
+            *b = ar.ReadByte();
         ar.ReadBytes(f.faceName, sizeof f.faceName);
     }
 }

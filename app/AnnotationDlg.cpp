@@ -19,7 +19,9 @@ std::string ToStored(const QString& s) {
     t.replace("\r\n", "\n").replace('\n', "\r\n");
     return ToAnsi(t);
 }
-QString FromStored(const std::string& s) { return FromAnsi(s).replace("\r\n", "\n"); }
+QString FromStored(const std::string& s) {
+    return FromAnsi(s).replace("\r\n", "\n");
+}
 } // namespace
 
 CAnnotationDlg::CAnnotationDlg(QWidget* pParent) : CDialog(164, pParent) {
@@ -33,7 +35,8 @@ CAnnotationDlg::CAnnotationDlg(QWidget* pParent) : CDialog(164, pParent) {
     layout->addWidget(CreateOkCancel());
     connect(font, &QPushButton::clicked, this, [this] { OnFont(); });
     // Every change repaints the field at once.
-    connect(m_edit, &QPlainTextEdit::textChanged, m_edit->viewport(), [this] { m_edit->viewport()->repaint(); });
+    connect(m_edit, &QPlainTextEdit::textChanged, m_edit->viewport(),
+            [this] { m_edit->viewport()->repaint(); });
 }
 
 void CAnnotationDlg::SetAnnotation(const std::string& text, const LogFont& font, COLORREF colour) {
@@ -87,4 +90,5 @@ bool RunAnnotationDialog(QWidget* parent, std::string* text, LogFont* font, COLO
     return true;
 }
 
-VOLTARIS_FORM_TEMPLATE(CAnnotationDlg, [] { return FormInstance::Of(std::make_unique<CAnnotationDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CAnnotationDlg,
+                       [] { return FormInstance::Of(std::make_unique<CAnnotationDlg>()); })

@@ -22,7 +22,8 @@ public:
     int Bool() { return m_ar.ReadDWord() ? 1 : 0; }
     COLORREF Colour() { return m_ar.ReadDWord(); }
     void Skip(int words) {
-        for (int i = 0; i < words; ++i) (void)m_ar.ReadWord();
+        for (int i = 0; i < words; ++i)
+            (void)m_ar.ReadWord();
     }
 
     double Finite(const char* field) {

@@ -41,7 +41,8 @@ void CVoltarisDoc::OpenLegacyFile(const std::string& filter, const std::string& 
     try {
         bytes = ReadWholeFile(path);
     } catch (const CArchiveException&) {
-        Dialogs::MessageBox(QString("Couldn't open %1 file %2").arg(QString::fromStdString(ext), *chosen), MB_OK);
+        Dialogs::MessageBox(
+            QString("Couldn't open %1 file %2").arg(QString::fromStdString(ext), *chosen), MB_OK);
         return;
     }
     CArchive ar(CArchive::load, std::move(bytes), path);

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/ui/DataExchange.h"
@@ -13,7 +13,8 @@
 CLegacyWarningDlg::CLegacyWarningDlg(QWidget* pParent) : CDialog(211, pParent) {
     setWindowTitle("Legacy Warning");
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel("WARNING: legacy parameter files may not restore screen details exactly as saved.", this);
+    auto* text = new QLabel(
+        "WARNING: legacy parameter files may not restore screen details exactly as saved.", this);
     text->setWordWrap(true);
     layout->addWidget(text);
     layout->addWidget(SetControlID(new QCheckBox("Do not show this warning again", this), 1264));
@@ -22,7 +23,9 @@ CLegacyWarningDlg::CLegacyWarningDlg(QWidget* pParent) : CDialog(211, pParent) {
     layout->addWidget(buttons);
 }
 
-void CLegacyWarningDlg::DoDataExchange(CDataExchange* pDX) { DDX_Check(pDX, 1264, m_bDontShow); }
+void CLegacyWarningDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Check(pDX, 1264, m_bDontShow);
+}
 
 void RunLegacyWarningDialog(bool* pDontShowAgain) {
     CLegacyWarningDlg dlg(QApplication::activeWindow());
@@ -30,4 +33,5 @@ void RunLegacyWarningDialog(bool* pDontShowAgain) {
     *pDontShowAgain = dlg.m_bDontShow != 0;
 }
 
-VOLTARIS_FORM_TEMPLATE(CLegacyWarningDlg, [] { return FormInstance::Of(std::make_unique<CLegacyWarningDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CLegacyWarningDlg,
+                       [] { return FormInstance::Of(std::make_unique<CLegacyWarningDlg>()); })

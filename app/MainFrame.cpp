@@ -26,7 +26,8 @@ CMainFrame::CMainFrame() {
         if (!isHidden()) m_bToolbarShown = visible;
     });
     OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-    OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    OnUpdateCommand(ID_VIEW_STATUS_BAR,
+                    [this](CmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
     OnCommand(ID_APP_EXIT, [this] { close(); });
 }
 

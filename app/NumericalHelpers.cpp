@@ -114,7 +114,7 @@ double BinomialDeviate(double pp, int n) {
     static double pc = 0.0, plog = 0.0, pclog = 0.0;
 
     if (n <= 0 || !(pp > 0.0)) return 0.0; // NaN too: it would never leave the rejection loop
-    if (pp >= 1.0) return n; // the rejection branch would take log(0)
+    if (pp >= 1.0) return n;               // the rejection branch would take log(0)
 
     // Work with p <= 0.5 and mirror the count at the end.
     const double p = pp <= 0.5 ? pp : 1.0 - pp;

@@ -15,8 +15,8 @@
 #include "app/VoltarisDoc.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Profile.h"
 #include "platform/ui/FormTemplates.h"
+#include "platform/ui/Profile.h"
 
 namespace {
 const QString kSection = QStringLiteral("Options");
@@ -141,8 +141,10 @@ bool Matches(const QString& clear, const QString& record) {
     Parts p;
     if (Parse(record, &p)) return SameBytes(Derive(clear.toLatin1(), p.salt, p.iterations), p.key);
     if (!IsOldRecord(record)) return false;
-    const QByteArray salt = QByteArray::fromHex(QStringView(record).mid(3, 2 * kSaltBytes).toLatin1());
-    const QByteArray hash = QByteArray::fromHex(QStringView(record).mid(4 + 2 * kSaltBytes).toLatin1());
+    const QByteArray salt =
+        QByteArray::fromHex(QStringView(record).mid(3, 2 * kSaltBytes).toLatin1());
+    const QByteArray hash =
+        QByteArray::fromHex(QStringView(record).mid(4 + 2 * kSaltBytes).toLatin1());
     return SameBytes(OldDigest(salt, clear.toLatin1()), hash);
 }
 
@@ -246,5 +248,7 @@ void SetOrChangePassword(CVoltarisDoc& doc) {
     }
 }
 
-VOLTARIS_FORM_TEMPLATE(CPasswordDlg, [] { return FormInstance::Of(std::make_unique<CPasswordDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CNewPasswordDlg, [] { return FormInstance::Of(std::make_unique<CNewPasswordDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CPasswordDlg,
+                       [] { return FormInstance::Of(std::make_unique<CPasswordDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CNewPasswordDlg,
+                       [] { return FormInstance::Of(std::make_unique<CNewPasswordDlg>()); })

@@ -106,9 +106,8 @@ void CHoverButton::leaveEvent(QEvent* e) {
 }
 
 CLinkLabel::CLinkLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent), Wnd(this), m_crText([] {
-          return FromQColor(QApplication::palette().color(QPalette::WindowText));
-      }()),
+    : QLabel(text, parent), Wnd(this),
+      m_crText([] { return FromQColor(QApplication::palette().color(QPalette::WindowText)); }()),
       m_logFont(LogFontFromFont(QApplication::font())) {
     // The parent's background shows through.
     setAutoFillBackground(false);

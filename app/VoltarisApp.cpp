@@ -32,8 +32,8 @@
 #include "app/ShellRegistration.h"
 #include "app/StartupDialogs.h"
 #include "app/VoltarisDoc.h"
-#include "platform/ui/DisabledLook.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DisabledLook.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/Printer.h"
@@ -55,13 +55,14 @@ struct TemplateRole {
     int model;
     int pane; // 2 Setup, 3 Results, 4 synapse
 };
-constexpr TemplateRole kRoles[] = {{114, 0, 3}, {112, 0, 2}, {118, 1, 3}, {116, 1, 2},
-                                   {166, 2, 3}, {167, 2, 2}, {169, 3, 3}, {168, 3, 2},
-                                   {215, 4, 3}, {216, 4, 2}, {217, 5, 3}, {218, 5, 2},
-                                   {232, 5, 4}};
+constexpr TemplateRole kRoles[] = {{114, 0, 3}, {112, 0, 2}, {118, 1, 3}, {116, 1, 2}, {166, 2, 3},
+                                   {167, 2, 2}, {169, 3, 3}, {168, 3, 2}, {215, 4, 3}, {216, 4, 2},
+                                   {217, 5, 3}, {218, 5, 2}, {232, 5, 4}};
 } // namespace
 
-CVoltarisApp* VoltarisApp() { return g_app; }
+CVoltarisApp* VoltarisApp() {
+    return g_app;
+}
 
 namespace {
 const bool kServicesSet = (SetAppServices({[] { return g_app ? g_app->m_nDocFormat : 2; },
@@ -81,13 +82,26 @@ void CVoltarisCommandLineInfo::ParseParam(const std::string& param, bool bFlag, 
     m_bParamGiven = true;
     if (bFlag && !param.empty()) {
         switch (param[0]) {
-        case '1': m_nStartModel = MODEL_HH; break;
-        case '2': m_nStartModel = MODEL_GOLDMAN; break;
-        case '3': m_nStartModel = MODEL_PATCH; break;
-        case '4': m_nStartModel = MODEL_CABLE; break;
-        case '5': m_nStartModel = MODEL_NETWORK; break;
-        case '6': m_nStartModel = MODEL_NEURON; break;
-        default: break;
+        case '1':
+            m_nStartModel = MODEL_HH;
+            break;
+        case '2':
+            m_nStartModel = MODEL_GOLDMAN;
+            break;
+        case '3':
+            m_nStartModel = MODEL_PATCH;
+            break;
+        case '4':
+            m_nStartModel = MODEL_CABLE;
+            break;
+        case '5':
+            m_nStartModel = MODEL_NETWORK;
+            break;
+        case '6':
+            m_nStartModel = MODEL_NEURON;
+            break;
+        default:
+            break;
         }
         const QString f = QString::fromStdString(param).toLower();
         if (f == "embedding") m_bRunEmbedded = true;
@@ -102,7 +116,8 @@ void CVoltarisCommandLineInfo::Parse(const QStringList& args) {
         const QString& a = args[i];
         // "/4" and "-4" are switches; "/home/me/a.vtx" is a document (an
         // absolute path on this system), as is an existing file in the root.
-        const bool slashSwitch = a.startsWith('/') && a.indexOf('/', 1) < 0 && !QFileInfo(a).isFile();
+        const bool slashSwitch =
+            a.startsWith('/') && a.indexOf('/', 1) < 0 && !QFileInfo(a).isFile();
         const bool flag = slashSwitch || a.startsWith('-');
         ParseParam((flag ? a.mid(1) : a).toStdString(), flag, i == args.size() - 1);
     }
@@ -118,15 +133,22 @@ CVoltarisApp::CVoltarisApp() {
         QPageSetupDialog dlg(ApplicationPrinter(), QApplication::activeWindow());
         dlg.exec();
     });
-    const std::pair<UINT, int> panes[] = {{ID_VIEW_HTML, 0}, {ID_VIEW_NOTES, 1}, {ID_VIEW_SETUP, 2},
-                                          {ID_VIEW_RESULTS, 3}, {ID_VIEW_SYNAPSE, 4}};
+    const std::pair<UINT, int> panes[] = {{ID_VIEW_HTML, 0},
+                                          {ID_VIEW_NOTES, 1},
+                                          {ID_VIEW_SETUP, 2},
+                                          {ID_VIEW_RESULTS, 3},
+                                          {ID_VIEW_SYNAPSE, 4}};
     for (auto [id, code] : panes) {
         OnCommand(id, [this, code = code] { ActivatePane(code); });
         OnUpdateCommand(id, [this, code = code](CmdUI& ui) { UpdatePaneCommand(ui, code); });
     }
     OnCommand(ID_WINDOW_RESTORE_LAYOUT, [this] { OnRestoreLayout(); });
-    OnCommand(ID_WINDOW_CASCADE, [this] { if (m_pMainFrame) m_pMainFrame->MdiArea()->cascadeSubWindows(); });
-    OnCommand(ID_WINDOW_TILE_HORZ, [this] { if (m_pMainFrame) m_pMainFrame->MdiArea()->tileSubWindows(); });
+    OnCommand(ID_WINDOW_CASCADE, [this] {
+        if (m_pMainFrame) m_pMainFrame->MdiArea()->cascadeSubWindows();
+    });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] {
+        if (m_pMainFrame) m_pMainFrame->MdiArea()->tileSubWindows();
+    });
     for (int i = 0; i < kMaxRecentFiles; ++i) {
         OnCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] {
             if (i >= int(m_recent.Files().size())) return;
@@ -211,7 +233,8 @@ bool CVoltarisApp::StartAutomation(const CVoltarisCommandLineInfo& cmd) {
     if (served && (cmd.m_bRunEmbedded || cmd.m_bRunAutomated)) return false;
     if (served && !cmd.m_strFileName.empty()) {
         QDBusInterface first(kAutomationService, kAutomationPath, kAutomationInterface, bus);
-        const QString path = QFileInfo(QString::fromStdString(cmd.m_strFileName)).absoluteFilePath();
+        const QString path =
+            QFileInfo(QString::fromStdString(cmd.m_strFileName)).absoluteFilePath();
         const QDBusMessage reply = first.call("FileLoad", path);
         if (reply.type() == QDBusMessage::ReplyMessage) return false;
     }
@@ -311,7 +334,8 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
 void CVoltarisApp::LoadHandedOverDocuments() {
     // In the order they came, as if they had come after start-up.
     const std::vector<std::string> paths = std::exchange(m_handedOver, {});
-    for (const std::string& path : paths) OpenDocumentFile(path);
+    for (const std::string& path : paths)
+        OpenDocumentFile(path);
 }
 
 void CVoltarisApp::FitMainWindowToPanes() {
@@ -345,7 +369,8 @@ BOOL CVoltarisApp::OnIdle(long lCount) {
     // The framework's own idle work first: the toolbar's button states.
     if (lCount <= 0) {
         if (m_pMainFrame) m_pMainFrame->UpdateToolBarState();
-        if (auto* notes = qobject_cast<CVoltascopeFrame*>(m_pNotesFrame)) notes->FormatBar()->OnIdleUpdate();
+        if (auto* notes = qobject_cast<CVoltascopeFrame*>(m_pNotesFrame))
+            notes->FormatBar()->OnIdleUpdate();
         return TRUE;
     }
     if (g_nRunState != RUN_RUNNING || !m_pDoc) return FALSE;
@@ -358,7 +383,8 @@ BOOL CVoltarisApp::OnIdle(long lCount) {
 void CVoltarisApp::UpdateMainTitle() {
     if (!m_pMainFrame || !m_pDoc) return;
     std::string title = "Voltaris";
-    if (m_pDoc->m_nModel >= 0 && m_pDoc->m_nModel < kModelCount) title += kModelPhrase[m_pDoc->m_nModel];
+    if (m_pDoc->m_nModel >= 0 && m_pDoc->m_nModel < kModelCount)
+        title += kModelPhrase[m_pDoc->m_nModel];
     title += m_pDoc->GetTitle();
     m_pMainFrame->setWindowTitle(QString::fromLatin1(title.data(), int(title.size())));
 }
@@ -448,12 +474,18 @@ CView* CVoltarisApp::SetupView(int nModel) const {
 FrameWnd* CVoltarisApp::PaneFrame(int code) const {
     if (!m_pDoc) return nullptr;
     switch (code) {
-    case 0: return m_pHtmlFrame;
-    case 1: return m_pNotesFrame;
-    case 2: return m_pDoc->SetupFrame();
-    case 3: return m_pDoc->ResultsFrame();
-    case 4: return m_pDoc->SynapseFrame();
-    default: return nullptr;
+    case 0:
+        return m_pHtmlFrame;
+    case 1:
+        return m_pNotesFrame;
+    case 2:
+        return m_pDoc->SetupFrame();
+    case 3:
+        return m_pDoc->ResultsFrame();
+    case 4:
+        return m_pDoc->SynapseFrame();
+    default:
+        return nullptr;
     }
 }
 
@@ -467,11 +499,21 @@ bool CVoltarisApp::ActivatePane(int code) {
     return frame != nullptr;
 }
 
-void CVoltarisApp::OnViewNotes() { ActivatePane(1); }
-void CVoltarisApp::OnViewResults() { ActivatePane(3); }
-void CVoltarisApp::OnViewSetup() { ActivatePane(2); }
-void CVoltarisApp::OnViewHtml() { ActivatePane(0); }
-void CVoltarisApp::OnViewSynapse() { ActivatePane(4); }
+void CVoltarisApp::OnViewNotes() {
+    ActivatePane(1);
+}
+void CVoltarisApp::OnViewResults() {
+    ActivatePane(3);
+}
+void CVoltarisApp::OnViewSetup() {
+    ActivatePane(2);
+}
+void CVoltarisApp::OnViewHtml() {
+    ActivatePane(0);
+}
+void CVoltarisApp::OnViewSynapse() {
+    ActivatePane(4);
+}
 
 void CVoltarisApp::UpdatePaneCommand(CmdUI& ui, int code) const {
     FrameWnd* frame = PaneFrame(code);

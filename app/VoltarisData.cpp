@@ -13,7 +13,8 @@ DataUi& DataUiOf(const ClassInfo* pClass) {
     return s_ui[pClass];
 }
 
-CVoltarisData::CVoltarisData() : m_pAnnotations(std::make_unique<CAddInList>(AddInClassNamed("CAnnotation"))) {}
+CVoltarisData::CVoltarisData()
+    : m_pAnnotations(std::make_unique<CAddInList>(AddInClassNamed("CAnnotation"))) {}
 
 CVoltarisData::~CVoltarisData() = default;
 
@@ -36,4 +37,6 @@ void CVoltarisData::ReadLegacyFile(CArchive& ar) {
     AppUpdateMainTitle();
 }
 
-void CVoltarisData::DeleteAddIns() { m_pAnnotations->RemoveAll(); }
+void CVoltarisData::DeleteAddIns() {
+    m_pAnnotations->RemoveAll();
+}

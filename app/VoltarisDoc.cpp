@@ -12,13 +12,13 @@
 #include "app/CommandIds.h"
 #include "app/LinkHtmlDlg.h"
 #include "app/NotesView.h"
-#include "app/Password.h"
-#include "app/TutorialDlg.h"
 #include "app/NumericalHelpers.h"
+#include "app/Password.h"
 #include "app/Rtf.h"
 #include "app/RunState.h"
 #include "app/RunView.h"
 #include "app/SerializeHelpers.h"
+#include "app/TutorialDlg.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
 #include "platform/ui/Dialogs.h"
@@ -34,18 +34,23 @@ constexpr UINT kSynapseTemplate = 232;
 const char* const kDocumentFilter = "Voltaris Files (*.vtx)|*.vtx||";
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // The models whose Results view is a sweep display.
 bool IsSweepModel(int nModel) {
@@ -79,17 +84,20 @@ void COutputFile::Close() {
 }
 
 CVoltarisDoc::CVoltarisDoc() : m_notesRtf(EmptyNotesRtf()) {
-    const std::pair<UINT, int> models[] = {{ID_MODEL_HH, MODEL_HH},         {ID_MODEL_GOLDMAN, MODEL_GOLDMAN},
-                                           {ID_MODEL_PATCH, MODEL_PATCH},   {ID_MODEL_CABLE, MODEL_CABLE},
-                                           {ID_MODEL_NETWORK, MODEL_NETWORK}, {ID_MODEL_NEURON, MODEL_NEURON}};
-    for (auto [id, model] : models) OnCommand(id, [this, model = model] { OnModelCommand(model); });
+    const std::pair<UINT, int> models[] = {
+        {ID_MODEL_HH, MODEL_HH},           {ID_MODEL_GOLDMAN, MODEL_GOLDMAN},
+        {ID_MODEL_PATCH, MODEL_PATCH},     {ID_MODEL_CABLE, MODEL_CABLE},
+        {ID_MODEL_NETWORK, MODEL_NETWORK}, {ID_MODEL_NEURON, MODEL_NEURON}};
+    for (auto [id, model] : models)
+        OnCommand(id, [this, model = model] { OnModelCommand(model); });
     OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
     OnCommand(ID_FILE_LINK_HTML, [this] { OnLinkHtml(); });
     OnCommand(ID_RUN_TUTORIAL, [this] { OnRunTutorial(); });
     OnCommand(ID_FILE_OPEN_LEGACY, [this] { OnOpenLegacyFile(); });
     OnCommand(ID_VIEW_SET_PASSWORD, [this] { SetOrChangePassword(*this); });
     OnCommand(ID_FILE_CHECK_BEFORE_CLOSE, [this] { m_bCheckBeforeClose = !m_bCheckBeforeClose; });
-    OnUpdateCommand(ID_FILE_CHECK_BEFORE_CLOSE, [this](CmdUI& ui) { ui.SetCheck(m_bCheckBeforeClose ? 1 : 0); });
+    OnUpdateCommand(ID_FILE_CHECK_BEFORE_CLOSE,
+                    [this](CmdUI& ui) { ui.SetCheck(m_bCheckBeforeClose ? 1 : 0); });
 }
 
 CVoltarisDoc::~CVoltarisDoc() {
@@ -105,7 +113,9 @@ std::vector<uint8_t> CVoltarisDoc::EmptyNotesRtf() {
     return Rtf::FromPlainText({});
 }
 
-void CVoltarisDoc::SetTitle(const std::string& title) { CDocument::SetTitle(title); }
+void CVoltarisDoc::SetTitle(const std::string& title) {
+    CDocument::SetTitle(title);
+}
 
 std::string CVoltarisDoc::GetDocumentFolder() const {
     const size_t slash = m_strDocPath.find_last_of("/\\");
@@ -123,7 +133,8 @@ FrameWnd* CVoltarisDoc::SetupFrame() const {
 // ---- model switching ----
 
 void CVoltarisDoc::ReleaseDataPointers() {
-    for (ViewBase* v : Views()) v->OnDataReleased();
+    for (ViewBase* v : Views())
+        v->OnDataReleased();
 }
 
 void CVoltarisDoc::RetireModelData() {
@@ -248,9 +259,12 @@ bool CVoltarisDoc::SaveModified() {
     if (!m_bCheckBeforeClose || !IsModified()) return true;
     const QString text = QString("Save changes to %1?").arg(Q(GetTitle()));
     switch (Dialogs::MessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
-    case IDYES: return DoFileSave();
-    case IDNO: return true;
-    default: return false;
+    case IDYES:
+        return DoFileSave();
+    case IDNO:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -400,7 +414,8 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
         // A page stored by name lies beside the document; it stays a file
         // address so the next save stores it by name again.
         if (in.linkKind == 1 && !StartsWith(Lower(in.linkText), "file://"))
-            m_strHtmlLink = QUrl::fromLocalFile(Q(GetDocumentFolder() + in.linkText)).toString().toStdString();
+            m_strHtmlLink =
+                QUrl::fromLocalFile(Q(GetDocumentFolder() + in.linkText)).toString().toStdString();
         else
             m_strHtmlLink = in.linkText;
         if (app) app->HtmlNavigateForLoad(m_strHtmlLink);
@@ -419,8 +434,9 @@ bool CVoltarisDoc::OnOpenDocument(const std::string& path) {
     try {
         bytes = ReadWholeFile(path);
     } catch (const CArchiveException& e) {
-        Dialogs::MessageBox(QString("Failed to open document.\n%1").arg(QString::fromLocal8Bit(e.what())),
-                            MB_OK | MB_ICONEXCLAMATION);
+        Dialogs::MessageBox(
+            QString("Failed to open document.\n%1").arg(QString::fromLocal8Bit(e.what())),
+            MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return LoadFromBytes(std::move(bytes), path);
@@ -442,9 +458,10 @@ bool CVoltarisDoc::LoadFromBytes(std::vector<uint8_t> bytes, const std::string& 
     } catch (const CArchiveException& e) {
         m_strDocPath = oldDocPath;
         g_nLegacyModule = 0;
-        Dialogs::MessageBox(QString("Failed to open document \"%1\":\n%2.\nThe open document was left as it was.")
-                                .arg(qpath, QString::fromLocal8Bit(e.what())),
-                            MB_OK | MB_ICONEXCLAMATION);
+        Dialogs::MessageBox(
+            QString("Failed to open document \"%1\":\n%2.\nThe open document was left as it was.")
+                .arg(qpath, QString::fromLocal8Bit(e.what())),
+            MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     ApplyLoaded(loaded);
@@ -481,7 +498,8 @@ void CVoltarisDoc::SlowDown(int nFactor) {
     // The sink keeps the loop from being optimised away.
     volatile double sink = 0.0;
     for (int i = 0; i < nFactor; ++i)
-        for (int j = 0; j < 100; ++j) sink = Erf(1.0);
+        for (int j = 0; j < 100; ++j)
+            sink = Erf(1.0);
     (void)sink;
 }
 
@@ -507,10 +525,12 @@ std::unique_ptr<COutputFile> CVoltarisDoc::OpenOutputFile(const std::string& fil
 }
 
 void CVoltarisDoc::GetSummary(std::vector<std::string>* pLines) const {
-    static const char* const kHeadings[kModelCount] = {
-        "Model Type: Hodgkin-Huxley\n", "Model Type: Membrane Patch\n",
-        "Model Type: Passive Conduction\n", "Model Type: Network\n",
-        "Model Type: Goldman\n", "Model Type: Nerve-cell/Synapse\n"};
+    static const char* const kHeadings[kModelCount] = {"Model Type: Hodgkin-Huxley\n",
+                                                       "Model Type: Membrane Patch\n",
+                                                       "Model Type: Passive Conduction\n",
+                                                       "Model Type: Network\n",
+                                                       "Model Type: Goldman\n",
+                                                       "Model Type: Nerve-cell/Synapse\n"};
     if (m_nModel < 0 || m_nModel >= kModelCount) return;
     pLines->push_back(kHeadings[m_nModel]);
     if (m_pData) m_pData->GetParameterSummary(pLines);

@@ -16,18 +16,21 @@
 
 // Runs one sweep per iteration of `state` and reports steps per second;
 // `stepsDone` tells how many steps the sweep just made.
-inline void RunSweeps(benchmark::State& state, CScopeView* view, const std::function<int64_t()>& stepsDone) {
+inline void RunSweeps(benchmark::State& state, CScopeView* view,
+                      const std::function<int64_t()>& stepsDone) {
     int64_t steps = 0;
     for (auto _ : state) {
         view->OnStart();
         while (g_nRunState == RUN_RUNNING) {
-            for (int i = 0; i < 400 && g_nRunState == RUN_RUNNING; ++i) view->IdleStep();
+            for (int i = 0; i < 400 && g_nRunState == RUN_RUNNING; ++i)
+                view->IdleStep();
             QApplication::processEvents(); // the idle driver may step here too
         }
         steps += stepsDone();
         view->ClearDisplay();
     }
-    state.counters["steps_per_second"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+    state.counters["steps_per_second"] =
+        benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
 }
 
 #define VOLTARIS_SWEEP_BENCH_MAIN()                                                                \

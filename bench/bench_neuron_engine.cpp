@@ -26,7 +26,8 @@ static void BM_NeuronEngine(benchmark::State& state) {
         benchmark::DoNotOptimize(engine.Value(0));
         engine.EndRun();
     }
-    state.counters["steps_per_second"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+    state.counters["steps_per_second"] =
+        benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NeuronEngine)->Arg(NEURON_ADAPTIVE)->Arg(NEURON_FIXED)->Arg(NEURON_RUNGE_KUTTA);
 

@@ -14,7 +14,8 @@ static void BM_Erf(benchmark::State& state) {
 BENCHMARK(BM_Erf);
 
 static void BM_SlowDownFactor1(benchmark::State& state) {
-    for (auto _ : state) CVoltarisDoc::SlowDown(1);
+    for (auto _ : state)
+        CVoltarisDoc::SlowDown(1);
 }
 BENCHMARK(BM_SlowDownFactor1);
 

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/MainFrame.h"
-#include "bench/QuietStart.h"
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
+#include "bench/QuietStart.h"
 #include "models/ModelRegistration.h"
 #include "models/patch/ResultsPatch.h"
 #include "resources/ShellResources.h"

@@ -40,10 +40,13 @@
 #include "platform/ui/Resources.h"
 
 namespace {
-QRect ToQ(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQ(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
 
 std::string TrimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    while (!s.empty() &&
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
         s.pop_back();
     return s;
 }
@@ -56,7 +59,9 @@ CVoltarisBaseView::CVoltarisBaseView(QWidget* parent) : CView(parent) {
 
 CVoltarisBaseView::~CVoltarisBaseView() = default;
 
-CVoltarisDoc* CVoltarisBaseView::Doc() const { return static_cast<CVoltarisDoc*>(GetDocument()); }
+CVoltarisDoc* CVoltarisBaseView::Doc() const {
+    return static_cast<CVoltarisDoc*>(GetDocument());
+}
 
 CVoltarisData* CVoltarisBaseView::Data() const {
     CVoltarisDoc* d = Doc();
@@ -65,18 +70,23 @@ CVoltarisData* CVoltarisBaseView::Data() const {
 
 void CVoltarisBaseView::RegisterCommands() {
     auto allowed = [this] { return Data() && Data()->m_bAnnotationsAllowed; };
-    auto listNotEmpty = [this, allowed] { return allowed() && Data()->m_pAnnotations->GetSize() > 0; };
+    auto listNotEmpty = [this, allowed] {
+        return allowed() && Data()->m_pAnnotations->GetSize() > 0;
+    };
 
-    OnCommand(ID_ANNOTATION_ADD, [this] { AddAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnCommand(ID_ANNOTATION_ADD,
+              [this] { AddAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
     OnUpdateCommand(ID_ANNOTATION_ADD, [allowed](CmdUI& ui) { ui.Enable(allowed()); });
-    OnCommand(ID_ANNOTATION_DEL, [this] { DeleteAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnCommand(ID_ANNOTATION_DEL,
+              [this] { DeleteAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
     OnUpdateCommand(ID_ANNOTATION_DEL, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
     OnCommand(ID_ANNOTATION_DELALL, [this] {
         Data()->m_pAnnotations->RemoveAll();
         update();
     });
     OnUpdateCommand(ID_ANNOTATION_DELALL, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
-    OnCommand(ID_ANNOTATION_EDIT, [this] { EditAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnCommand(ID_ANNOTATION_EDIT,
+              [this] { EditAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
     OnUpdateCommand(ID_ANNOTATION_EDIT, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
 
     OnCommand(ID_VIEW_HIDESHOW, [this] {
@@ -120,8 +130,9 @@ void CVoltarisBaseView::RegisterCommands() {
     });
 
     OnCommand(ID_OPTIONS_SPEED, [this] { OnSpeedOptions(); });
-    OnUpdateCommand(ID_OPTIONS_SPEED,
-             [](CmdUI& ui) { ui.Enable(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED); });
+    OnUpdateCommand(ID_OPTIONS_SPEED, [](CmdUI& ui) {
+        ui.Enable(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED);
+    });
     OnCommand(ID_PRINT_OPTIONS, [this] { OnPrintOptions(); });
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
 
@@ -529,7 +540,8 @@ void CVoltarisBaseView::OnPrintOptions() {
     d->m_nColourCapture = dlg.m_nColour;
 }
 
-void CVoltarisBaseView::OnPrintFromOptions(int picHeight, int top, int left, int setupAsText, int colour) {
+void CVoltarisBaseView::OnPrintFromOptions(int picHeight, int top, int left, int setupAsText,
+                                           int colour) {
     if (CVoltarisDoc* d = Doc()) {
         d->m_nPictureHeight = picHeight;
         d->m_nTopMargin = top;

@@ -53,7 +53,10 @@ public:
     void OnActivateView(bool active) override;
 
     virtual void OnSpeedOptions() {}
-    virtual bool IsEditControl(int nID) const { (void)nID; return false; }
+    virtual bool IsEditControl(int nID) const {
+        (void)nID;
+        return false;
+    }
     virtual void ApplyViewConfiguration() {}
     // Fills the capture image with the picture to print: the view rendered
     // off-screen, so a window covering it is never printed.

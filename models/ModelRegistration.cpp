@@ -1,32 +1,32 @@
 #include "models/ModelRegistration.h"
 
 #include "app/ModelRegistry.h"
-#include "channels/LookupTableDlg.h"
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
+#include "channels/LookupTableDlg.h"
 #include "framework/Dib.h"
 #include "models/cable/CableData.h"
 #include "models/cable/ResultsCable.h"
 #include "models/cable/SetupCable.h"
+#include "models/goldman/GoldmanData.h"
+#include "models/goldman/ResultsGoldman.h"
+#include "models/goldman/SetupGoldman.h"
 #include "models/hh/HHData.h"
-#include "models/hh/SetupHH.h"
 #include "models/hh/ResultsHH.h"
+#include "models/hh/SetupHH.h"
+#include "models/network/NetworkData.h"
+#include "models/network/NetworkResources.h"
+#include "models/network/ResultsNetwork.h"
+#include "models/network/SetupNetwork.h"
 #include "models/neuron/NeuronData.h"
 #include "models/neuron/ResultsNeuron.h"
 #include "models/neuron/SetupNeuron.h"
 #include "models/neuron/SynapseView.h"
 #include "models/patch/PatchData.h"
-#include "models/goldman/GoldmanData.h"
-#include "models/goldman/ResultsGoldman.h"
 #include "models/patch/ResultsPatch.h"
 #include "models/patch/SetupPatch.h"
-#include "models/goldman/SetupGoldman.h"
-#include "models/network/NetworkData.h"
-#include "models/network/NetworkResources.h"
-#include "models/network/ResultsNetwork.h"
-#include "models/network/SetupNetwork.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -35,7 +35,9 @@ void SetActivePane(int code) {
 }
 } // namespace
 
-CEmptySetupView::CEmptySetupView(int nModel) : m_nModel(nModel) { setObjectName("setupView"); }
+CEmptySetupView::CEmptySetupView(int nModel) : m_nModel(nModel) {
+    setObjectName("setupView");
+}
 
 CEmptySetupView::~CEmptySetupView() {
     if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
@@ -69,8 +71,12 @@ void CEmptyResultsView::OnActivateView(bool active) {
 
 void CEmptyResultsView::OnStart() {
     switch (g_nRunState) {
-    case RUN_RUNNING: g_nRunState = RUN_PAUSED; break;
-    case RUN_PAUSED: g_nRunState = RUN_RUNNING; break;
+    case RUN_RUNNING:
+        g_nRunState = RUN_PAUSED;
+        break;
+    case RUN_PAUSED:
+        g_nRunState = RUN_RUNNING;
+        break;
     default:
         if (CDocument* d = GetDocument()) d->UpdateAllViews(this, HINT_RUN_STARTS);
         g_nRunState = RUN_RUNNING;
@@ -98,7 +104,9 @@ void CEmptyResultsView::ActivateAndRun() {
     OnStart();
 }
 
-void CEmptyResultsView::ClearDisplay() { g_nRunState = RUN_IDLE; }
+void CEmptyResultsView::ClearDisplay() {
+    g_nRunState = RUN_IDLE;
+}
 
 namespace {
 // The sweep models' data keep the Results picture of an ended run as a CDib.

@@ -46,7 +46,9 @@ MenuItem ViewMenu(bool modelPane) {
         view.items.push_back(M::Separator());
         view.items.push_back({"&Annotation",
                               0,
-                              {{"&Add", 32835, {}}, {"&Del", 32836, {}}, {"De&l all", 32837, {}},
+                              {{"&Add", 32835, {}},
+                               {"&Del", 32836, {}},
+                               {"De&l all", 32837, {}},
                                {"&Edit", 32838, {}}}});
         view.items.push_back({"&Hide/Show parameters...", 32842, {}});
         view.items.push_back({"&Configure view...", 32841, {}});
@@ -57,7 +59,9 @@ MenuItem ViewMenu(bool modelPane) {
     return view;
 }
 
-MenuItem OptionsMenu() { return {"&Options", 0, {{"Speed ..", 32845, {}}}}; }
+MenuItem OptionsMenu() {
+    return {"&Options", 0, {{"Speed ..", 32845, {}}}};
+}
 
 // The sweep Results views' own View and Options menus.
 MenuItem ResultsViewMenu() {
@@ -66,7 +70,12 @@ MenuItem ResultsViewMenu() {
             {{"&Toolbar", 32930, {}},
              {"&Status Bar", 59393, {}},
              M::Separator(),
-             {"&Annotation", 0, {{"&Add", 32812, {}}, {"&Del", 32813, {}}, {"De&l all", 32814, {}}, {"&Edit", 32815, {}}}},
+             {"&Annotation",
+              0,
+              {{"&Add", 32812, {}},
+               {"&Del", 32813, {}},
+               {"De&l all", 32814, {}},
+               {"&Edit", 32815, {}}}},
              {"Datum lines",
               0,
               {{"Add vert", 32817, {}},
@@ -74,7 +83,9 @@ MenuItem ResultsViewMenu() {
                {"Add horz", 32819, {}},
                {"Del horz", 32820, {}},
                {"Del all", 32821, {}}}},
-             {"Trace ID", 0, {{"Show", 32824, {}}, {"Align", 32825, {}}, {"Reset positions", 32826, {}}}},
+             {"Trace ID",
+              0,
+              {{"Show", 32824, {}}, {"Align", 32825, {}}, {"Reset positions", 32826, {}}}},
              {"Trace display", 32913, {}},
              {"&Hide/Show parameters...", 32842, {}},
              {"&Configure view...", 32841, {}},
@@ -106,10 +117,15 @@ MenuItem ModelMenu() {
 MenuItem WindowMenu() {
     return {"&Window",
             0,
-            {{"&Cascade", 57650, {}}, {"&Tile", 57651, {}}, M::Separator(), {"&Restore layout", 32931, {}}}};
+            {{"&Cascade", 57650, {}},
+             {"&Tile", 57651, {}},
+             M::Separator(),
+             {"&Restore layout", 32931, {}}}};
 }
 
-MenuItem HelpMenu() { return {"&Help", 0, {{"&About voltaris...", 57664, {}}}}; }
+MenuItem HelpMenu() {
+    return {"&Help", 0, {{"&About voltaris...", 57664, {}}}};
+}
 
 // The HTML pane's View and Go menus.
 MenuItem HtmlViewMenu() {
@@ -132,13 +148,16 @@ MenuItem HtmlViewMenu() {
 MenuItem GoMenu() {
     return {"&Go",
             0,
-            {{"&Back\tAlt+Left", 32919, {}}, {"&Forward\tAlt+Right", 32920, {}}, {"&Start page", 32921, {}}}};
+            {{"&Back\tAlt+Left", 32919, {}},
+             {"&Forward\tAlt+Right", 32920, {}},
+             {"&Start page", 32921, {}}}};
 }
 
 // The Goldman panes have no run, so no Options menu; the Results pane
 // offers only the password and the Hide/Show dialog of the View commands.
 MenuResource GoldmanMenu(bool setup) {
-    MenuItem view{"&View", 0, {{"&Toolbar", 32930, {}}, {"&Status Bar", 59393, {}}, M::Separator()}};
+    MenuItem view{
+        "&View", 0, {{"&Toolbar", 32930, {}}, {"&Status Bar", 59393, {}}, M::Separator()}};
     if (setup) {
         view = ViewMenu(true);
     } else {
@@ -153,7 +172,8 @@ MenuResource GoldmanMenu(bool setup) {
 // The notes pane's own File, Edit, View and Format menus.
 MenuResource NotesMenu() {
     MenuItem file = FileMenu(false);
-    file.items.insert(file.items.begin() + 6, {{"&Print...\tCtrl+P", 57607, {}}, {"Print Pre&view", 57609, {}}});
+    file.items.insert(file.items.begin() + 6,
+                      {{"&Print...\tCtrl+P", 57607, {}}, {"Print Pre&view", 57609, {}}});
     MenuItem edit = EditMenu();
     MenuItem view = ViewMenu(false);
     view.items.push_back({"&Format toolbar", 32793, {}});
@@ -192,9 +212,18 @@ QIcon FormatIcon(UINT id) {
         p.drawText(r, Qt::AlignCenter, text);
     };
     switch (id) {
-    case 32784: f.setBold(true); letter("B"); break;
-    case 32785: f.setItalic(true); letter("I"); break;
-    case 32783: f.setUnderline(true); letter("U"); break;
+    case 32784:
+        f.setBold(true);
+        letter("B");
+        break;
+    case 32785:
+        f.setItalic(true);
+        letter("I");
+        break;
+    case 32783:
+        f.setUnderline(true);
+        letter("U");
+        break;
     case 32799:
         letter("x", QRect(0, 3, 10, 12));
         f.setPixelSize(7);
@@ -230,30 +259,34 @@ QIcon FormatIcon(UINT id) {
 }
 
 MenuResource PaneMenu(bool modelPane) {
-    if (!modelPane) return {FileMenu(false), EditMenu(), ViewMenu(false), ModelMenu(), WindowMenu(), HelpMenu()};
-    return {FileMenu(true), EditMenu(), ViewMenu(true), OptionsMenu(), ModelMenu(), WindowMenu(), HelpMenu()};
+    if (!modelPane)
+        return {FileMenu(false), EditMenu(),   ViewMenu(false),
+                ModelMenu(),     WindowMenu(), HelpMenu()};
+    return {FileMenu(true), EditMenu(),   ViewMenu(true), OptionsMenu(),
+            ModelMenu(),    WindowMenu(), HelpMenu()};
 }
 
 } // namespace
 
 void RegisterShellResources() {
     Resources::RegisterMenu(129, NotesMenu());
-    Resources::RegisterMenu(214, {FileMenu(false), EditMenu(), HtmlViewMenu(), GoMenu(), ModelMenu(), WindowMenu(),
-                                  HelpMenu()});
+    Resources::RegisterMenu(214, {FileMenu(false), EditMenu(), HtmlViewMenu(), GoMenu(),
+                                  ModelMenu(), WindowMenu(), HelpMenu()});
     for (UINT id : {112u, 116u, 118u, 167u, 168u, 218u, 232u})
         Resources::RegisterMenu(id, PaneMenu(true));
     Resources::RegisterMenu(215, GoldmanMenu(false));
     Resources::RegisterMenu(216, GoldmanMenu(true));
     // The sweep models' Results panes.
     for (UINT id : {114u, 169u, 217u})
-        Resources::RegisterMenu(id, {FileMenu(true), EditMenu(), ResultsViewMenu(), ResultsOptionsMenu(), ModelMenu(),
-                                     WindowMenu(), HelpMenu()});
+        Resources::RegisterMenu(id, {FileMenu(true), EditMenu(), ResultsViewMenu(),
+                                     ResultsOptionsMenu(), ModelMenu(), WindowMenu(), HelpMenu()});
     // The cable's also switches between its two displays.
     MenuItem cableView = ResultsViewMenu();
-    cableView.items.insert(cableView.items.begin() + 7,
-                           {"Display mode", 0, {{"Voltage vs time", 32884, {}}, {"Voltage vs distance", 32885, {}}}});
-    Resources::RegisterMenu(166, {FileMenu(true), EditMenu(), cableView, ResultsOptionsMenu(), ModelMenu(),
-                                  WindowMenu(), HelpMenu()});
+    cableView.items.insert(
+        cableView.items.begin() + 7,
+        {"Display mode", 0, {{"Voltage vs time", 32884, {}}, {"Voltage vs distance", 32885, {}}}});
+    Resources::RegisterMenu(166, {FileMenu(true), EditMenu(), cableView, ResultsOptionsMenu(),
+                                  ModelMenu(), WindowMenu(), HelpMenu()});
 
     const std::vector<UINT> common = {57601, 57604, 0, 57635, 57634, 57637, 0};
     std::vector<UINT> bar110 = common, bar240 = common;
@@ -262,8 +295,8 @@ void RegisterShellResources() {
     bar240.insert(bar240.end(), {32779, 32901, 32780, 32781, 32888, 0, 32883, 0, 57664});
     Resources::RegisterToolbar(110, {bar110});
     Resources::RegisterToolbar(240, {bar240});
-    Resources::RegisterToolbar(151, {{32784, 32785, 32783, 32799, 32801, 0, 32797, 32798, 0, 32786, 32787,
-                                      32788, 32789, 32790}});
+    Resources::RegisterToolbar(151, {{32784, 32785, 32783, 32799, 32801, 0, 32797, 32798, 0, 32786,
+                                      32787, 32788, 32789, 32790}});
     for (UINT id : {32784u, 32785u, 32783u, 32799u, 32801u, 32786u, 32787u, 32788u, 32789u, 32790u})
         Resources::RegisterButtonIcon(id, FormatIcon(id));
 
@@ -300,7 +333,8 @@ void RegisterShellResources() {
         {32790, "Start or end a bulleted paragraph\nBullet"},
         {57607, "Print the notes\nPrint"},
     };
-    for (const auto& [id, text] : strings) Resources::RegisterString(id, text);
+    for (const auto& [id, text] : strings)
+        Resources::RegisterString(id, text);
 
     for (UINT id : {57601u, 57604u, 57635u, 57634u, 57637u, 32779u, 32780u, 32781u, 32888u, 32901u,
                     32883u, 57664u})

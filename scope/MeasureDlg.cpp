@@ -16,8 +16,8 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
-#include "scope/ScopeView.h"
 #include "platform/ui/FormTemplates.h"
+#include "scope/ScopeView.h"
 
 namespace {
 const char* const kFullQuestion = "The Measurement grid is full. Clear data?";
@@ -498,4 +498,5 @@ void CMeasureKeyboardTrap::keyPressEvent(QKeyEvent* e) {
     QCursor::setPos(QCursor::pos() + step);
 }
 
-VOLTARIS_FORM_TEMPLATE(CMeasureDlg, [] { return FormInstance::Of(std::make_unique<CMeasureDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CMeasureDlg,
+                       [] { return FormInstance::Of(std::make_unique<CMeasureDlg>()); })

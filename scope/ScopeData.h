@@ -115,8 +115,8 @@ public:
 
     BOOL m_bTraceLabelsAllowed = 1;
     COLORREF m_palette[kPaletteSize];
-    double m_dDuration = 0.0;  // ms, set by the model
-    double m_dTimeStep = 0.0;  // ms, set by the model
+    double m_dDuration = 0.0; // ms, set by the model
+    double m_dTimeStep = 0.0; // ms, set by the model
     bool m_bPictureToShow = false;
     BOOL m_bPictureStored = 0; // the block holds the placement and the picture
     BOOL m_bDatumLinesAllowed = 1;

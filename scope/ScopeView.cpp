@@ -44,7 +44,9 @@ const CScopeView* g_pCaptureOwner = nullptr; // the view whose picture a save st
 }
 
 namespace {
-QRect ToQ(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQ(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
 CRect Inflated(CRect r, int d) {
     r.InflateRect(d, d);
     return r;
@@ -74,18 +76,20 @@ void CScopeView::CreateRunButtons(const RunButtonColumn& column) {
     CreateColumnButton("&Start", IDC_RUN_START, 0, "Click to Start/Pause/Continue an experiment");
     CreateColumnButton("&End", IDC_RUN_END, 1, "Click to terminate experiment");
     CreateColumnButton("&Clear", IDC_RUN_CLEAR, 2, "Click to clear screen");
-    CreateColumnButton(column.measure, IDC_MEASURE, 3, "Measure time and parameter values from screen");
+    CreateColumnButton(column.measure, IDC_MEASURE, 3,
+                       "Measure time and parameter values from screen");
     if (!column.tracesAfterOwn) CreateTracesButton();
 }
 
 void CScopeView::CreateTracesButton() {
-    QPushButton* b = CreateColumnButton("&Traces", IDC_TRACES, m_runColumn.tracesRow,
-                                        "Show/hide axes and traces, set axis size and trace colour");
+    QPushButton* b =
+        CreateColumnButton("&Traces", IDC_TRACES, m_runColumn.tracesRow,
+                           "Show/hide axes and traces, set axis size and trace colour");
     connect(b, &QPushButton::clicked, this, [this] { OnTraces(); });
 }
 
-QLineEdit* CScopeView::CreateTimeAxisControls(const char* leftText, const char* duration, const char* tip,
-                                              std::function<void()> onLeft) {
+QLineEdit* CScopeView::CreateTimeAxisControls(const char* leftText, const char* duration,
+                                              const char* tip, std::function<void()> onLeft) {
     SetControlID(new QLabel(leftText, this), IDC_TIME_LEFT);
     SetControlID(new QLabel("mid", this), IDC_TIME_MID);
     auto* edit = SetControlID(new QLineEdit(duration, this), IDC_DURATION);
@@ -94,7 +98,8 @@ QLineEdit* CScopeView::CreateTimeAxisControls(const char* leftText, const char* 
     return edit;
 }
 
-void CScopeView::SetDisplayTables(int nAxes, int nTraces, const AxisDescriptor* pDescriptors, double* pDuration) {
+void CScopeView::SetDisplayTables(int nAxes, int nTraces, const AxisDescriptor* pDescriptors,
+                                  double* pDuration) {
     m_nAxes = nAxes;
     m_nTraces = nTraces;
     m_pAxisDescriptors = pDescriptors;
@@ -134,8 +139,9 @@ bool CScopeView::TypedDuration(double lo, double hi, double* pValue) {
 void CScopeView::ClampModeChanged() {
     RefreshAxisRanges();
     if (g_nRunState == RUN_ENDED)
-        Dialogs::MessageBox("You have changed clamp status with data displayed. You are advised either to clear "
-                            "the screen, or to return to original clamp mode (then ignore repeat message).");
+        Dialogs::MessageBox(
+            "You have changed clamp status with data displayed. You are advised either to clear "
+            "the screen, or to return to original clamp mode (then ignore repeat message).");
     if (CMeasureDlg* m = MeasureDialog(); m && m->isVisible()) {
         // Its axis list follows the shown axes of the new mode.
         m->OnHide();
@@ -164,9 +170,13 @@ CScopeView::~CScopeView() {
     if (g_pScopeView == this) g_pScopeView = nullptr;
 }
 
-CScopeData* CScopeView::ScopeData() const { return dynamic_cast<CScopeData*>(Data()); }
+CScopeData* CScopeView::ScopeData() const {
+    return dynamic_cast<CScopeData*>(Data());
+}
 
-QWidget* CScopeView::Control(int id) const { return FindControl(this, id); }
+QWidget* CScopeView::Control(int id) const {
+    return FindControl(this, id);
+}
 
 CAxisScaleCtrl* CScopeView::AxisWindow(int i) const {
     return i >= 0 && i < int(m_axes.size()) ? m_axes[size_t(i)].get() : nullptr;
@@ -218,12 +228,15 @@ void CScopeView::OnInitialUpdate() {
     m_axes.clear();
     for (int i = 0; i < m_nAxes; ++i) {
         auto axis = std::make_unique<CAxisScaleCtrl>();
-        axis->Create(this, QRect(m_nDisplayLeft, m_nDisplayTop, m_nAxisWidth, m_nUnitHeight), IDC_AXIS_BASE + i);
-        if (m_pAxisDescriptors) axis->SetRange(&m_pAxisDescriptors[i], app ? &app->m_fontNormal : nullptr);
+        axis->Create(this, QRect(m_nDisplayLeft, m_nDisplayTop, m_nAxisWidth, m_nUnitHeight),
+                     IDC_AXIS_BASE + i);
+        if (m_pAxisDescriptors)
+            axis->SetRange(&m_pAxisDescriptors[i], app ? &app->m_fontNormal : nullptr);
         m_axes.push_back(std::move(axis));
     }
     m_plotters.clear();
-    for (int i = 0; i < m_nTraces; ++i) m_plotters.push_back(std::make_unique<CTracePlotter>());
+    for (int i = 0; i < m_nTraces; ++i)
+        m_plotters.push_back(std::make_unique<CTracePlotter>());
     m_dLatest.assign(size_t(m_nTraces), 0.0);
 
     m_pMeasure = std::make_unique<CMeasureDlg>(this);
@@ -257,7 +270,8 @@ void CScopeView::OnInitialUpdate() {
         return 0;
     });
     auto onClick = [this](int id, std::function<void()> f) {
-        if (auto* b = qobject_cast<QAbstractButton*>(Control(id))) connect(b, &QAbstractButton::clicked, this, f);
+        if (auto* b = qobject_cast<QAbstractButton*>(Control(id)))
+            connect(b, &QAbstractButton::clicked, this, f);
     };
     onClick(IDC_RUN_START, [this] { OnStart(); });
     onClick(IDC_RUN_END, [this] { OnEnd(); });
@@ -293,8 +307,9 @@ void CScopeView::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     if (!d || g_nRunState != RUN_ENDED || !d->StoredPicture() || !d->TakePictureToShow()) return;
     if (FrameWnd* f = GetParentFrame(); f && f->mdiArea()) {
         const QRect area = f->mdiArea()->viewport()->rect();
-        const CRect r = ClampPlacement(d->StoredPlacement().rcNormalPosition,
-                                       CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
+        const CRect r =
+            ClampPlacement(d->StoredPlacement().rcNormalPosition,
+                           CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
         f->MoveWindow(QRect(r.left, r.top, r.Width(), r.Height()));
         if (d->StoredPlacement().showCmd == 3) f->showMaximized();
     }
@@ -321,10 +336,12 @@ void CScopeView::LayoutDisplay() {
     const int units = std::max(1, m_nTotalUnits);
     // Keep a minimum size, so no pixels-per-unit or plot width is zero.
     m_nUnitHeight = std::max(1, (height() - m_nDisplayTop - 40) / units);
-    m_rcTrace = CRect(m_nDisplayLeft, m_nDisplayTop, std::max(m_nDisplayLeft + m_nAxisWidth + 40, width() - 20),
+    m_rcTrace = CRect(m_nDisplayLeft, m_nDisplayTop,
+                      std::max(m_nDisplayLeft + m_nAxisWidth + 40, width() - 20),
                       m_nDisplayTop + m_nUnitHeight * units + 2 * m_nLineHeight);
     m_rcPlot = CRect(m_nDisplayLeft + m_nAxisWidth + 10, m_nDisplayTop,
-                     std::max(m_nDisplayLeft + m_nAxisWidth + 20, width() - 30), m_nDisplayTop + m_nUnitHeight * units);
+                     std::max(m_nDisplayLeft + m_nAxisWidth + 20, width() - 30),
+                     m_nDisplayTop + m_nUnitHeight * units);
     CDatumLine::SetDisplayRect(m_rcPlot);
 
     QImage image(m_rcPlot.Width(), m_rcPlot.Height(), QImage::Format_RGB32);
@@ -335,15 +352,19 @@ void CScopeView::LayoutDisplay() {
         p.drawImage(image.rect(), m_traceImage);
     }
     m_traceImage = std::move(image);
-    for (auto& plotter : m_plotters) plotter->BeginRun(&m_traceImage);
+    for (auto& plotter : m_plotters)
+        plotter->BeginRun(&m_traceImage);
 
     m_nTimeAxisY = m_rcPlot.bottom + m_nLineHeight / 10;
     const int y = m_rcTrace.bottom - int(1.3 * m_nLineHeight);
     const int w = 5 * m_nDigitWidth;
-    if (QWidget* l = Control(IDC_TIME_LEFT)) l->setGeometry(m_rcPlot.left, y, w, int(1.3 * m_nLineHeight));
+    if (QWidget* l = Control(IDC_TIME_LEFT))
+        l->setGeometry(m_rcPlot.left, y, w, int(1.3 * m_nLineHeight));
     if (QWidget* m = Control(IDC_TIME_MID))
-        m->setGeometry(int(m_rcPlot.left + m_rcPlot.Width() / 2 - 2.5 * m_nDigitWidth), y, w, int(1.3 * m_nLineHeight));
-    if (QWidget* d = Control(IDC_DURATION)) d->setGeometry(m_rcPlot.right - w, y, w, int(1.3 * m_nLineHeight));
+        m->setGeometry(int(m_rcPlot.left + m_rcPlot.Width() / 2 - 2.5 * m_nDigitWidth), y, w,
+                       int(1.3 * m_nLineHeight));
+    if (QWidget* d = Control(IDC_DURATION))
+        d->setGeometry(m_rcPlot.right - w, y, w, int(1.3 * m_nLineHeight));
 
     int top = m_nDisplayTop;
     for (int i = 0; i < m_nAxes; ++i) {
@@ -356,7 +377,8 @@ void CScopeView::LayoutDisplay() {
     }
     update();
     m_bLayoutPending = false;
-    for (auto& axis : m_axes) axis->MapToWindow(this, m_rcPlot.top);
+    for (auto& axis : m_axes)
+        axis->MapToWindow(this, m_rcPlot.top);
     const double duration = m_pDuration && *m_pDuration > 0 ? *m_pDuration : 1.0;
     m_dPixelsPerMs = double(m_rcPlot.Width()) / duration;
 }
@@ -415,8 +437,10 @@ void CScopeView::UpdateRunButtons() {
     enable(IDC_RUN_END, s == RUN_RUNNING || s == RUN_PAUSED);
     enable(IDC_RUN_CLEAR, s == RUN_ENDED);
     enable(IDC_MEASURE, s == RUN_ENDED && !(m_pMeasure && m_pMeasure->isVisible()));
-    enable(IDC_TRACES, (s == RUN_IDLE || s == RUN_ENDED) && !(m_pMeasure && m_pMeasure->isVisible()));
-    for (auto& axis : m_axes) axis->setEnabled(s == RUN_IDLE);
+    enable(IDC_TRACES,
+           (s == RUN_IDLE || s == RUN_ENDED) && !(m_pMeasure && m_pMeasure->isVisible()));
+    for (auto& axis : m_axes)
+        axis->setEnabled(s == RUN_IDLE);
     if (auto* d = qobject_cast<QLineEdit*>(Control(IDC_DURATION))) {
         d->setReadOnly(s != RUN_IDLE);
         QPalette pal = d->palette();
@@ -447,7 +471,8 @@ void CScopeView::OnStart() {
         UpdateRunButtons();
         if (CVoltarisApp* app = VoltarisApp(); app && app->Idle()) app->Idle()->Kick();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -476,7 +501,8 @@ void CScopeView::ClearDisplay() {
 
 void CScopeView::FlushTraces(bool force) {
     QRect dirty;
-    for (auto& plotter : m_plotters) dirty |= plotter->TakeDirtyRect();
+    for (auto& plotter : m_plotters)
+        dirty |= plotter->TakeDirtyRect();
     m_pendingDirty |= dirty;
     if (m_pendingDirty.isEmpty()) return;
     if (!force && m_flushClock.elapsed() < kFlushIntervalMs) return;
@@ -536,7 +562,9 @@ void CScopeView::CloseResultsFiles() {
     const bool ok = m_pResults->Close();
     m_pResults.reset();
     // A file cut short must not pass for a whole one.
-    if (open && !ok) Dialogs::MessageBox("The results file could not be written completely.", MB_OK | MB_ICONSTOP);
+    if (open && !ok)
+        Dialogs::MessageBox("The results file could not be written completely.",
+                            MB_OK | MB_ICONSTOP);
 }
 
 // ---- drawing ----
@@ -573,7 +601,8 @@ void CScopeView::OnDraw(CDC* pDC) {
     }
     // Screen-only marks left of the plot.
     const QPoint oldOrg = pDC->SetWindowOrg(-m_rcPlot.left, -m_rcPlot.top);
-    for (auto& plotter : m_plotters) plotter->PaintMarks(pDC);
+    for (auto& plotter : m_plotters)
+        plotter->PaintMarks(pDC);
     pDC->SetWindowOrg(oldOrg.x(), oldOrg.y());
     if (m_nCrossX >= 0) {
         pDC->MoveTo(m_nCrossX - 10, m_nCrossY);
@@ -620,7 +649,8 @@ void CScopeView::MoveMeasureCross(int x, int y) {
 }
 
 void CScopeView::SetMidTimeLabel(double dDuration) {
-    if (auto* l = qobject_cast<QLabel*>(Control(IDC_TIME_MID))) l->setText(QString::number(dDuration / 2, 'g', 15));
+    if (auto* l = qobject_cast<QLabel*>(Control(IDC_TIME_MID)))
+        l->setText(QString::number(dDuration / 2, 'g', 15));
 }
 
 void CScopeView::LoadScreenImage(CArchive& ar) {
@@ -704,7 +734,8 @@ void CScopeView::MeasureAtPoint(int x, int y) {
 
 void CScopeView::EndMeasure() {
     MoveMeasureCross(-1, -1);
-    if (QWidget* w = Control(IDC_TRACES)) w->setEnabled(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED);
+    if (QWidget* w = Control(IDC_TRACES))
+        w->setEnabled(g_nRunState == RUN_IDLE || g_nRunState == RUN_ENDED);
     if (QWidget* w = Control(IDC_MEASURE)) w->setEnabled(g_nRunState == RUN_ENDED);
 }
 
@@ -722,8 +753,11 @@ void CScopeView::mousePressEvent(QMouseEvent* e) {
         MeasureAtPoint(pt.x, pt.y);
         return;
     }
-    if (m_bShowTraceIDs && TraceIDsAllowed() && m_traceIDs.DragMove(this, pt.x, pt.y, ClientRect())) return;
-    if (d && d->m_bAnnotationsAllowed && TrackAnnotation(d->m_pResultsAnnotations.get(), pt, m_rcTrace)) return;
+    if (m_bShowTraceIDs && TraceIDsAllowed() && m_traceIDs.DragMove(this, pt.x, pt.y, ClientRect()))
+        return;
+    if (d && d->m_bAnnotationsAllowed &&
+        TrackAnnotation(d->m_pResultsAnnotations.get(), pt, m_rcTrace))
+        return;
     if (d && DatumLinesAllowed()) {
         CRect vclip = m_rcPlot;
         vclip.left -= 3, vclip.right += 3;
@@ -775,14 +809,16 @@ void CScopeView::OnAxisTab(WPARAM shift, LPARAM axisId) {
     if (!shift) {
         for (int i = index + 1; i < m_nAxes; ++i)
             if (shown(i)) {
-                if (QWidget* e = FindControl(m_axes[size_t(i)].get(), IDC_AXIS_TOP)) e->setFocus(Qt::TabFocusReason);
+                if (QWidget* e = FindControl(m_axes[size_t(i)].get(), IDC_AXIS_TOP))
+                    e->setFocus(Qt::TabFocusReason);
                 return;
             }
         focusNextChild();
     } else {
         for (int i = index - 1; i >= 0; --i)
             if (shown(i)) {
-                if (QWidget* e = FindControl(m_axes[size_t(i)].get(), IDC_AXIS_BOTTOM)) e->setFocus(Qt::BacktabFocusReason);
+                if (QWidget* e = FindControl(m_axes[size_t(i)].get(), IDC_AXIS_BOTTOM))
+                    e->setFocus(Qt::BacktabFocusReason);
                 return;
             }
         focusPreviousChild();
@@ -828,18 +864,22 @@ void CScopeView::RegisterScopeCommands() {
         if (CScopeData* d = ScopeData()) AddAnnotation(d->m_pResultsAnnotations.get(), m_rcTrace);
     });
     OnCommand(ID_RESULTS_ANNOTATION_DEL, [this] {
-        if (CScopeData* d = ScopeData()) DeleteAnnotation(d->m_pResultsAnnotations.get(), m_rcTrace);
+        if (CScopeData* d = ScopeData())
+            DeleteAnnotation(d->m_pResultsAnnotations.get(), m_rcTrace);
     });
-    OnUpdateCommand(ID_RESULTS_ANNOTATION_DEL, [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });
+    OnUpdateCommand(ID_RESULTS_ANNOTATION_DEL,
+                    [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });
     OnCommand(ID_RESULTS_ANNOTATION_DELALL, [this] {
         if (CScopeData* d = ScopeData()) d->m_pResultsAnnotations->RemoveAll();
         update();
     });
-    OnUpdateCommand(ID_RESULTS_ANNOTATION_DELALL, [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });
+    OnUpdateCommand(ID_RESULTS_ANNOTATION_DELALL,
+                    [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });
     OnCommand(ID_RESULTS_ANNOTATION_EDIT, [this] {
         if (CScopeData* d = ScopeData()) EditAnnotation(d->m_pResultsAnnotations.get(), m_rcTrace);
     });
-    OnUpdateCommand(ID_RESULTS_ANNOTATION_EDIT, [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });
+    OnUpdateCommand(ID_RESULTS_ANNOTATION_EDIT,
+                    [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });
 
     OnCommand(ID_DATUM_ADD_VERT, [this] { AddDatumLine(true); });
     OnCommand(ID_DATUM_ADD_HORZ, [this] { AddDatumLine(false); });

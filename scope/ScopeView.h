@@ -68,7 +68,8 @@ struct AxisRangeStore {
     double* bottom = nullptr;
 
     // Entry `axis` of a model's per-axis tops and bottoms; none past their end.
-    template <size_t N> static AxisRangeStore In(double (&tops)[N], double (&bottoms)[N], int axis) {
+    template <size_t N>
+    static AxisRangeStore In(double (&tops)[N], double (&bottoms)[N], int axis) {
         if (axis < 0 || axis >= int(N)) return {};
         return {&tops[axis], &bottoms[axis]};
     }
@@ -114,7 +115,8 @@ public:
 
     // Services for the derived views.
     // The counts and tables the initial update builds the display from.
-    void SetDisplayTables(int nAxes, int nTraces, const AxisDescriptor* pDescriptors, double* pDuration);
+    void SetDisplayTables(int nAxes, int nTraces, const AxisDescriptor* pDescriptors,
+                          double* pDuration);
     void OpenResultsFiles();
     // Closes the results file of a run; a file cut short is said so.
     void CloseResultsFiles();

@@ -21,7 +21,6 @@ enum CableHideShowControl {
     IDC_CHS_DATUM_LINES,
 };
 
-
 // Fills the Hide/Show dialog from the data and runs it; on OK the checks are
 // copied back and true returned. Cancel changes nothing.
 bool RunCableHideShowDialog(CCableData& data);

@@ -31,8 +31,8 @@ public:
         IDC_STIMULUS_AXIS = 1089,
         IDC_VOLTAGE_SIZE = 1026,
         IDC_STIMULUS_SIZE = 1027,
-        IDC_TRACE_CHECK = 1201,  // + trace, to 1206
-        IDC_TRACE_COLOUR = 1301, // + trace, to 1306
+        IDC_TRACE_CHECK = 1201,                  // + trace, to 1206
+        IDC_TRACE_COLOUR = 1301,                 // + trace, to 1306
         IDC_PALETTE = CColourPanel::IDC_PALETTE, // + palette index, to 1016
         IDC_SAMPLE = CColourPanel::IDC_SWATCH,
         IDC_CUSTOM = CColourPanel::IDC_CUSTOM,

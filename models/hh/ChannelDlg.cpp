@@ -41,14 +41,15 @@ void DrawArrow(QPainter& p, int x) {
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(x, kArrowTop, x, kArrowBottom);
     p.setBrush(Qt::black);
-    p.drawPolygon(QPolygon({QPoint(x, kArrowTop), QPoint(x - 5, kArrowTop + 10), QPoint(x + 5, kArrowTop + 10)}));
-    p.drawPolygon(
-        QPolygon({QPoint(x, kArrowBottom), QPoint(x - 5, kArrowBottom - 10), QPoint(x + 5, kArrowBottom - 10)}));
+    p.drawPolygon(QPolygon(
+        {QPoint(x, kArrowTop), QPoint(x - 5, kArrowTop + 10), QPoint(x + 5, kArrowTop + 10)}));
+    p.drawPolygon(QPolygon({QPoint(x, kArrowBottom), QPoint(x - 5, kArrowBottom - 10),
+                            QPoint(x + 5, kArrowBottom - 10)}));
 }
 
 void DrawPlug(QPainter& p, int dx, const char* label) {
-    QPolygon plug({QPoint(126, 66), QPoint(90, 66), QPoint(90, 54), QPoint(78, 54), QPoint(78, 30), QPoint(138, 30),
-                   QPoint(138, 54), QPoint(126, 54)});
+    QPolygon plug({QPoint(126, 66), QPoint(90, 66), QPoint(90, 54), QPoint(78, 54), QPoint(78, 30),
+                   QPoint(138, 30), QPoint(138, 54), QPoint(126, 54)});
     plug.translate(dx, 0);
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(kSilver);
@@ -66,12 +67,15 @@ CMembraneChannelDlg::CMembraneChannelDlg(QWidget* pParent) : CDialog(0, pParent)
     connect(m_pClose, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
-void CMembraneChannelDlg::OnCancel() { hide(); }
+void CMembraneChannelDlg::OnCancel() {
+    hide();
+}
 
 QRect CMembraneChannelDlg::ToClient(const QRect& r) const {
     const double sx = double(width()) / kWidth, sy = double(height()) / kHeight;
     const int x0 = int(std::floor(r.left() * sx)) - 2, y0 = int(std::floor(r.top() * sy)) - 2;
-    const int x1 = int(std::ceil((r.left() + r.width()) * sx)) + 2, y1 = int(std::ceil((r.top() + r.height()) * sy)) + 2;
+    const int x1 = int(std::ceil((r.left() + r.width()) * sx)) + 2,
+              y1 = int(std::ceil((r.top() + r.height()) * sy)) + 2;
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -87,12 +91,17 @@ bool CMembraneChannelDlg::NaConducts() const {
     return m_naShown[0] && m_naShown[1] && m_naShown[2] && m_naShown[3];
 }
 
-bool CMembraneChannelDlg::KConducts() const { return m_kShown[0] && m_kShown[1] && m_kShown[2] && m_kShown[3]; }
+bool CMembraneChannelDlg::KConducts() const {
+    return m_kShown[0] && m_kShown[1] && m_kShown[2] && m_kShown[3];
+}
 
-void CMembraneChannelDlg::DirtyRow(int y, int x0, int x1) { update(ToClient(QRect(x0, y, x1 - x0, kGateHeight + 1))); }
+void CMembraneChannelDlg::DirtyRow(int y, int x0, int x1) {
+    update(ToClient(QRect(x0, y, x1 - x0, kGateHeight + 1)));
+}
 
 void CMembraneChannelDlg::UpdateNa(const int* gates) {
-    for (int i = 0; i < 4; ++i) m_naActual[i] = gates[i] ? 1 : 0;
+    for (int i = 0; i < 4; ++i)
+        m_naActual[i] = gates[i] ? 1 : 0;
     int shown[4] = {m_naActual[0], m_naActual[1], m_naActual[2], m_bScorpion ? 1 : m_naActual[3]};
     for (int i = 0; i < 4; ++i) {
         if (shown[i] == m_naShown[i]) continue;
@@ -154,7 +163,8 @@ void CMembraneChannelDlg::DrawPicture(QPainter& p) const {
     // The two channels' walls around their pores.
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(kTeal);
-    for (int x : {60, 126, 210, 276}) p.drawRoundedRect(QRect(x, 60, 31, 91), 5, 5);
+    for (int x : {60, 126, 210, 276})
+        p.drawRoundedRect(QRect(x, 60, 31, 91), 5, 5);
     // The pores are open water between the walls.
     p.fillRect(QRect(91, 60, 35, 91), kCyan);
     p.fillRect(QRect(241, 60, 35, 91), kCyan);
@@ -183,10 +193,11 @@ void CMembraneChannelDlg::DrawPicture(QPainter& p) const {
     if (m_bScorpion) {
         p.setPen(QPen(Qt::black, 0));
         p.setBrush(kSilver);
-        p.drawPolygon(QPolygon({QPoint(120, 126), QPoint(120, 150), QPoint(180, 150), QPoint(180, 174),
-                                QPoint(114, 174), QPoint(114, 126)}));
+        p.drawPolygon(QPolygon({QPoint(120, 126), QPoint(120, 150), QPoint(180, 150),
+                                QPoint(180, 174), QPoint(114, 174), QPoint(114, 126)}));
         text(120, 156, "Scorp Tx");
     }
 }
 
-VOLTARIS_FORM_TEMPLATE(CMembraneChannelDlg, [] { return FormInstance::Of(std::make_unique<CMembraneChannelDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CMembraneChannelDlg,
+                       [] { return FormInstance::Of(std::make_unique<CMembraneChannelDlg>()); })

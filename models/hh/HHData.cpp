@@ -21,7 +21,6 @@ const COLORREF CHHData::kDefaultTraceColour[kHHTraceCount] = {
 
 namespace {
 
-
 void AppendLine(std::vector<std::string>* pLines, const char* format, double value) {
     char buf[400];
     std::snprintf(buf, sizeof buf, format, value);

@@ -17,7 +17,8 @@
 // ---- Speed options ----
 
 CHHSpeedDlg::CHHSpeedDlg(QWidget* pParent)
-    : CTimeStepDlg(0, IDC_TIME_STEP, {kHHMinTimeStep, kHHMaxTimeStep}, 0.04, IDC_SLOW_DOWN, kHHMaxSlowDown, pParent) {}
+    : CTimeStepDlg(0, IDC_TIME_STEP, {kHHMinTimeStep, kHHMaxTimeStep}, 0.04, IDC_SLOW_DOWN,
+                   kHHMaxSlowDown, pParent) {}
 
 // ---- Trace setup ----
 
@@ -56,8 +57,10 @@ CHHTraceSetupDlg::CHHTraceSetupDlg(CHHData* pData, BOOL bEditable, QWidget* pPar
         grid->addWidget(size, 0, 2);
         for (int i = 0; i < ag.traceCount; ++i) {
             const int t = ag.firstTrace + i;
-            grid->addWidget(SetControlID(new QCheckBox(ag.traces[i], box), IDC_TRACE_CHECK + t), i + 1, 0, 1, 2);
-            auto* colour = SetControlID(new CColourSwatch(&m_traceColour[t], box), IDC_TRACE_COLOUR + t);
+            grid->addWidget(SetControlID(new QCheckBox(ag.traces[i], box), IDC_TRACE_CHECK + t),
+                            i + 1, 0, 1, 2);
+            auto* colour =
+                SetControlID(new CColourSwatch(&m_traceColour[t], box), IDC_TRACE_COLOUR + t);
             connect(colour, &QPushButton::clicked, this, [this, t, colour] {
                 m_traceColour[t] = m_currentColour;
                 colour->update();
@@ -67,11 +70,13 @@ CHHTraceSetupDlg::CHHTraceSetupDlg(CHHData* pData, BOOL bEditable, QWidget* pPar
         groups->addWidget(box, g / 4, g % 4);
     }
     auto* details = new QGroupBox("Parameter increment", this);
-    (new QVBoxLayout(details))->addWidget(SetControlID(new QCheckBox("Show details", details), IDC_SHOW_DETAILS));
+    (new QVBoxLayout(details))
+        ->addWidget(SetControlID(new QCheckBox("Show details", details), IDC_SHOW_DETAILS));
     groups->addWidget(details, 1, 3);
 
     auto* selection = new QGroupBox("Selection", this);
-    m_pPanel = new CColourPanel(m_palette, &m_currentColour, CScopeData::kDefaultPalette, selection);
+    m_pPanel =
+        new CColourPanel(m_palette, &m_currentColour, CScopeData::kDefaultPalette, selection);
     (new QVBoxLayout(selection))->addWidget(m_pPanel);
     top->addWidget(selection);
     top->addWidget(CreateOkCancel());
@@ -90,7 +95,8 @@ void CHHTraceSetupDlg::LoadFrom(const CHHData& d) {
         m_bTraceShown[t] = d.m_bTraceAvailable[t] && d.TraceShown()[t] ? 1 : 0;
         m_traceColour[t] = d.m_traceColour[t];
     }
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i) m_palette[i] = d.m_palette[i];
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        m_palette[i] = d.m_palette[i];
 }
 
 bool CHHTraceSetupDlg::StoreTo(CHHData& d) const {
@@ -108,7 +114,8 @@ bool CHHTraceSetupDlg::StoreTo(CHHData& d) const {
         if (d.m_bTraceAvailable[t]) d.TraceShown()[t] = m_bTraceShown[t] ? 1 : 0;
         d.m_traceColour[t] = m_traceColour[t];
     }
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i) d.m_palette[i] = m_palette[i];
+    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
+        d.m_palette[i] = m_palette[i];
     return axesChanged;
 }
 
@@ -127,7 +134,8 @@ bool CHHTraceSetupDlg::OnInitDialog() {
         if (QWidget* w = GetControl(IDC_TRACE_CHECK + t)) w->setEnabled(available);
     }
     if (anyUnavailable)
-        Dialogs::MessageBox("NOTE: some traces have been set invisible using the Hide/Show Parameters option (which "
+        Dialogs::MessageBox("NOTE: some traces have been set invisible using the Hide/Show "
+                            "Parameters option (which "
                             "may be password protected). These will be disabled.",
                             MB_OK | MB_ICONINFORMATION);
     m_currentColour = m_palette[0];
@@ -141,7 +149,8 @@ void CHHTraceSetupDlg::DoDataExchange(CDataExchange* pDX) {
         DDX_Text(pDX, IDC_AXIS_SIZE + a, m_nAxisSize[a]);
         DDV_MinMaxInt(pDX, m_nAxisSize[a], 1, kHHMaxAxisSize);
     }
-    for (int t = 0; t < kHHTraceCount; ++t) DDX_Check(pDX, IDC_TRACE_CHECK + t, m_bTraceShown[t]);
+    for (int t = 0; t < kHHTraceCount; ++t)
+        DDX_Check(pDX, IDC_TRACE_CHECK + t, m_bTraceShown[t]);
     DDX_Check(pDX, IDC_SHOW_DETAILS, m_bShowDetails);
 }
 
@@ -158,7 +167,8 @@ void CHHTraceSetupDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-VOLTARIS_FORM_TEMPLATE(CHHSpeedDlg, [] { return FormInstance::Of(std::make_unique<CHHSpeedDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CHHSpeedDlg,
+                       [] { return FormInstance::Of(std::make_unique<CHHSpeedDlg>()); })
 VOLTARIS_FORM_TEMPLATE(CHHTraceSetupDlg, [] {
     auto data = std::make_shared<CHHData>();
     return FormInstance::Of(std::make_unique<CHHTraceSetupDlg>(data.get(), TRUE), data);

@@ -23,10 +23,10 @@ public:
     // Control ids: per axis a check and a size edit, per trace a check and a
     // colour button, the palette swatches, the current colour, Custom,
     // Default and Show details.
-    static constexpr int IDC_AXIS_CHECK = 1200;  // + axis
-    static constexpr int IDC_AXIS_SIZE = 1210;   // + axis
-    static constexpr int IDC_TRACE_CHECK = 1220; // + trace
-    static constexpr int IDC_TRACE_COLOUR = 1240; // + trace
+    static constexpr int IDC_AXIS_CHECK = 1200;                   // + axis
+    static constexpr int IDC_AXIS_SIZE = 1210;                    // + axis
+    static constexpr int IDC_TRACE_CHECK = 1220;                  // + trace
+    static constexpr int IDC_TRACE_COLOUR = 1240;                 // + trace
     static constexpr int IDC_PALETTE = CColourPanel::IDC_PALETTE; // + palette index (to 1016)
     static constexpr int IDC_CURRENT = CColourPanel::IDC_SWATCH;
     static constexpr int IDC_CUSTOM = CColourPanel::IDC_CUSTOM;

@@ -220,4 +220,5 @@ const bool kDataUiSet = [] {
 }();
 } // namespace
 
-VOLTARIS_FORM_TEMPLATE(CHideShowHHDlg, [] { return FormInstance::Of(std::make_unique<CHideShowHHDlg>()); })
+VOLTARIS_FORM_TEMPLATE(CHideShowHHDlg,
+                       [] { return FormInstance::Of(std::make_unique<CHideShowHHDlg>()); })

@@ -24,7 +24,6 @@ constexpr int IDC_HS_DATUM_LINES = 1613;
 constexpr int IDC_HS_TRACE_LABELS = 1614;
 constexpr int IDC_HS_TRACE = 1620; // + trace, 0 to 14
 
-
 // Fills CHideShowHHDlg from the data and runs it; on OK the checks are
 // copied back and true returned. Cancel changes nothing.
 bool RunHideShowHHDialog(CHHData& data);

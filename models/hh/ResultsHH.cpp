@@ -27,33 +27,39 @@
 #include "scope/TracePlotter.h"
 
 const AxisDescriptor CResultsHH::kAxisLimits[kHHAxisCount] = {
-    {-200, 0, 0, 200, "Volt\n(mV)"},     {-999, 0, 0, 999, "stim\n(uA)"},  {-9999, 0, 0, 9999, "curr\n(uA)"},
-    {0, 999, 0.1, 999, "cond\n(uS)"},    {0, 0.9, 0.05, 1.0, "activ\n(p)"}, {0, 250, 1, 250, "patch\n(Na)"},
+    {-200, 0, 0, 200, "Volt\n(mV)"},   {-999, 0, 0, 999, "stim\n(uA)"},
+    {-9999, 0, 0, 9999, "curr\n(uA)"}, {0, 999, 0.1, 999, "cond\n(uS)"},
+    {0, 0.9, 0.05, 1.0, "activ\n(p)"}, {0, 250, 1, 250, "patch\n(Na)"},
     {0, 250, 1, 250, "patch\n(K)"}};
 
 const AxisRecord CResultsHH::kAxisRecords[kHHAxisCount] = {
-    {"Voltage", "mV", FALSE},        {"Stimulus", "uA/cm2", FALSE}, {"Current", "uA/cm2", FALSE},
+    {"Voltage", "mV", FALSE},         {"Stimulus", "uA/cm2", FALSE}, {"Current", "uA/cm2", FALSE},
     {"Conductance", "mS/cm2", FALSE}, {"Activation", "Prob", FALSE}, {"Na Patch", "count", TRUE},
     {"K Patch", "count", TRUE}};
 
 namespace {
 // The trace labels, with their trailing blanks.
-const std::string kTraceLabels[kHHTraceCount] = {"volt ", "Na eq", "K eq ", "iStim", "iNa  ", "iK   ", "iLk  ", "iTot ",
-                                                 "gNa  ", "gK   ", "m    ", "h    ", "n    ", "ch Na", "ch K "};
+const std::string kTraceLabels[kHHTraceCount] = {"volt ", "Na eq", "K eq ", "iStim", "iNa  ",
+                                                 "iK   ", "iLk  ", "iTot ", "gNa  ", "gK   ",
+                                                 "m    ", "h    ", "n    ", "ch Na", "ch K "};
 const COLORREF kNoColour = RGB(0, 0, 0);
 
 // The parameters an increment changes, with the Setup form's range for each.
 using IncParam = IncrementParam<CHHData>;
 const IncParam kStimInc[kHHCurrentClampIncParams] = {
-    {"Amp 1", &CHHData::m_dStimAmp1, -1000, 1000},  {"Dur 1", &CHHData::m_dStimDur1, 0, 10000},
-    {"Ramp 1", &CHHData::m_dStimRamp1, 0, 10000},   {"Delay 1", &CHHData::m_dStimDelay1, 0, 10000},
-    {"Amp 2", &CHHData::m_dStimAmp2, -1000, 1000},  {"Dur 2", &CHHData::m_dStimDur2, 0, 10000},
-    {"Ramp 2", &CHHData::m_dStimRamp2, 0, 1000},    {"Delay 2", &CHHData::m_dStimDelay2, 0, 1000}};
+    {"Amp 1", &CHHData::m_dStimAmp1, -1000, 1000}, {"Dur 1", &CHHData::m_dStimDur1, 0, 10000},
+    {"Ramp 1", &CHHData::m_dStimRamp1, 0, 10000},  {"Delay 1", &CHHData::m_dStimDelay1, 0, 10000},
+    {"Amp 2", &CHHData::m_dStimAmp2, -1000, 1000}, {"Dur 2", &CHHData::m_dStimDur2, 0, 10000},
+    {"Ramp 2", &CHHData::m_dStimRamp2, 0, 1000},   {"Delay 2", &CHHData::m_dStimDelay2, 0, 1000}};
 const IncParam kClampInc[kHHVoltageClampIncParams] = {
-    {"Hold pot", &CHHData::m_dHoldPot, -200, 200},       {"Hold dur", &CHHData::m_dHoldDur, 0, 10000},
-    {"Clamp 1 pot", &CHHData::m_dClampPot1, -200, 200},  {"Clamp 1 dur", &CHHData::m_dClampDur1, 0, 10000},
-    {"Ramp 1 dur", &CHHData::m_dClampRamp1, 0, 10000},   {"Clamp 2 pot", &CHHData::m_dClampPot2, -200, 200},
-    {"Clamp 2 dur", &CHHData::m_dClampDur2, 0, 10000},   {"Ramp 2 dur", &CHHData::m_dClampRamp2, 0, 10000},
+    {"Hold pot", &CHHData::m_dHoldPot, -200, 200},
+    {"Hold dur", &CHHData::m_dHoldDur, 0, 10000},
+    {"Clamp 1 pot", &CHHData::m_dClampPot1, -200, 200},
+    {"Clamp 1 dur", &CHHData::m_dClampDur1, 0, 10000},
+    {"Ramp 1 dur", &CHHData::m_dClampRamp1, 0, 10000},
+    {"Clamp 2 pot", &CHHData::m_dClampPot2, -200, 200},
+    {"Clamp 2 dur", &CHHData::m_dClampDur2, 0, 10000},
+    {"Ramp 2 dur", &CHHData::m_dClampRamp2, 0, 10000},
     {"Interval", &CHHData::m_dClampInterval, 0, 10000}};
 
 // The increment group is wider than the buttons above it, so that the lists
@@ -80,24 +86,27 @@ CResultsHH::CResultsHH() : CScopeView(0) {
 
 CResultsHH::~CResultsHH() = default;
 
-CHHData* CResultsHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
+CHHData* CResultsHH::HHData() const {
+    return dynamic_cast<CHHData*>(Data());
+}
 
 void CResultsHH::CreateForm() {
     CreateRunButtons({.top = 4, .pitch = 14, .tracesRow = 5, .tracesAfterOwn = true});
-    connect(CreateColumnButton("M&odel", IDC_HH_MODEL, 4, "Show channel gates model cartoon."), &QPushButton::clicked,
-            this, [this] { OnModel(); });
+    connect(CreateColumnButton("M&odel", IDC_HH_MODEL, 4, "Show channel gates model cartoon."),
+            &QPushButton::clicked, this, [this] { OnModel(); });
     CreateTracesButton();
 
     // The increment group; its background is the shared brush, its texts black.
-    m_pIncrement = new CIncrementToolFor<CHHData>(this, kIncLayout, m_bExchanging,
-                                                  {.data = [this] { return HHData(); },
-                                                   .voltageClamp = [](const CHHData& d) { return d.IsVoltageClamp(); },
-                                                   .stimulus = kStimInc,
-                                                   .clamp = kClampInc,
-                                                   .protocolHint = HINT_HH_SETUP_PROTOCOL});
+    m_pIncrement = new CIncrementToolFor<CHHData>(
+        this, kIncLayout, m_bExchanging,
+        {.data = [this] { return HHData(); },
+         .voltageClamp = [](const CHHData& d) { return d.IsVoltageClamp(); },
+         .stimulus = kStimInc,
+         .clamp = kClampInc,
+         .protocolHint = HINT_HH_SETUP_PROTOCOL});
 
-    m_pDurationEdit =
-        CreateTimeAxisControls("0 ms", "10", "Set the duration of the experiment", [this] { OnDurationKillFocus(); });
+    m_pDurationEdit = CreateTimeAxisControls("0 ms", "10", "Set the duration of the experiment",
+                                             [this] { OnDurationKillFocus(); });
 }
 
 // ---- initial update and hints ----
@@ -112,7 +121,8 @@ void CResultsHH::OnInitialUpdate() {
     m_rcIncrement = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
     g_pScopeView = this;
     for (int t = 0; t < kHHTraceCount; ++t) {
-        TraceIDs()->Add(new CTraceID(&kTraceLabels[t], d ? &d->m_traceColour[t] : &kNoColour, nullptr));
+        TraceIDs()->Add(
+            new CTraceID(&kTraceLabels[t], d ? &d->m_traceColour[t] : &kNoColour, nullptr));
         const bool stepwise = t == HH_TRACE_STIM || t == HH_TRACE_NA_PATCH || t == HH_TRACE_K_PATCH;
         Plotter(t)->SetAxis(AxisWindow(kHHTraceAxis[t]), stepwise ? TRUE : FALSE);
     }
@@ -148,18 +158,25 @@ void CResultsHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     // A load may have swapped in a fresh data object: point into it first.
     SelectModeArrays();
     for (int t = 0; t < TraceIDs()->GetSize() && d; ++t)
-        if (auto* id = dynamic_cast<CTraceID*>(TraceIDs()->GetAt(t))) id->m_pColour = &d->m_traceColour[t];
+        if (auto* id = dynamic_cast<CTraceID*>(TraceIDs()->GetAt(t)))
+            id->m_pColour = &d->m_traceColour[t];
     CScopeView::OnUpdate(sender, hint, pHint);
     if (!d) return;
     switch (hint) {
-    case HINT_HIDESHOW: return;
-    case HINT_HH_DRUGS: m_pChannelDlg->SetDrugs(d->m_bTTX, d->m_bTEA, d->m_bScorpion); return;
-    case HINT_HH_AXES: UpdateAxisWindows(); return;
+    case HINT_HIDESHOW:
+        return;
+    case HINT_HH_DRUGS:
+        m_pChannelDlg->SetDrugs(d->m_bTTX, d->m_bTEA, d->m_bScorpion);
+        return;
+    case HINT_HH_AXES:
+        UpdateAxisWindows();
+        return;
     case HINT_CLAMP_MODE:
         ShowIncrementControls();
         ClampModeChanged();
         return;
-    default: break;
+    default:
+        break;
     }
     RefreshAxisRanges();
     m_dDuration = d->m_dDuration;
@@ -176,7 +193,8 @@ void CResultsHH::OnUpdate(ViewBase* sender, long hint, void* pHint) {
 void CResultsHH::ShowIncrementControls() {
     CHHData* d = HHData();
     m_pIncrement->Show(d && d->m_bShowIncrement, d && d->IsVoltageClamp());
-    update(QRect(m_rcIncrement.left, m_rcIncrement.top, m_rcIncrement.Width(), m_rcIncrement.Height()));
+    update(QRect(m_rcIncrement.left, m_rcIncrement.top, m_rcIncrement.Width(),
+                 m_rcIncrement.Height()));
 }
 
 void CResultsHH::OnDraw(CDC* pDC) {
@@ -184,9 +202,9 @@ void CResultsHH::OnDraw(CDC* pDC) {
     CHHData* d = HHData();
     CVoltarisApp* app = VoltarisApp();
     if (d && d->m_bShowIncrement && app && pDC->Painter())
-        pDC->Painter()->fillRect(
-            QRect(m_rcIncrement.left, m_rcIncrement.top, m_rcIncrement.Width(), m_rcIncrement.Height()),
-            app->m_formBrush);
+        pDC->Painter()->fillRect(QRect(m_rcIncrement.left, m_rcIncrement.top, m_rcIncrement.Width(),
+                                       m_rcIncrement.Height()),
+                                 app->m_formBrush);
 }
 
 void CResultsHH::UpdateRunButtons() {
@@ -224,24 +242,35 @@ void CResultsHH::OnDurationKillFocus() {
     SetMidTimeLabel(v);
 }
 
-void CResultsHH::OnSelChangeStimParam() { m_pIncrement->OnSelChange(CIncrementTool::kCurrentClamp); }
+void CResultsHH::OnSelChangeStimParam() {
+    m_pIncrement->OnSelChange(CIncrementTool::kCurrentClamp);
+}
 
-void CResultsHH::OnSelChangeClampParam() { m_pIncrement->OnSelChange(CIncrementTool::kVoltageClamp); }
+void CResultsHH::OnSelChangeClampParam() {
+    m_pIncrement->OnSelChange(CIncrementTool::kVoltageClamp);
+}
 
-void CResultsHH::OnKillFocusStimStep() { m_pIncrement->OnStepLeft(CIncrementTool::kCurrentClamp); }
+void CResultsHH::OnKillFocusStimStep() {
+    m_pIncrement->OnStepLeft(CIncrementTool::kCurrentClamp);
+}
 
-void CResultsHH::OnKillFocusClampStep() { m_pIncrement->OnStepLeft(CIncrementTool::kVoltageClamp); }
+void CResultsHH::OnKillFocusClampStep() {
+    m_pIncrement->OnStepLeft(CIncrementTool::kVoltageClamp);
+}
 
 // ---- buttons and dialogs ----
 
-void CResultsHH::OnIncrement() { m_pIncrement->OnIncrement(); }
+void CResultsHH::OnIncrement() {
+    m_pIncrement->OnIncrement();
+}
 
 void CResultsHH::OnModel() {
     CHHData* d = HHData();
     if (!d) return;
     if (!d->m_bShowParam[HH_SHOW_DRUGS]) {
-        Dialogs::MessageBox("The drug status has been hidden, and consequently the model cannot be displayed.",
-                            MB_OK | MB_ICONSTOP);
+        Dialogs::MessageBox(
+            "The drug status has been hidden, and consequently the model cannot be displayed.",
+            MB_OK | MB_ICONSTOP);
         return;
     }
     m_pChannelDlg->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -270,7 +299,9 @@ void CResultsHH::OnSpeedOptions() {
     if (EditSpeedOptions<CHHSpeedDlg>(*d, this) && Doc()) Doc()->SetModifiedFlag();
 }
 
-void CResultsHH::OnResetTraceIDs() { ResetTraceIDPositions(m_rcIncrement.bottom + 5, 5, 35); }
+void CResultsHH::OnResetTraceIDs() {
+    ResetTraceIDPositions(m_rcIncrement.bottom + 5, 5, 35);
+}
 
 // ---- the run ----
 
@@ -303,7 +334,8 @@ void CResultsHH::BeginRun() {
     const bool dialogVisible = m_pChannelDlg && m_pChannelDlg->isVisible();
     m_engine.Begin(*d, dialogVisible);
     m_dDuration = d->m_dDuration;
-    for (int a = 0; a < kHHAxisCount; ++a) AxisWindow(a)->MapToWindow(this, PlotRect().top);
+    for (int a = 0; a < kHHAxisCount; ++a)
+        AxisWindow(a)->MapToWindow(this, PlotRect().top);
     m_dPixelsPerMsRun = double(PlotRect().Width()) / d->m_dDuration;
     Plotter(HH_TRACE_V)->SetStepMode(m_engine.VoltageStepwise() ? TRUE : FALSE);
     Plotter(HH_TRACE_STIM)->SetStepMode(m_engine.StimulusStepwise() ? TRUE : FALSE);
@@ -318,7 +350,8 @@ void CResultsHH::BeginRun() {
             // 17 characters each; a title that fills them gets a blank after
             // it, so that no two titles run together.
             std::string_view title = CHHEngine::kTextTitles[m_engine.ColumnTrace(c)];
-            while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
+            while (!title.empty() && title.back() == ' ')
+                title.remove_suffix(1);
             cells.push_back(CResultsFile::ColumnTitle(title));
         }
         m_pResults->WriteTextTitles(cells);
@@ -327,8 +360,8 @@ void CResultsHH::BeginRun() {
     } else if (m_pResults && m_pResults->IsBinary()) {
         // The header's step is the one the rows are taken at (a quarter of
         // the model's under scorpion toxin), so the viewer's time axis is right.
-        m_pResults->WriteBinaryHeader(CHHEngine::kBinaryTitle, m_engine.TimeStep(), m_engine.BinaryRecords(),
-                                      kHHTraceCount);
+        m_pResults->WriteBinaryHeader(CHHEngine::kBinaryTitle, m_engine.TimeStep(),
+                                      m_engine.BinaryRecords(), kHHTraceCount);
     }
     if (dialogVisible) {
         m_pChannelDlg->UpdateNa(m_engine.Patches().NaGates());
@@ -351,7 +384,8 @@ BOOL CResultsHH::IdleStep() {
     std::copy(v, v + kHHTraceCount, m_dLatest.begin());
     const double x = m_dTime * m_dPixelsPerMsRun;
     g_nPlotX = x > 0 ? int(std::min(x, double(PlotRect().Width()))) : 0;
-    for (int t = 0; t < kHHTraceCount; ++t) Plotter(t)->PlotTo(v[t]);
+    for (int t = 0; t < kHHTraceCount; ++t)
+        Plotter(t)->PlotTo(v[t]);
     FlushTraces();
     if (dialogVisible) {
         m_pChannelDlg->UpdateNa(m_engine.Patches().NaGates());

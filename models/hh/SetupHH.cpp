@@ -1,9 +1,9 @@
 #include "models/hh/SetupHH.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,8 +86,12 @@ const DataField<CHHData> kFields[] = {
     {{IDC_HH_MAX_K, 0, 1000}, &CHHData::m_dMaxKCond},
 };
 
-bool IsStimulusEdit(int id) { return id >= IDC_HH_STIM_AMP1 && id <= IDC_HH_STIM_DELAY2; }
-bool IsClampEdit(int id) { return id >= IDC_HH_HOLD_POT && id <= IDC_HH_INTERVAL; }
+bool IsStimulusEdit(int id) {
+    return id >= IDC_HH_STIM_AMP1 && id <= IDC_HH_STIM_DELAY2;
+}
+bool IsClampEdit(int id) {
+    return id >= IDC_HH_HOLD_POT && id <= IDC_HH_INTERVAL;
+}
 bool IsProtocolEdit(int id) {
     return IsStimulusEdit(id) || IsClampEdit(id);
 }
@@ -133,7 +137,8 @@ void RegisterTips() {
         {IDC_HH_SCORPION_BUTTON, "Click to apply/remove scorpion toxin"},
         {IDC_START, "Click to start an experiment"},
     };
-    for (const auto& [id, text] : tips) Resources::RegisterString(UINT(id), text);
+    for (const auto& [id, text] : tips)
+        Resources::RegisterString(UINT(id), text);
 }
 
 QImage ThermometerPicture() {
@@ -151,7 +156,8 @@ QImage ThermometerPicture() {
     p.setPen(Qt::NoPen);
     p.drawRect(QRectF(w / 2.0 - 1.5, h * 0.35, 3, h * 0.65 - w / 2.0));
     p.setPen(QPen(Qt::black, 1));
-    for (int y = 6; y < h - w; y += 5) p.drawLine(QPointF(w / 2.0 + 3, y), QPointF(w / 2.0 + 5, y));
+    for (int y = 6; y < h - w; y += 5)
+        p.drawLine(QPointF(w / 2.0 + 3, y), QPointF(w / 2.0 + 5, y));
     return img;
 }
 
@@ -225,7 +231,9 @@ void CToggleBitmapButton::SetState(BOOL bOn) {
     Refresh();
 }
 
-UINT CToggleBitmapButton::CurrentBitmapId() const { return m_nIds[(m_bState ? 2 : 0) + (m_bFocused ? 1 : 0)]; }
+UINT CToggleBitmapButton::CurrentBitmapId() const {
+    return m_nIds[(m_bState ? 2 : 0) + (m_bFocused ? 1 : 0)];
+}
 
 void CToggleBitmapButton::Refresh() {
     const QImage img = TestTubePicture(CurrentBitmapId());
@@ -263,7 +271,9 @@ CSetupHH::~CSetupHH() {
     if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
 }
 
-CHHData* CSetupHH::HHData() const { return dynamic_cast<CHHData*>(Data()); }
+CHHData* CSetupHH::HHData() const {
+    return dynamic_cast<CHHData*>(Data());
+}
 
 void CSetupHH::CreateForm() {
     setMinimumSize(SX(366), SY(240));
@@ -453,7 +463,8 @@ void CSetupHH::RevertButtons() {
     if (!d) return;
     ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, false);
-    int ttx = d->m_bTTX ? 1 : 0, tea = d->m_bTEA ? 1 : 0, sc = d->m_bScorpion ? 1 : 0, mode = d->m_nClampMode;
+    int ttx = d->m_bTTX ? 1 : 0, tea = d->m_bTEA ? 1 : 0, sc = d->m_bScorpion ? 1 : 0,
+        mode = d->m_nClampMode;
     DDX_Check(&dx, IDC_HH_TTX_CHECK, ttx);
     DDX_Check(&dx, IDC_HH_TEA_CHECK, tea);
     DDX_Check(&dx, IDC_HH_SCORPION_CHECK, sc);
@@ -496,8 +507,8 @@ bool CSetupHH::DrugsShown() const {
 
 void CSetupHH::ShowDrugControls() {
     const bool shown = DrugsShown();
-    for (int id : {IDC_HH_TTX_CHECK, IDC_HH_TEA_CHECK, IDC_HH_SCORPION_CHECK, IDC_HH_TTX_BUTTON, IDC_HH_TEA_BUTTON,
-                   IDC_HH_SCORPION_BUTTON})
+    for (int id : {IDC_HH_TTX_CHECK, IDC_HH_TEA_CHECK, IDC_HH_SCORPION_CHECK, IDC_HH_TTX_BUTTON,
+                   IDC_HH_TEA_BUTTON, IDC_HH_SCORPION_BUTTON})
         ShowCtrl(id, shown);
     ShowCtrl(IDC_HH_PLUS_TTX, shown && m_bTTX);
     ShowCtrl(IDC_HH_PLUS_TEA, shown && m_bTEA);
@@ -524,9 +535,13 @@ void CSetupHH::ApplyDrugs() {
 
 // ---- clamp mode ----
 
-void CSetupHH::OnCurrentClamp() { SwitchClamp(HH_CURRENT_CLAMP); }
+void CSetupHH::OnCurrentClamp() {
+    SwitchClamp(HH_CURRENT_CLAMP);
+}
 
-void CSetupHH::OnVoltageClamp() { SwitchClamp(HH_VOLTAGE_CLAMP); }
+void CSetupHH::OnVoltageClamp() {
+    SwitchClamp(HH_VOLTAGE_CLAMP);
+}
 
 void CSetupHH::SwitchClamp(int mode) {
     CHHData* d = HHData();
@@ -539,10 +554,12 @@ void CSetupHH::SwitchClamp(int mode) {
     if (d->m_nClampMode == mode) return;
     if (mode == HH_VOLTAGE_CLAMP) {
         int shown = 0;
-        for (int a = 0; a < kHHAxisCount; ++a) shown += d->m_bVCAxisShown[a] ? 1 : 0;
+        for (int a = 0; a < kHHAxisCount; ++a)
+            shown += d->m_bVCAxisShown[a] ? 1 : 0;
         if (shown == 1 && d->m_bVCAxisShown[HH_AXIS_STIMULUS]) {
-            Dialogs::MessageBox("WARNING: you must have at least 1 axis other than the Stimulus displayed.",
-                                MB_OK | MB_ICONSTOP);
+            Dialogs::MessageBox(
+                "WARNING: you must have at least 1 axis other than the Stimulus displayed.",
+                MB_OK | MB_ICONSTOP);
             RevertButtons();
             return;
         }
@@ -566,14 +583,17 @@ void CSetupHH::RepaintProtocol() {
 
 void CSetupHH::ShowModeGroup(int nMode) {
     const bool vc = nMode == HH_VOLTAGE_CLAMP;
-    for (QWidget* w : m_vcGroup) w->setVisible(vc);
-    for (QWidget* w : m_ccGroup) w->setVisible(!vc);
+    for (QWidget* w : m_vcGroup)
+        w->setVisible(vc);
+    for (QWidget* w : m_ccGroup)
+        w->setVisible(!vc);
     update();
 }
 
 void CSetupHH::ShiftClampGroup(bool bUp) {
     const int dy = bUp ? -m_nShift : m_nShift;
-    for (QWidget* w : m_vcGroup) w->move(w->x(), w->y() + dy);
+    for (QWidget* w : m_vcGroup)
+        w->move(w->x(), w->y() + dy);
     update();
 }
 
@@ -605,11 +625,11 @@ void CSetupHH::ApplyColours() {
     SetControlColours(Ctrl(IDC_HH_PATCH_COUNT), kRed, shared);
     for (int id : {IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL})
         SetControlColours(Ctrl(id), kBlack, kGreen);
-    for (int id : {IDC_HH_PLUS_TTX, IDC_HH_PLUS_TEA, IDC_HH_PLUS_SCORPION, IDC_HH_TEMP_LABEL, IDC_HH_K_OUT_LABEL,
-                   IDC_HH_NA_OUT_LABEL})
+    for (int id : {IDC_HH_PLUS_TTX, IDC_HH_PLUS_TEA, IDC_HH_PLUS_SCORPION, IDC_HH_TEMP_LABEL,
+                   IDC_HH_K_OUT_LABEL, IDC_HH_NA_OUT_LABEL})
         SetControlColours(Ctrl(id), kBlack, kCyan);
-    for (int id : {IDC_HH_COUNT_LABEL, IDC_HH_PATCH_GROUP, IDC_HH_MODE_GROUP, IDC_HH_CC_GROUP, IDC_HH_VC_GROUP,
-                   IDC_HH_CURRENT_CLAMP, IDC_HH_VOLTAGE_CLAMP})
+    for (int id : {IDC_HH_COUNT_LABEL, IDC_HH_PATCH_GROUP, IDC_HH_MODE_GROUP, IDC_HH_CC_GROUP,
+                   IDC_HH_VC_GROUP, IDC_HH_CURRENT_CLAMP, IDC_HH_VOLTAGE_CLAMP})
         SetControlColours(Ctrl(id), kBlack, shared);
     for (std::vector<QWidget*>* g : {&m_ccGroup, &m_vcGroup})
         for (QWidget* w : *g)
@@ -634,8 +654,10 @@ void CSetupHH::ApplyViewConfiguration() {
             ShiftClampGroup(false);
             m_bShifted = false;
         }
-        for (QWidget* w : m_ccGroup) w->show();
-        for (QWidget* w : m_vcGroup) w->show();
+        for (QWidget* w : m_ccGroup)
+            w->show();
+        for (QWidget* w : m_vcGroup)
+            w->show();
     }
     const bool patch = cfg[HH_CONFIG_PATCH_COUNT] != 0;
     ShowCtrl(IDC_HH_PATCH_COUNT, patch && show[HH_SHOW_PATCH_COUNT]);
@@ -646,7 +668,8 @@ void CSetupHH::ApplyViewConfiguration() {
     ShowCtrl(IDC_HH_THERMOMETER, temp);
     ShowCtrl(IDC_HH_TEMP_LABEL, temp);
     const bool ions = cfg[HH_CONFIG_IONS] != 0;
-    for (int id : {IDC_HH_K_OUT_LABEL, IDC_HH_NA_OUT_LABEL, IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL}) ShowCtrl(id, ions);
+    for (int id : {IDC_HH_K_OUT_LABEL, IDC_HH_NA_OUT_LABEL, IDC_HH_K_IN_LABEL, IDC_HH_NA_IN_LABEL})
+        ShowCtrl(id, ions);
     ShowCtrl(IDC_HH_K_OUT, ions && show[HH_SHOW_K_OUT]);
     ShowCtrl(IDC_HH_NA_OUT, ions && show[HH_SHOW_NA_OUT]);
     ShowCtrl(IDC_HH_K_IN, ions && show[HH_SHOW_K_IN]);
@@ -716,8 +739,8 @@ void CSetupHH::OnDraw(CDC* pDC) {
     const CRect bath = CDU(10, 155, 195, 80);
     pDC->FillSolidRect(QRectOf(bath), kCyan);
     const int rise = bath.Height() / 6;
-    pDC->Polyline({QPoint(bath.left, bath.top - rise), QPoint(bath.left, bath.bottom), QPoint(bath.right, bath.bottom),
-                   QPoint(bath.right, bath.top - rise)});
+    pDC->Polyline({QPoint(bath.left, bath.top - rise), QPoint(bath.left, bath.bottom),
+                   QPoint(bath.right, bath.bottom), QPoint(bath.right, bath.top - rise)});
 
     // 2. The axon.
     pDC->SelectPen(LogPen{PS_SOLID, 3, kRed});
@@ -785,7 +808,8 @@ void CSetupHH::OnDraw(CDC* pDC) {
     // 5. The electrodes and their wires.
     pDC->SelectPen(thick);
     auto vee = [pDC](const CRect& r) {
-        pDC->Polyline({QPoint(r.left, r.top), QPoint((r.left + r.right) / 2, r.bottom), QPoint(r.right, r.top)});
+        pDC->Polyline({QPoint(r.left, r.top), QPoint((r.left + r.right) / 2, r.bottom),
+                       QPoint(r.right, r.top)});
     };
     vee(CDU(147, 118, 7, 53));
     vee(CDU(163, 118, 7, 53));

@@ -1160,7 +1160,8 @@ void CSetupNetwork::contextMenuEvent(QContextMenuEvent* e) {
         QAction* a = menu.addAction(text);
         // Run once the menu has closed: a command may replace what it shows.
         connect(a, &QAction::triggered, this, [this, id] {
-            QMetaObject::invokeMethod(this, [this, id] { OnCmdMsg(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { OnCmdMsg(id); }, Qt::QueuedConnection);
         });
         return a;
     };

@@ -811,8 +811,8 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
         const int gapX = Px(84), into = DU(6, 144, 76, 34).center().y();
         p->setPen(QPen(Qt::black, 2));
         p->setBrush(Qt::NoBrush);
-        p->drawPolyline(QPolygon({from, QPoint(gapX, from.y()), QPoint(gapX, into),
-                                  QPoint(Px(82), into)}));
+        p->drawPolyline(
+            QPolygon({from, QPoint(gapX, from.y()), QPoint(gapX, into), QPoint(Px(82), into)}));
     }
     // Active synapses: a line from their letters to the cell, with a terminal.
     bool anySynapse = false;

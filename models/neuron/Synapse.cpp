@@ -98,7 +98,8 @@ double CSynapse::Compute(double V, double t, double* pG, double* pI) {
                     if (!(p < 1.0)) p = 0.9999; // also an empty pool's infinite probability
                     // The pool the run started with: its histogram's, whatever the
                     // pool became since (none when "Make quantal" came later).
-                    const int pool = m_releaseHistogram.empty() ? 0 : int(m_releaseHistogram.size()) - 1;
+                    const int pool =
+                        m_releaseHistogram.empty() ? 0 : int(m_releaseHistogram.size()) - 1;
                     const int k = int(BinomialDeviate(p, pool));
                     m_dEventConductance = k * m_dAmplitude / m_dMeanQuantalContent;
                     if (k >= 0 && size_t(k) < m_releaseHistogram.size())

@@ -95,8 +95,8 @@ CSynapticPropsDlg::CSynapticPropsDlg(QWidget* pParent) : CDialog(122, pParent) {
     gm->addWidget(alpha, 3, 1);
     auto* colour = SetControlID(new QPushButton("Colour", main), IDC_COLOUR);
     gm->addWidget(colour, 4, 0);
-    gm->addWidget(
-        SetControlID(CColourSwatch::Sample(&m_colour, QSize(30, 16), main), IDC_SWATCH), 4, 1);
+    gm->addWidget(SetControlID(CColourSwatch::Sample(&m_colour, QSize(30, 16), main), IDC_SWATCH),
+                  4, 1);
     top->addWidget(main, 0, 0);
 
     auto* cond = new QGroupBox("Conductance properties", this);

@@ -37,7 +37,8 @@ std::string CArchive::GetFileName() const {
 }
 
 void CArchive::Need(size_t n) const {
-    if (n > Remaining()) throw CArchiveException(CArchiveException::endOfFile, "Unexpected end of file");
+    if (n > Remaining())
+        throw CArchiveException(CArchiveException::endOfFile, "Unexpected end of file");
 }
 
 void CArchive::ThrowFormat(const std::string& what) const {
@@ -59,12 +60,17 @@ void CArchive::WriteWord(uint16_t v) {
 
 void CArchive::WriteDWord(uint32_t v) {
     assert(IsStoring());
-    for (int shift = 0; shift < 32; shift += 8) m_bytes.push_back(static_cast<uint8_t>(v >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        m_bytes.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-void CArchive::WriteLong(int32_t v) { WriteDWord(static_cast<uint32_t>(v)); }
+void CArchive::WriteLong(int32_t v) {
+    WriteDWord(static_cast<uint32_t>(v));
+}
 
-void CArchive::WriteFloat(float v) { WriteDWord(std::bit_cast<uint32_t>(v)); }
+void CArchive::WriteFloat(float v) {
+    WriteDWord(std::bit_cast<uint32_t>(v));
+}
 
 void CArchive::WriteDouble(double v) {
     const uint64_t bits = std::bit_cast<uint64_t>(v);
@@ -90,14 +96,19 @@ uint32_t CArchive::ReadDWord() {
     assert(IsLoading());
     Need(4);
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | m_bytes[m_pos + i];
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | m_bytes[m_pos + i];
     m_pos += 4;
     return v;
 }
 
-int32_t CArchive::ReadLong() { return static_cast<int32_t>(ReadDWord()); }
+int32_t CArchive::ReadLong() {
+    return static_cast<int32_t>(ReadDWord());
+}
 
-float CArchive::ReadFloat() { return std::bit_cast<float>(ReadDWord()); }
+float CArchive::ReadFloat() {
+    return std::bit_cast<float>(ReadDWord());
+}
 
 double CArchive::ReadDouble() {
     Need(8);
@@ -238,7 +249,8 @@ bool CArchive::ReadObjectTag() {
         if (tag == kBigTag) {
             const uint32_t big = ReadDWord();
             if (!(big & kBigClassTagBit))
-                throw CArchiveException(CArchiveException::badIndex, "Object reference not allowed");
+                throw CArchiveException(CArchiveException::badIndex,
+                                        "Object reference not allowed");
             index = big & ~kBigClassTagBit;
         } else if (tag & kClassTagBit) {
             index = tag & ~kClassTagBit;
@@ -246,7 +258,8 @@ bool CArchive::ReadObjectTag() {
             throw CArchiveException(CArchiveException::badIndex, "Object reference not allowed");
         }
         if (index >= m_loadedMap.size() || !m_loadedMap[index])
-            throw CArchiveException(CArchiveException::badIndex, "Invalid class index " + std::to_string(index));
+            throw CArchiveException(CArchiveException::badIndex,
+                                    "Invalid class index " + std::to_string(index));
     }
     m_loadedMap.push_back(nullptr);
     return true;
@@ -270,9 +283,9 @@ std::unique_ptr<Serializable> CArchive::ReadObject(const ClassInfo* base) {
         info = ClassRegistry::Find(name);
         if (!info) throw CArchiveException(CArchiveException::badClass, "Unknown class " + name);
         if (info->schema != schema)
-            throw CArchiveException(CArchiveException::badSchema,
-                                    "Unsupported version " + std::to_string(schema) +
-                                        " of class " + name);
+            throw CArchiveException(CArchiveException::badSchema, "Unsupported version " +
+                                                                      std::to_string(schema) +
+                                                                      " of class " + name);
         if (!info->create)
             throw CArchiveException(CArchiveException::badClass,
                                     "Class " + name + " cannot be created");
@@ -281,7 +294,8 @@ std::unique_ptr<Serializable> CArchive::ReadObject(const ClassInfo* base) {
         if (tag == kBigTag) {
             const uint32_t big = ReadDWord();
             if (!(big & kBigClassTagBit))
-                throw CArchiveException(CArchiveException::badIndex, "Object reference not allowed");
+                throw CArchiveException(CArchiveException::badIndex,
+                                        "Object reference not allowed");
             index = big & ~kBigClassTagBit;
         } else if (tag & kClassTagBit) {
             index = tag & ~kClassTagBit;

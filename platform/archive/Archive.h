@@ -18,7 +18,8 @@
 class CArchiveException : public std::runtime_error {
 public:
     enum Cause { endOfFile, badIndex, badClass, badSchema, genericFormat, fileError };
-    CArchiveException(Cause cause, const std::string& what) : std::runtime_error(what), m_cause(cause) {}
+    CArchiveException(Cause cause, const std::string& what)
+        : std::runtime_error(what), m_cause(cause) {}
     Cause GetCause() const { return m_cause; }
 
 private:
@@ -96,20 +97,62 @@ public:
     }
 
     // Convenience operators in the style of the stored records.
-    CArchive& operator<<(uint8_t v) { WriteByte(v); return *this; }
-    CArchive& operator<<(uint16_t v) { WriteWord(v); return *this; }
-    CArchive& operator<<(uint32_t v) { WriteDWord(v); return *this; }
-    CArchive& operator<<(int32_t v) { WriteLong(v); return *this; }
-    CArchive& operator<<(float v) { WriteFloat(v); return *this; }
-    CArchive& operator<<(double v) { WriteDouble(v); return *this; }
-    CArchive& operator<<(const std::string& v) { WriteString(v); return *this; }
-    CArchive& operator>>(uint8_t& v) { v = ReadByte(); return *this; }
-    CArchive& operator>>(uint16_t& v) { v = ReadWord(); return *this; }
-    CArchive& operator>>(uint32_t& v) { v = ReadDWord(); return *this; }
-    CArchive& operator>>(int32_t& v) { v = ReadLong(); return *this; }
-    CArchive& operator>>(float& v) { v = ReadFloat(); return *this; }
-    CArchive& operator>>(double& v) { v = ReadDouble(); return *this; }
-    CArchive& operator>>(std::string& v) { v = ReadString(); return *this; }
+    CArchive& operator<<(uint8_t v) {
+        WriteByte(v);
+        return *this;
+    }
+    CArchive& operator<<(uint16_t v) {
+        WriteWord(v);
+        return *this;
+    }
+    CArchive& operator<<(uint32_t v) {
+        WriteDWord(v);
+        return *this;
+    }
+    CArchive& operator<<(int32_t v) {
+        WriteLong(v);
+        return *this;
+    }
+    CArchive& operator<<(float v) {
+        WriteFloat(v);
+        return *this;
+    }
+    CArchive& operator<<(double v) {
+        WriteDouble(v);
+        return *this;
+    }
+    CArchive& operator<<(const std::string& v) {
+        WriteString(v);
+        return *this;
+    }
+    CArchive& operator>>(uint8_t& v) {
+        v = ReadByte();
+        return *this;
+    }
+    CArchive& operator>>(uint16_t& v) {
+        v = ReadWord();
+        return *this;
+    }
+    CArchive& operator>>(uint32_t& v) {
+        v = ReadDWord();
+        return *this;
+    }
+    CArchive& operator>>(int32_t& v) {
+        v = ReadLong();
+        return *this;
+    }
+    CArchive& operator>>(float& v) {
+        v = ReadFloat();
+        return *this;
+    }
+    CArchive& operator>>(double& v) {
+        v = ReadDouble();
+        return *this;
+    }
+    CArchive& operator>>(std::string& v) {
+        v = ReadString();
+        return *this;
+    }
 
     [[noreturn]] void ThrowFormat(const std::string& what) const;
 

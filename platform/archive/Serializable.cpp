@@ -20,7 +20,9 @@ std::unordered_map<std::string, const ClassInfo*>& Map() {
 }
 } // namespace
 
-void Register(const ClassInfo* info) { Map()[info->name] = info; }
+void Register(const ClassInfo* info) {
+    Map()[info->name] = info;
+}
 
 const ClassInfo* Find(const std::string& name) {
     const auto& map = Map();

@@ -41,12 +41,16 @@ const ClassInfo* Find(const std::string& name);
 #define DECLARE_SERIAL(cls)                                                                        \
 public:                                                                                            \
     static const ClassInfo classInfo;                                                              \
-    const ClassInfo* GetClassInfo() const override { return &classInfo; }                          \
+    const ClassInfo* GetClassInfo() const override {                                               \
+        return &classInfo;                                                                         \
+    }                                                                                              \
     static Serializable* CreateObject();
 
 // Defines it and registers the stored name at start-up.
 #define DEFINE_SERIAL(cls, basecls, schemaNo)                                                      \
-    Serializable* cls::CreateObject() { return new cls; }                                          \
+    Serializable* cls::CreateObject() {                                                            \
+        return new cls;                                                                            \
+    }                                                                                              \
     const ClassInfo cls::classInfo = {#cls, schemaNo, &cls::CreateObject, &basecls::classInfo};    \
     namespace {                                                                                    \
     const bool cls##_registered = (ClassRegistry::Register(&cls::classInfo), true);                \

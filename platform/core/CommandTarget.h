@@ -16,7 +16,10 @@ public:
     UINT ID() const { return m_nID; }
     virtual void Enable(bool on = true) { m_enabled = on; }
     virtual void SetCheck(int check = 1) { m_checked = check; }
-    virtual void SetText(const std::string& text) { m_text = text; m_textSet = true; }
+    virtual void SetText(const std::string& text) {
+        m_text = text;
+        m_textSet = true;
+    }
 
     bool m_enabled = true;
     int m_checked = 0;

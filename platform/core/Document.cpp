@@ -3,7 +3,8 @@
 #include <algorithm>
 
 CDocument::~CDocument() {
-    for (ViewBase* v : m_views) v->m_pDocument = nullptr;
+    for (ViewBase* v : m_views)
+        v->m_pDocument = nullptr;
 }
 
 void CDocument::AddView(ViewBase* view) {

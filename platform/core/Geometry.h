@@ -31,7 +31,9 @@ struct CRect {
     int Height() const { return bottom - top; }
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
     // The right and bottom edges are outside.
-    bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool PtInRect(CPoint p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     CPoint TopLeft() const { return {left, top}; }
     CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
     void OffsetRect(int dx, int dy) { left += dx, right += dx, top += dy, bottom += dy; }

@@ -49,12 +49,18 @@ namespace {
 
 Qt::PenStyle QtPenStyle(int style) {
     switch (style) {
-    case PS_DASH: return Qt::DashLine;
-    case PS_DOT: return Qt::DotLine;
-    case PS_DASHDOT: return Qt::DashDotLine;
-    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
-    case PS_NULL: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case PS_DASH:
+        return Qt::DashLine;
+    case PS_DOT:
+        return Qt::DotLine;
+    case PS_DASHDOT:
+        return Qt::DashDotLine;
+    case PS_DASHDOTDOT:
+        return Qt::DashDotDotLine;
+    case PS_NULL:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
@@ -63,7 +69,8 @@ Qt::PenStyle QtPenStyle(int style) {
 QString FromAnsi(const std::string& s) {
     QString out;
     out.reserve(int(s.size()));
-    for (unsigned char c : s) out.append(c >= 0x80 && c < 0xA0 ? QChar(kCp1252High[c - 0x80]) : QChar(c));
+    for (unsigned char c : s)
+        out.append(c >= 0x80 && c < 0xA0 ? QChar(kCp1252High[c - 0x80]) : QChar(c));
     return out;
 }
 
@@ -82,8 +89,12 @@ std::string ToAnsi(const QString& s) {
     return out;
 }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+COLORREF FromQColor(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 CDC::CDC(QPaintDevice* device) : m_owned(std::make_unique<QPainter>(device)), m_p(m_owned.get()) {
     m_font = m_p->font();
@@ -115,15 +126,24 @@ void CDC::ApplyBrush() {
     if (m_brush.null)
         m_p->setBrush(Qt::NoBrush);
     else
-        m_p->setBrush(QBrush(ToQColor(m_brush.colour), m_brush.crossHatch ? Qt::DiagCrossPattern : Qt::SolidPattern));
+        m_p->setBrush(QBrush(ToQColor(m_brush.colour),
+                             m_brush.crossHatch ? Qt::DiagCrossPattern : Qt::SolidPattern));
 }
 
 void CDC::ApplyRop() {
     switch (m_rop) {
-    case R2_NOT: m_p->setCompositionMode(QPainter::RasterOp_NotDestination); break;
-    case R2_XORPEN: m_p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    case R2_NOTXORPEN: m_p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
-    default: m_p->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case R2_NOT:
+        m_p->setCompositionMode(QPainter::RasterOp_NotDestination);
+        break;
+    case R2_XORPEN:
+        m_p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
+    case R2_NOTXORPEN:
+        m_p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        break;
+    default:
+        m_p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
     }
 }
 
@@ -188,8 +208,12 @@ QPoint CDC::SetWindowOrg(int x, int y) {
     return old;
 }
 
-void CDC::IntersectClipRect(const QRect& r) { m_p->setClipRect(r, Qt::IntersectClip); }
-void CDC::SelectClipRect(const QRect& r) { m_p->setClipRect(r, Qt::ReplaceClip); }
+void CDC::IntersectClipRect(const QRect& r) {
+    m_p->setClipRect(r, Qt::IntersectClip);
+}
+void CDC::SelectClipRect(const QRect& r) {
+    m_p->setClipRect(r, Qt::ReplaceClip);
+}
 
 void CDC::LineTo(int x, int y) {
     const QPoint from = m_cur;
@@ -210,11 +234,20 @@ void CDC::LineTo(int x, int y) {
     for (int i = 0; !(x0 == x && y0 == y); ++i) {
         bool on = true;
         switch (m_pen.style) {
-        case PS_DOT: on = i % 2 == 0; break;
-        case PS_DASH: on = i % 24 < 18; break;
-        case PS_DASHDOT: on = i % 24 < 9 || (i % 24 >= 15 && i % 24 < 18); break;
-        case PS_DASHDOTDOT: on = i % 24 < 9 || (i % 24 >= 12 && i % 24 < 15) || (i % 24 >= 18 && i % 24 < 21); break;
-        default: break;
+        case PS_DOT:
+            on = i % 2 == 0;
+            break;
+        case PS_DASH:
+            on = i % 24 < 18;
+            break;
+        case PS_DASHDOT:
+            on = i % 24 < 9 || (i % 24 >= 15 && i % 24 < 18);
+            break;
+        case PS_DASHDOTDOT:
+            on = i % 24 < 9 || (i % 24 >= 12 && i % 24 < 15) || (i % 24 >= 18 && i % 24 < 21);
+            break;
+        default:
+            break;
         }
         if (on) pts.push_back(QPoint(x0, y0));
         const int e2 = 2 * err;
@@ -271,7 +304,8 @@ void CDC::SetPixel(int x, int y, COLORREF c) {
 void CDC::Polyline(const std::vector<QPoint>& pts) {
     if (pts.empty()) return;
     MoveTo(pts[0].x(), pts[0].y());
-    for (size_t i = 1; i < pts.size(); ++i) LineTo(pts[i].x(), pts[i].y());
+    for (size_t i = 1; i < pts.size(); ++i)
+        LineTo(pts[i].x(), pts[i].y());
 }
 
 void CDC::Polygon(const std::vector<QPoint>& pts) {
@@ -325,7 +359,8 @@ void CDC::InvertFrame(const QRect& rc) {
 QString CDC::Shown(const std::string& text) const {
     if (!m_symbol) return FromAnsi(text);
     QString out;
-    for (unsigned char c : text) out.append(SymbolChar(c));
+    for (unsigned char c : text)
+        out.append(SymbolChar(c));
     return out;
 }
 
@@ -334,7 +369,9 @@ QSize CDC::GetTextExtent(const std::string& text) const {
     return QSize(fm.horizontalAdvance(Shown(text)), fm.height());
 }
 
-int CDC::TextHeight() const { return QFontMetrics(m_font, m_p->device()).height(); }
+int CDC::TextHeight() const {
+    return QFontMetrics(m_font, m_p->device()).height();
+}
 
 const QFontMetrics& CDC::Metrics() const {
     if (!m_metrics) m_metrics.emplace(m_font, m_p->device());
@@ -367,8 +404,12 @@ void CDC::TextOut(int x, int y, const std::string& text) {
 
 int CDC::DrawText(const std::string& text, QRect* rc, UINT format) {
     int flags = 0;
-    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    flags |= (format & DT_CENTER)  ? Qt::AlignHCenter
+             : (format & DT_RIGHT) ? Qt::AlignRight
+                                   : Qt::AlignLeft;
+    flags |= (format & DT_VCENTER)  ? Qt::AlignVCenter
+             : (format & DT_BOTTOM) ? Qt::AlignBottom
+                                    : Qt::AlignTop;
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
     if (format & DT_SINGLELINE) flags |= Qt::TextSingleLine;
     const QString s = Shown(text);
@@ -394,7 +435,9 @@ int CDC::DrawText(const std::string& text, QRect* rc, UINT format) {
     return bound.height();
 }
 
-void CDC::DrawImage(int x, int y, const QImage& img) { m_p->drawImage(x, y, img); }
+void CDC::DrawImage(int x, int y, const QImage& img) {
+    m_p->drawImage(x, y, img);
+}
 
 void CDC::StretchImage(const QRect& dst, const QImage& img, const QRect& src) {
     m_p->drawImage(dst, img, src);

@@ -19,8 +19,22 @@
 
 #include "platform/core/Types.h"
 
-enum PenStyle { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5 };
-enum Rop2 { R2_BLACK = 1, R2_NOT = 6, R2_XORPEN = 7, R2_NOTXORPEN = 10, R2_COPYPEN = 13, R2_WHITE = 16 };
+enum PenStyle {
+    PS_SOLID = 0,
+    PS_DASH = 1,
+    PS_DOT = 2,
+    PS_DASHDOT = 3,
+    PS_DASHDOTDOT = 4,
+    PS_NULL = 5
+};
+enum Rop2 {
+    R2_BLACK = 1,
+    R2_NOT = 6,
+    R2_XORPEN = 7,
+    R2_NOTXORPEN = 10,
+    R2_COPYPEN = 13,
+    R2_WHITE = 16
+};
 enum BkMode { TRANSPARENT = 1, OPAQUE = 2 };
 // Text alignment: horizontal and vertical parts combine.
 constexpr UINT TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6;
@@ -82,7 +96,9 @@ public:
     void Polygon(const std::vector<QPoint>& pts);
     // (l, t) inclusive, (r, b) exclusive.
     void Rectangle(int l, int t, int r, int b);
-    void Rectangle(const QRect& rc) { Rectangle(rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1); }
+    void Rectangle(const QRect& rc) {
+        Rectangle(rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1);
+    }
     void Ellipse(int l, int t, int r, int b);
     void FillSolidRect(const QRect& rc, COLORREF c);
     void FillRect(const QRect& rc, const LogBrush& brush);

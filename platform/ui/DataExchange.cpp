@@ -192,8 +192,8 @@ void DDX_Radio(CDataExchange* pDX, int nFirstID, int& value) {
     for (int id = nFirstID;; ++id) {
         auto* b = qobject_cast<QRadioButton*>(FindControl(pDX->m_pDlgWnd, id));
         if (!b) break;
-        if (!group.empty() &&
-            (b->parentWidget() != group.front()->parentWidget() || b->property("radioGroupStart").toBool()))
+        if (!group.empty() && (b->parentWidget() != group.front()->parentWidget() ||
+                               b->property("radioGroupStart").toBool()))
             break;
         group.push_back(b);
     }

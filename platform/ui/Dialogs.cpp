@@ -57,7 +57,9 @@ DialogSeam* SetSeam(DialogSeam* seam) {
     return old;
 }
 
-DialogSeam* CurrentSeam() { return g_seam; }
+DialogSeam* CurrentSeam() {
+    return g_seam;
+}
 
 int MessageBox(const QString& text, UINT type, const QString& caption) {
     // A note with only OK needs no answer now; a question is asked at once.
@@ -74,25 +76,44 @@ int MessageBox(const QString& text, UINT type, const QString& caption) {
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (type & 0xF0) {
-    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONSTOP:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     switch (type & 0x0F) {
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
     case MB_YESNOCANCEL:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
     }
     switch (box.exec()) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return (type & 0x0F) == MB_OK ? IDOK : IDCANCEL;
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return (type & 0x0F) == MB_OK ? IDOK : IDCANCEL;
     }
 }
 
@@ -174,7 +195,8 @@ bool FontDialog(LogFont* font, COLORREF* colour) {
     if (g_seam && g_seam->fontDialog) return g_seam->fontDialog(font, colour);
     QFontDialog dlg(FontDialogStart(*font), QApplication::activeWindow());
     if (dlg.exec() != QDialog::Accepted) return false;
-    const QColor c = QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
+    const QColor c =
+        QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
     *font = LogFontFromChosen(dlg.selectedFont(), *font);
     if (c.isValid()) *colour = FromQColor(c);
     return true;
@@ -183,7 +205,8 @@ bool FontDialog(LogFont* font, COLORREF* colour) {
 bool ColourDialog(COLORREF* colour) {
     const Lifetime::ModalScope modal;
     if (g_seam && g_seam->colourDialog) return g_seam->colourDialog(colour);
-    const QColor c = QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
+    const QColor c =
+        QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
     if (!c.isValid()) return false;
     *colour = FromQColor(c);
     return true;

@@ -34,7 +34,9 @@ FrameWnd::FrameWnd(QWidget* parent) : QMdiSubWindow(parent), Wnd(this) {
 
 FrameWnd::~FrameWnd() = default;
 
-CView* FrameWnd::GetActiveView() const { return m_view; }
+CView* FrameWnd::GetActiveView() const {
+    return m_view;
+}
 
 void FrameWnd::SetView(CView* view) {
     // A form larger than its frame scrolls, as form views do.

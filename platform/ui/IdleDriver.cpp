@@ -23,9 +23,13 @@ IdleDriver::~IdleDriver() {
     if (g_driver == this) g_driver = nullptr;
 }
 
-IdleDriver* IdleDriver::Instance() { return g_driver; }
+IdleDriver* IdleDriver::Instance() {
+    return g_driver;
+}
 
-void IdleDriver::EnterModalLoop() { ++g_modalLoops; }
+void IdleDriver::EnterModalLoop() {
+    ++g_modalLoops;
+}
 void IdleDriver::LeaveModalLoop() {
     if (g_modalLoops > 0) --g_modalLoops;
     if (g_driver) g_driver->Kick();
@@ -39,7 +43,8 @@ void IdleDriver::Kick() {
 }
 
 bool IdleDriver::Blocked() const {
-    return g_modalLoops > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget();
+    return g_modalLoops > 0 || QApplication::activeModalWidget() ||
+           QApplication::activePopupWidget();
 }
 
 void IdleDriver::Slice() {
@@ -62,7 +67,8 @@ void IdleDriver::Slice() {
 long IdleDriver::RunUntilIdle(long maxPasses) {
     long passes = 0;
     m_count = 0;
-    while (passes < maxPasses && m_onIdle(m_count++)) ++passes;
+    while (passes < maxPasses && m_onIdle(m_count++))
+        ++passes;
     m_timer.stop();
     return passes;
 }

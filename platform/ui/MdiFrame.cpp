@@ -64,7 +64,9 @@ MdiFrameWindow::~MdiFrameWindow() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-MdiFrameWindow* MdiFrameWindow::Instance() { return g_instance; }
+MdiFrameWindow* MdiFrameWindow::Instance() {
+    return g_instance;
+}
 
 void MdiFrameWindow::AddFrame(FrameWnd* frame) {
     // Pass the frame's own flags: the area would otherwise give it the default buttons.
@@ -157,7 +159,8 @@ void MdiFrameWindow::RunNextCommand() {
 }
 
 void MdiFrameWindow::RunPendingCommands() {
-    while (!m_pendingCommands.empty()) RunNextCommand();
+    while (!m_pendingCommands.empty())
+        RunNextCommand();
 }
 
 void MdiFrameWindow::BuildMenu(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -195,7 +198,8 @@ void MdiFrameWindow::UpdateMenu(QMenu* menu) {
                 menu->removeAction(a);
                 a->deleteLater();
             }
-        std::vector<std::string> files = m_recentFiles ? m_recentFiles() : std::vector<std::string>();
+        std::vector<std::string> files =
+            m_recentFiles ? m_recentFiles() : std::vector<std::string>();
         placeholder->setVisible(files.empty());
         placeholder->setEnabled(false);
         QAction* before = nullptr;
@@ -280,7 +284,9 @@ void MdiFrameWindow::UpdateToolBarState() {
     }
 }
 
-void MdiFrameWindow::SetMessageText(const QString& text) { m_message->setText(text); }
+void MdiFrameWindow::SetMessageText(const QString& text) {
+    m_message->setText(text);
+}
 
 void MdiFrameWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);

@@ -64,8 +64,9 @@ protected:
             auto* me = static_cast<QMouseEvent*>(ev);
             const QPoint local = m_w->mapFromGlobal(me->globalPosition().toPoint());
             // The pointer cannot be confined here, so its coordinates are.
-            const CPoint pt(std::clamp(local.x(), m_clip.left, std::max(m_clip.left, m_clip.right - 1)),
-                            std::clamp(local.y(), m_clip.top, std::max(m_clip.top, m_clip.bottom - 1)));
+            const CPoint pt(
+                std::clamp(local.x(), m_clip.left, std::max(m_clip.left, m_clip.right - 1)),
+                std::clamp(local.y(), m_clip.top, std::max(m_clip.top, m_clip.bottom - 1)));
             MouseLoopEvent e{MouseLoopEvent::MouseMove, pt, 0};
             if (ev->type() == QEvent::MouseMove) {
                 e.kind = MouseLoopEvent::MouseMove;
@@ -113,9 +114,12 @@ private:
 } // namespace
 
 namespace MouseLoop {
-bool Active() { return g_active; }
+bool Active() {
+    return g_active;
+}
 
-bool Run(QWidget* window, const CRect& clip, const std::function<bool(const MouseLoopEvent&)>& handler) {
+bool Run(QWidget* window, const CRect& clip,
+         const std::function<bool(const MouseLoopEvent&)>& handler) {
     if (!window || g_active || QWidget::mouseGrabber()) return false;
     QPointer<QWidget> guard(window);
     window->repaint(); // pending paints come first
@@ -149,7 +153,8 @@ FeedbackOverlay::FeedbackOverlay(QWidget* target) : QWidget(target) {
 
 FeedbackOverlay* FeedbackOverlay::For(QWidget* target) {
     if (!target) return nullptr;
-    if (auto* o = target->findChild<FeedbackOverlay*>(QString(), Qt::FindDirectChildrenOnly)) return o;
+    if (auto* o = target->findChild<FeedbackOverlay*>(QString(), Qt::FindDirectChildrenOnly))
+        return o;
     return new FeedbackOverlay(target);
 }
 
@@ -195,8 +200,10 @@ void FeedbackOverlay::paintEvent(QPaintEvent*) {
         if (r.height() > 1) p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
         if (r.height() > 2) {
             p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), Qt::black);
-            if (r.width() > 1) p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), Qt::black);
+            if (r.width() > 1)
+                p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), Qt::black);
         }
     }
-    for (const QLine& l : m_lines) p.drawLine(l);
+    for (const QLine& l : m_lines)
+        p.drawLine(l);
 }

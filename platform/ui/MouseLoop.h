@@ -23,7 +23,8 @@ namespace MouseLoop {
 // False at once when some window already holds the mouse capture. Otherwise
 // runs until `handler` returns false or the capture is lost (the handler
 // then sees CaptureLost), and returns true.
-bool Run(QWidget* window, const CRect& clip, const std::function<bool(const MouseLoopEvent&)>& handler);
+bool Run(QWidget* window, const CRect& clip,
+         const std::function<bool(const MouseLoopEvent&)>& handler);
 // Whether a loop is running now.
 bool Active();
 } // namespace MouseLoop

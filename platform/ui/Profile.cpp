@@ -8,8 +8,12 @@
 
 namespace {
 QString g_key = "Voltaris 32";
-QSettings Settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, g_key, "Voltaris"); }
-QString Key(const QString& section, const QString& entry) { return section + "/" + entry; }
+QSettings Settings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, g_key, "Voltaris");
+}
+QString Key(const QString& section, const QString& entry) {
+    return section + "/" + entry;
+}
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -34,7 +38,9 @@ void Write(const QString& section, const QString& entry, const QVariant& value) 
 } // namespace
 
 namespace Profile {
-void SetRegistryKey(const QString& key) { g_key = key; }
+void SetRegistryKey(const QString& key) {
+    g_key = key;
+}
 QString GetString(const QString& section, const QString& entry, const QString& def) {
     return Settings().value(Key(section, entry), def).toString();
 }
@@ -49,7 +55,9 @@ int GetInt(const QString& section, const QString& entry, int def) {
 void WriteInt(const QString& section, const QString& entry, int value) {
     Write(section, entry, value);
 }
-QString FileName() { return Settings().fileName(); }
+QString FileName() {
+    return Settings().fileName();
+}
 } // namespace Profile
 
 void RecentFileList::Load() {

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
-Wnd* Wnd::FromWidget(QWidget* w) { return dynamic_cast<Wnd*>(w); }
+Wnd* Wnd::FromWidget(QWidget* w) {
+    return dynamic_cast<Wnd*>(w);
+}
 
 Wnd* Wnd::GetParentWnd() const {
     for (QWidget* p = m_self ? m_self->parentWidget() : nullptr; p; p = p->parentWidget())

@@ -17,17 +17,47 @@ TEST_F(AppTest, ModelMenuSwitchesModelFramesTitleAndToolbar) {
         std::vector<QString> modelFrames;
         UINT toolbar;
     } steps[] = {
-        {ID_MODEL_GOLDMAN, MODEL_GOLDMAN, "Voltaris Goldman model - default", {"Results", "Setup"}, 110},
-        {ID_MODEL_PATCH, MODEL_PATCH, "Voltaris Membrane patch model - default", {"Results", "Setup"}, 110},
-        {ID_MODEL_CABLE, MODEL_CABLE, "Voltaris Cable model - default", {"Results: Voltage v Time", "Setup"}, 110},
-        {ID_MODEL_NETWORK, MODEL_NETWORK, "Voltaris Network model - default", {"Results", "Setup"}, 110},
-        {ID_MODEL_NEURON, MODEL_NEURON, "Voltaris Nerve-cell/Synapse model - default",
-         {"Results", "Synaptic input", "Setup"}, 240},
+        {ID_MODEL_GOLDMAN,
+         MODEL_GOLDMAN,
+         "Voltaris Goldman model - default",
+         {"Results", "Setup"},
+         110},
+        {ID_MODEL_PATCH,
+         MODEL_PATCH,
+         "Voltaris Membrane patch model - default",
+         {"Results", "Setup"},
+         110},
+        {ID_MODEL_CABLE,
+         MODEL_CABLE,
+         "Voltaris Cable model - default",
+         {"Results: Voltage v Time", "Setup"},
+         110},
+        {ID_MODEL_NETWORK,
+         MODEL_NETWORK,
+         "Voltaris Network model - default",
+         {"Results", "Setup"},
+         110},
+        {ID_MODEL_NEURON,
+         MODEL_NEURON,
+         "Voltaris Nerve-cell/Synapse model - default",
+         {"Results", "Synaptic input", "Setup"},
+         240},
         // Back from the nerve-cell model: its synapse pane and button go.
-        {ID_MODEL_HH, MODEL_HH, "Voltaris Hodgkin-Huxley model - default", {"Results", "Setup"}, 110},
-        {ID_MODEL_NEURON, MODEL_NEURON, "Voltaris Nerve-cell/Synapse model - default",
-         {"Results", "Synaptic input", "Setup"}, 240},
-        {ID_MODEL_GOLDMAN, MODEL_GOLDMAN, "Voltaris Goldman model - default", {"Results", "Setup"}, 110},
+        {ID_MODEL_HH,
+         MODEL_HH,
+         "Voltaris Hodgkin-Huxley model - default",
+         {"Results", "Setup"},
+         110},
+        {ID_MODEL_NEURON,
+         MODEL_NEURON,
+         "Voltaris Nerve-cell/Synapse model - default",
+         {"Results", "Synaptic input", "Setup"},
+         240},
+        {ID_MODEL_GOLDMAN,
+         MODEL_GOLDMAN,
+         "Voltaris Goldman model - default",
+         {"Results", "Setup"},
+         110},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.title);
@@ -73,8 +103,20 @@ TEST_F(AppTest, CheckBeforeCloseAsksBeforeAModifiedDocumentSwitches) {
     } cases[] = {
         {"cancel keeps the model", true, {IDCANCEL}, std::nullopt, true, false, false},
         {"no switches without saving", true, {IDNO}, std::nullopt, true, true, false},
-        {"yes saves, then switches", true, {IDYES}, QString::fromStdString(saveTo), true, true, true},
-        {"yes with the save cancelled keeps the model", true, {IDYES}, std::nullopt, true, false, false},
+        {"yes saves, then switches",
+         true,
+         {IDYES},
+         QString::fromStdString(saveTo),
+         true,
+         true,
+         true},
+        {"yes with the save cancelled keeps the model",
+         true,
+         {IDYES},
+         std::nullopt,
+         true,
+         false,
+         false},
         {"an unmodified document is not asked about", false, {}, std::nullopt, false, true, false},
     };
     for (const auto& c : cases) {
@@ -122,7 +164,8 @@ TEST_F(AppTest, RunResultsStartsPausesAndContinuesTheResultsView) {
     App()->ActivatePane(1);
     App()->RunResults();
     EXPECT_EQ(g_nRunState, RUN_RUNNING);
-    EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame()) << "the Results pane comes to the front";
+    EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame())
+        << "the Results pane comes to the front";
     App()->RunResults();
     EXPECT_EQ(g_nRunState, RUN_PAUSED);
     App()->RunResults();
@@ -131,7 +174,8 @@ TEST_F(AppTest, RunResultsStartsPausesAndContinuesTheResultsView) {
     // Steps follow one another until the sweep ends the run; then the idle
     // handler asks for no more time.
     int passes = 0;
-    while (App()->OnIdle(1) && passes < 10000000) ++passes;
+    while (App()->OnIdle(1) && passes < 10000000)
+        ++passes;
     EXPECT_EQ(g_nRunState, RUN_ENDED);
     EXPECT_EQ(App()->OnIdle(1), FALSE);
 

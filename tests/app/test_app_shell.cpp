@@ -48,7 +48,8 @@ TEST_F(AppTest, StartsCentredWithTheFourPanesAtTheirPlaces) {
 TEST_F(AppTest, CommandLineChoosesTheStartModel) {
     // Any parameter shows the About box (267) in place of the chooser (295).
     const std::vector<QString> hhFrames = {"HTML View", "Notes", "Results", "Setup"};
-    const std::vector<QString> cableFrames = {"HTML View", "Notes", "Results: Voltage v Time", "Setup"};
+    const std::vector<QString> cableFrames = {"HTML View", "Notes", "Results: Voltage v Time",
+                                              "Setup"};
     const struct {
         QStringList args;
         int model;

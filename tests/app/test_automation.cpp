@@ -16,8 +16,10 @@ constexpr const char* kClientName = "voltaris-test-client";
 
 // The server answers from this very event loop: the call goes out on a
 // connection of its own and the loop turns until the reply is back.
-QDBusMessage CallDocument(QDBusConnection& client, const QString& method, const QVariantList& args = {}) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, "/Document", "org.voltaris.Document", method);
+QDBusMessage CallDocument(QDBusConnection& client, const QString& method,
+                          const QVariantList& args = {}) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, "/Document", "org.voltaris.Document", method);
     call.setArguments(args);
     QDBusPendingCall pending = client.asyncCall(call, 10000);
     QElapsedTimer clock;
@@ -48,7 +50,8 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
     EXPECT_TRUE(bus->isServiceRegistered(kService).value());
     EXPECT_EQ(bus->serviceOwner(kService).value(), session.baseService());
 
-    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
+    QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
     ASSERT_TRUE(client.isConnected());
 
     const QDBusMessage loaded = CallDocument(client, "FileLoad", {QString::fromStdString(path)});
@@ -68,7 +71,8 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
         EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
 
         const QDBusMessage cleared = CallDocument(client, "ResultsClear");
-        ASSERT_EQ(cleared.type(), QDBusMessage::ReplyMessage) << cleared.errorMessage().toStdString();
+        ASSERT_EQ(cleared.type(), QDBusMessage::ReplyMessage)
+            << cleared.errorMessage().toStdString();
         EXPECT_EQ(g_nRunState, RUN_IDLE);
     }
     EXPECT_TRUE(dialogs.messages.empty());

@@ -72,20 +72,20 @@ TEST_F(DocumentFileTest, SavedNewDocumentHasTheExactLayout) {
     SaveAs(path);
 
     const Bytes expected = Cat({
-        {0x0E, 'V', 'o', 'l', 't', 'a', 'r', 'i', 's', ' ', 'v', ' ', '4', '.', '2',
-         0x02, 0x00, 0x00, 0x00,   // format
-         0x00, 0x00, 0x00, 0x00,   // Hodgkin-Huxley
-         0x03, 0x00, 0x00, 0x00,   // Results pane
-         0x00, 0x00, 0x00, 0x00,   // notes editable
-         0xD2, 0x04, 0x00, 0x00,   // marker
-         0x00, 0x00, 0x00, 0x00,   // the start page: no link text
-         0xD2, 0x04, 0x00, 0x00,   // marker
-         0x01, 0x00, 0x00, 0x00,   // annotations allowed
-         0x00, 0x00, 0x00, 0x00,   // no slow-down
-         0x00, 0x00,               // no annotations
-         0xD2, 0x04, 0x00, 0x00,   // list marker
-         0xD2, 0x04, 0x00, 0x00,   // block marker
-         0x08, 'e', 'n', 'd', 'C', 'h', 'e', 'c', 'k'},
+        {0x0E, 'V',  'o',  'l',  't', 'a',  'r',  'i',  's',  ' ',
+         'v',  ' ',  '4',  '.',  '2', 0x02, 0x00, 0x00, 0x00, // format
+         0x00, 0x00, 0x00, 0x00,                              // Hodgkin-Huxley
+         0x03, 0x00, 0x00, 0x00,                              // Results pane
+         0x00, 0x00, 0x00, 0x00,                              // notes editable
+         0xD2, 0x04, 0x00, 0x00,                              // marker
+         0x00, 0x00, 0x00, 0x00,                              // the start page: no link text
+         0xD2, 0x04, 0x00, 0x00,                              // marker
+         0x01, 0x00, 0x00, 0x00,                              // annotations allowed
+         0x00, 0x00, 0x00, 0x00,                              // no slow-down
+         0x00, 0x00,                                          // no annotations
+         0xD2, 0x04, 0x00, 0x00,                              // list marker
+         0xD2, 0x04, 0x00, 0x00,                              // block marker
+         0x08, 'e',  'n',  'd',  'C', 'h',  'e',  'c',  'k'},
         Doc()->NotesRtf(),
     });
     EXPECT_EQ(ReadFile(path), expected);
@@ -101,7 +101,8 @@ TEST_F(DocumentFileTest, SavedNewDocumentHasTheExactLayout) {
     OpenMenuOf(Main()->FindMenuAction(ID_FILE_OPEN));
     bool listed = false;
     for (QAction* a : Main()->findChildren<QAction*>())
-        if (a->objectName() == "recentFile" && a->text().contains(QString::fromStdString(path))) listed = true;
+        if (a->objectName() == "recentFile" && a->text().contains(QString::fromStdString(path)))
+            listed = true;
     EXPECT_TRUE(listed);
     EXPECT_TRUE(dialogs.messages.empty());
 
@@ -130,7 +131,8 @@ TEST_F(DocumentFileTest, LoadedDocumentIsSavedBackByteForByte) {
     d.slowDown = 7;
     d.annotations = OneAnnotation();
     d.notes.clear();
-    for (int i = 0; i < 256; ++i) d.notes.push_back(uint8_t(i)); // not rich text, zeros too
+    for (int i = 0; i < 256; ++i)
+        d.notes.push_back(uint8_t(i)); // not rich text, zeros too
     d.notes.insert(d.notes.end(), {'{', '\\', 'r', 't', 'f', '1', '}'});
     const Bytes original = d.Build();
     const std::string in = Path("lesson.vtx");
@@ -163,10 +165,26 @@ TEST_F(DocumentFileTest, LoadAcceptsBothVersionsInAnyCaseAndIgnoresMarkersAndEnd
         const char* name;
         DocBytes doc;
     } cases[] = {
-        {"4.0 in capitals", [] { DocBytes d; d.version = "VOLTARIS V 4.0"; return d; }()},
-        {"4.2 in small letters", [] { DocBytes d; d.version = "voltaris v 4.2"; return d; }()},
-        {"4.0", [] { DocBytes d; d.version = "Voltaris v 4.0"; return d; }()},
-        {"other markers and end tag", [] {
+        {"4.0 in capitals",
+         [] {
+             DocBytes d;
+             d.version = "VOLTARIS V 4.0";
+             return d;
+         }()},
+        {"4.2 in small letters",
+         [] {
+             DocBytes d;
+             d.version = "voltaris v 4.2";
+             return d;
+         }()},
+        {"4.0",
+         [] {
+             DocBytes d;
+             d.version = "Voltaris v 4.0";
+             return d;
+         }()},
+        {"other markers and end tag",
+         [] {
              DocBytes d;
              d.marker1 = 0;
              d.marker2 = 0xFFFFFFFF;
@@ -194,7 +212,8 @@ TEST_F(DocumentFileTest, LoadAcceptsBothVersionsInAnyCaseAndIgnoresMarkersAndEnd
         EXPECT_EQ(Doc()->m_pData->m_nSlowDown, -3);
         EXPECT_EQ(Doc()->m_pData->m_bAnnotationsAllowed, 0);
         EXPECT_EQ(Doc()->NotesRtf(), d.notes);
-        EXPECT_EQ(Doc()->GetTitle(), QFileInfo(QString::fromStdString(path)).fileName().toStdString());
+        EXPECT_EQ(Doc()->GetTitle(),
+                  QFileInfo(QString::fromStdString(path)).fileName().toStdString());
     }
 }
 
@@ -302,14 +321,17 @@ TEST_F(FaultyFileTest, FaultyFileLeavesTheDocumentAndNamesTheFile) {
         return d.Build();
     };
     auto annotations = [&](Bytes list) { return with([&](DocBytes& d) { d.annotations = list; }); };
-    const Bytes noSuchClass = Cat({{0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00}, ToBytes("CNoSuchThing"),
+    const Bytes noSuchClass = Cat({{0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00},
+                                   ToBytes("CNoSuchThing"),
                                    Bytes(12, 0x00)});
-    const Bytes notAnAddIn = Cat({{0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, ToBytes("CAddInList"),
+    const Bytes notAnAddIn = Cat({{0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00},
+                                  ToBytes("CAddInList"),
                                   {0x00, 0x00, 0xD2, 0x04, 0x00, 0x00}});
     Bytes otherSchema = OneAnnotation();
     otherSchema[4] = 0x02;
     Bytes notFinite = OneAnnotation();
-    notFinite[19] = 0x00, notFinite[20] = 0x00, notFinite[21] = 0xC0, notFinite[22] = 0x7F; // x is NaN
+    notFinite[19] = 0x00, notFinite[20] = 0x00, notFinite[21] = 0xC0,
+    notFinite[22] = 0x7F; // x is NaN
     Bytes cutAddIn = OneAnnotation();
     cutAddIn.resize(23);
     DocBytes linked = good;
@@ -348,7 +370,8 @@ TEST_F(FaultyFileTest, FaultyFileLeavesTheDocumentAndNamesTheFile) {
         FlushDeferredDeletes();
         ExpectSame(Take(), was);
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_TRUE(dialogs.messages[0].contains(QFileInfo(QString::fromStdString(path)).fileName()))
+        EXPECT_TRUE(
+            dialogs.messages[0].contains(QFileInfo(QString::fromStdString(path)).fileName()))
             << dialogs.messages[0].toStdString();
     }
     // The document still saves as what it was.
@@ -415,19 +438,23 @@ TEST_F(FaultyFileTest, UnrecognisedVersionsAreReported) {
 TEST_F(DocumentFileTest, HtmlLinkIsStoredByNameBesideTheDocumentElseWhole) {
     const std::string longAddress = "http://example.org/" + std::string(281, 'a'); // 300 characters
     const std::string here = QUrl::fromLocalFile(Dir() + "/page.html").toString().toStdString();
-    const std::string elsewhere = QUrl::fromLocalFile(Dir() + "/pages/page.html").toString().toStdString();
+    const std::string elsewhere =
+        QUrl::fromLocalFile(Dir() + "/pages/page.html").toString().toStdString();
     const struct {
         const char* name;
         std::string address;
-        Bytes link;          // as stored
-        std::string loaded;  // the document's link once read back
+        Bytes link;         // as stored
+        std::string loaded; // the document's link once read back
     } cases[] = {
         {"start page", "res://voltaris/239", LinkBytes(0), ""},
         {"page beside the document", here, LinkBytes(1, "page.html"), here},
         {"page in another folder", elsewhere, LinkBytes(1, elsewhere), elsewhere},
-        {"web address", "http://example.org/x", LinkBytes(2, "http://example.org/x"), "http://example.org/x"},
+        {"web address", "http://example.org/x", LinkBytes(2, "http://example.org/x"),
+         "http://example.org/x"},
         {"long web address", longAddress,
-         Cat({{0x02, 0x00, 0x00, 0x00, 0xFF, 0x2C, 0x01}, ToBytes(longAddress), {0xD2, 0x04, 0x00, 0x00}}),
+         Cat({{0x02, 0x00, 0x00, 0x00, 0xFF, 0x2C, 0x01},
+              ToBytes(longAddress),
+              {0xD2, 0x04, 0x00, 0x00}}),
          longAddress},
     };
     Start();

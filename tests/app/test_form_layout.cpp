@@ -105,7 +105,8 @@ TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
                 // squeezed, its axis labels meet their fields, as drawn on a
                 // small window; only its button column must stay whole.
                 if (tiled && f->Title().startsWith("Results"))
-                    std::erase_if(found, [](const MisplacedControl& m) { return !m.other.isEmpty(); });
+                    std::erase_if(found,
+                                  [](const MisplacedControl& m) { return !m.other.isEmpty(); });
                 misplaced += Report(where, found);
             }
         }

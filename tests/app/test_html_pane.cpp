@@ -260,9 +260,10 @@ TEST_F(HtmlPaneTest, LessonPageStaysWhileItsLinksLoadLessons) {
     Menu(ID_MODEL_HH);
 
     TypeAddress(page);
-    for (const auto& [link, model, file] : {std::tuple{"Cable lesson", MODEL_CABLE, "cable.vtx"},
-                                            std::tuple{"Goldman lesson", MODEL_GOLDMAN, "goldman.vtx"},
-                                            std::tuple{"Cable lesson", MODEL_CABLE, "cable.vtx"}}) {
+    for (const auto& [link, model, file] :
+         {std::tuple{"Cable lesson", MODEL_CABLE, "cable.vtx"},
+          std::tuple{"Goldman lesson", MODEL_GOLDMAN, "goldman.vtx"},
+          std::tuple{"Cable lesson", MODEL_CABLE, "cable.vtx"}}) {
         SCOPED_TRACE(link);
         ClickLink(link);
         EXPECT_EQ(Doc()->m_nModel, model);

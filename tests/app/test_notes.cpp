@@ -6,13 +6,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
-#include <QtEndian>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextList>
+#include <QtEndian>
 
 #include "AppFixture.h"
 #include "app/NotesView.h"

@@ -324,24 +324,24 @@ TEST_F(PasswordTest, MalformedStoredValueMatchesNothing) {
     auto make = [&](const QString& scheme, const QString& count, const QString& salt,
                     const QString& k) { return scheme + "$" + count + "$" + salt + "$" + k; };
     const QString malformed[] = {
-        "pw",                                         // the clear text itself
-        "pw\x7f\x50",                                 // an old scrambled value
-        good.left(good.size() - 1),                   // cut short
-        good + "0",                                   // over-long
-        make("pbkdf2-sha1", f[1], f[2], key),         // another scheme
-        make(f[0], f[1], f[2], other),                // another key
-        make(f[0], "0", f[2], key),                   // no iterations
-        make(f[0], "+" + f[1], f[2], key),            // a count not in plain digits
+        "pw",                                 // the clear text itself
+        "pw\x7f\x50",                         // an old scrambled value
+        good.left(good.size() - 1),           // cut short
+        good + "0",                           // over-long
+        make("pbkdf2-sha1", f[1], f[2], key), // another scheme
+        make(f[0], f[1], f[2], other),        // another key
+        make(f[0], "0", f[2], key),           // no iterations
+        make(f[0], "+" + f[1], f[2], key),    // a count not in plain digits
         make(f[0], "0" + f[1], f[2], key),
-        make(f[0], "99999999", f[2], key),            // more work than any record of ours
-        make(f[0], f[1], f[2].left(31), key),         // an odd number of hex digits
-        make(f[0], f[1], "", key),                    // no salt
+        make(f[0], "99999999", f[2], key),    // more work than any record of ours
+        make(f[0], f[1], f[2].left(31), key), // an odd number of hex digits
+        make(f[0], f[1], "", key),            // no salt
         make(f[0], f[1], QString(f[2]).replace(3, 1, "g"), key), // not hex
-        make(f[0], f[1], f[2], key + "00"),           // a key of another length
-        good + "$00",                                 // a field too many
-        QString(old).replace(0, 2, "h2"),             // the earlier form, another tag
-        QString(old).replace(35, 1, "#"),             // its separator
-        QString(old).replace(10, 1, "g"),             // not hex
+        make(f[0], f[1], f[2], key + "00"),                      // a key of another length
+        good + "$00",                                            // a field too many
+        QString(old).replace(0, 2, "h2"),                        // the earlier form, another tag
+        QString(old).replace(35, 1, "#"),                        // its separator
+        QString(old).replace(10, 1, "g"),                        // not hex
         QString(old).replace(99, 1, old[99] == '0' ? "1" : "0"), // another hash
         old.left(99),
         QString(10000, 'a'),

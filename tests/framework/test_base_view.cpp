@@ -164,7 +164,8 @@ TEST_F(BaseViewTest, PrintsPictureAndTextToPdf) {
     };
     seam.messageBox = [](const QString&, const QString&, UINT) { return IDOK; };
     DialogSeam* old = Dialogs::SetSeam(&seam);
-    Notes()->Add(new CAnnotation(nullptr, "Printed label", DefaultAnnotationFont(), RGB(255, 0, 0)));
+    Notes()->Add(
+        new CAnnotation(nullptr, "Printed label", DefaultAnnotationFont(), RGB(255, 0, 0)));
     Notes()->GetAt(0)->SetPosition(100, 100);
 
     target = Dir() + "/picture.pdf";
@@ -301,7 +302,8 @@ TEST_F(BaseViewTest, LegacyFileOfferedForTheCurrentModelOnly) {
     EXPECT_EQ(dialogs.fileRequests[0].filter, "Hodgkin-Huxley (*.hh)|*.hh||");
     EXPECT_EQ(dialogs.fileRequests[0].defaultExt, "hh");
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], QString("Couldn't open hh file ") + QString::fromStdString(missing));
+    EXPECT_EQ(dialogs.messages[0],
+              QString("Couldn't open hh file ") + QString::fromStdString(missing));
     EXPECT_EQ(dialogs.types[0], MB_OK);
 
     // The model's reader gets the file: after its warning, a file of the

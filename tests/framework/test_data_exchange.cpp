@@ -2,11 +2,10 @@
 // shown, typed entries read back, and a bad entry answered with its message,
 // the focus back on the field and the dialog left open.
 
-#include <QGroupBox>
-#include <QRadioButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -232,8 +231,10 @@ TEST(DataExchangeRadio, GroupsEndAtTheirGroupBox) {
     QWidget form;
     auto* first = new QGroupBox(&form);
     auto* second = new QGroupBox(&form);
-    for (int i = 0; i < 2; ++i) SetControlID(new QRadioButton(first), 1005 + i);
-    for (int i = 0; i < 2; ++i) SetControlID(new QRadioButton(second), 1007 + i);
+    for (int i = 0; i < 2; ++i)
+        SetControlID(new QRadioButton(first), 1005 + i);
+    for (int i = 0; i < 2; ++i)
+        SetControlID(new QRadioButton(second), 1007 + i);
     int a = 1, b = 0;
     {
         CDataExchange out(&form, false);

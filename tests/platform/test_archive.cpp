@@ -56,7 +56,8 @@ Bytes Stored(const std::function<void(CArchive&)>& write) {
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
@@ -84,12 +85,12 @@ TEST(Archive, ScalarsAreLittleEndianWithoutPadding) {
         ar.WriteFloat(1.5f);
         ar.WriteDouble(0.1);
     });
-    const Bytes expected = {0xAB,                                           // BYTE
-                            0x34, 0x12,                                     // WORD
-                            0xD2, 0x04, 0x00, 0x00,                         // DWORD 1234
-                            0xFF, 0xFF, 0xFF, 0xFF,                         // LONG -1
-                            0xFE, 0xFF, 0xFF, 0xFF,                         // LONG -2
-                            0x00, 0x00, 0xC0, 0x3F,                         // float 1.5
+    const Bytes expected = {0xAB,                                            // BYTE
+                            0x34, 0x12,                                      // WORD
+                            0xD2, 0x04, 0x00, 0x00,                          // DWORD 1234
+                            0xFF, 0xFF, 0xFF, 0xFF,                          // LONG -1
+                            0xFE, 0xFF, 0xFF, 0xFF,                          // LONG -2
+                            0x00, 0x00, 0xC0, 0x3F,                          // float 1.5
                             0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}; // double 0.1
     EXPECT_EQ(bytes, expected);
 
@@ -113,7 +114,8 @@ TEST(Archive, ReadsPastTheEndThrowWithoutConsuming) {
         {3, [](CArchive& ar) { ar.ReadLong(); }},
         {3, [](CArchive& ar) { ar.ReadFloat(); }},
         {7, [](CArchive& ar) { ar.ReadDouble(); }},
-        {4, [](CArchive& ar) {
+        {4,
+         [](CArchive& ar) {
              uint8_t buf[5];
              ar.ReadBytes(buf, sizeof buf);
          }},
@@ -146,9 +148,12 @@ TEST(Archive, RawBytesAndReadToEnd) {
 
 TEST(Archive, FileNameIsTheLastPathComponent) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/home/u/cell.vtr", "cell.vtr"}, {"C:\\data\\cell.vtr", "cell.vtr"},
-        {"a/b\\c.vtr", "c.vtr"},          {"cell.vtr", "cell.vtr"},
-        {"dir/", ""},                     {"", ""},
+        {"/home/u/cell.vtr", "cell.vtr"},
+        {"C:\\data\\cell.vtr", "cell.vtr"},
+        {"a/b\\c.vtr", "c.vtr"},
+        {"cell.vtr", "cell.vtr"},
+        {"dir/", ""},
+        {"", ""},
     };
     for (const auto& [path, name] : cases) {
         CArchive ar(CArchive::load, {}, path);
@@ -270,8 +275,12 @@ template <class T> std::unique_ptr<T> Make(uint32_t value) {
 
 // New-class record header for a class name, schema 1.
 Bytes NewClass(const std::string& name, uint16_t schema = 1) {
-    Bytes b = {0xFF, 0xFF, static_cast<uint8_t>(schema), static_cast<uint8_t>(schema >> 8),
-               static_cast<uint8_t>(name.size()), static_cast<uint8_t>(name.size() >> 8)};
+    Bytes b = {0xFF,
+               0xFF,
+               static_cast<uint8_t>(schema),
+               static_cast<uint8_t>(schema >> 8),
+               static_cast<uint8_t>(name.size()),
+               static_cast<uint8_t>(name.size() >> 8)};
     b.insert(b.end(), name.begin(), name.end());
     return b;
 }
@@ -324,19 +333,25 @@ TEST(ArchiveObject, LargeClassIndexUsesTheEscapeForm) {
     CB b;
     b.value = 7;
     const Bytes bytes = Stored([&](CArchive& ar) {
-        for (int i = 0; i < kManyA; ++i) ar.WriteObject(&a);
+        for (int i = 0; i < kManyA; ++i)
+            ar.WriteObject(&a);
         ar.WriteObject(&b);
         ar.WriteObject(&b);
         ar.WriteObject(&a);
     });
-    const Bytes tail = Concat({NewClass("CB"), DWord(7),                   // CB is 0x7FFF
-                               {0xFF, 0x7F}, DWord(0x80007FFF), DWord(7), // escaped class tag
-                               {0x01, 0x80}, DWord(0)});                  // CA keeps its short tag
+    const Bytes tail = Concat({NewClass("CB"),
+                               DWord(7), // CB is 0x7FFF
+                               {0xFF, 0x7F},
+                               DWord(0x80007FFF),
+                               DWord(7), // escaped class tag
+                               {0x01, 0x80},
+                               DWord(0)}); // CA keeps its short tag
     ASSERT_GT(bytes.size(), tail.size());
     EXPECT_EQ(Bytes(bytes.end() - static_cast<ptrdiff_t>(tail.size()), bytes.end()), tail);
 
     CArchive in(CArchive::load, bytes);
-    for (int i = 0; i < kManyA; ++i) ASSERT_TRUE(in.ReadObjectAs<CA>());
+    for (int i = 0; i < kManyA; ++i)
+        ASSERT_TRUE(in.ReadObjectAs<CA>());
     EXPECT_EQ(in.ReadObjectAs<CB>()->value, 7u);
     EXPECT_EQ(in.ReadObjectAs<CB>()->value, 7u);
     EXPECT_TRUE(in.ReadObjectAs<CA>());
@@ -344,7 +359,8 @@ TEST(ArchiveObject, LargeClassIndexUsesTheEscapeForm) {
 }
 
 TEST(ArchiveObject, EscapedClassTagIsAcceptedForSmallIndices) {
-    const Bytes bytes = Concat({NewClass("CA"), DWord(1), {0xFF, 0x7F}, DWord(0x80000001), DWord(2)});
+    const Bytes bytes =
+        Concat({NewClass("CA"), DWord(1), {0xFF, 0x7F}, DWord(0x80000001), DWord(2)});
     CArchive in(CArchive::load, bytes);
     EXPECT_EQ(in.ReadObjectAs<CA>()->value, 1u);
     EXPECT_EQ(in.ReadObjectAs<CA>()->value, 2u);
@@ -373,13 +389,18 @@ TEST(ArchiveObject, MalformedRecordsThrowAndLeakNothing) {
         {"abstract class", NewClass("CUnrelated"), any, CArchiveException::badClass},
         {"name length 64", Concat({NewClass(std::string(64, 'A')), DWord(1)}), any,
          CArchiveException::badClass},
-        {"name beyond the data", {0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00, 'C', 'A'}, any,
+        {"name beyond the data",
+         {0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00, 'C', 'A'},
+         any,
          CArchiveException::endOfFile},
         {"class index at an object", Concat({firstA, {0x02, 0x80}, DWord(2)}), any,
          CArchiveException::badIndex},
         {"class index out of range", Concat({firstA, {0x03, 0x80}, DWord(2)}), any,
          CArchiveException::badIndex},
-        {"class index zero", {0x00, 0x80, 0x01, 0x00, 0x00, 0x00}, any, CArchiveException::badIndex},
+        {"class index zero",
+         {0x00, 0x80, 0x01, 0x00, 0x00, 0x00},
+         any,
+         CArchiveException::badIndex},
         {"escaped class index out of range",
          Concat({firstA, {0xFF, 0x7F}, DWord(0x80000005), DWord(2)}), any,
          CArchiveException::badIndex},
@@ -395,7 +416,8 @@ TEST(ArchiveObject, MalformedRecordsThrowAndLeakNothing) {
         CArchive in(CArchive::load, c.bytes);
         std::vector<std::unique_ptr<Serializable>> read;
         EXPECT_EQ(CauseOf([&] {
-                      while (true) read.push_back(in.ReadObject(c.base));
+                      while (true)
+                          read.push_back(in.ReadObject(c.base));
                   }),
                   c.cause);
     }
@@ -409,7 +431,8 @@ TEST(ArchiveFile, WriteThenReadRoundTrips) {
     const std::string path = dir.filePath("cell.vtr").toStdString();
 
     Bytes big(200000);
-    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7);
     WriteWholeFile(path, big);
     EXPECT_EQ(ReadWholeFile(path), big);
 
@@ -446,8 +469,9 @@ TEST(ArchiveFile, FailuresThrowFileError) {
     }
     EXPECT_EQ(CauseOf([&] { ReadWholeFile(dir.path().toStdString()); }),
               CArchiveException::fileError);
-    EXPECT_EQ(CauseOf([&] { WriteWholeFile(dir.filePath("no/such/folder.vtr").toStdString(), {1}); }),
-              CArchiveException::fileError);
+    EXPECT_EQ(
+        CauseOf([&] { WriteWholeFile(dir.filePath("no/such/folder.vtr").toStdString(), {1}); }),
+        CArchiveException::fileError);
 
     // The final rename fails when the target is a non-empty folder: what is
     // there stays, and the temporary is cleaned up.
@@ -455,7 +479,9 @@ TEST(ArchiveFile, FailuresThrowFileError) {
     QFile inner(dir.filePath("busy/inner"));
     ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
     inner.close();
-    EXPECT_EQ(CauseOf([&] { WriteWholeFile(dir.filePath("busy").toStdString(), {1, 2}); }),
+    EXPECT_EQ(CauseOf([&] {
+                  WriteWholeFile(dir.filePath("busy").toStdString(), {1, 2});
+              }),
               CArchiveException::fileError);
     EXPECT_TRUE(QFile::exists(dir.filePath("busy/inner")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

@@ -27,8 +27,10 @@ TEST(DeviceContext, LinesLeaveOutTheirLastPixel) {
             dc.MoveTo(l.x0, l.y0);
             dc.LineTo(l.x1, l.y1);
         }
-        for (QPoint p : l.on) EXPECT_EQ(img.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
-        for (QPoint p : l.off) EXPECT_EQ(img.pixel(p), qRgb(255, 255, 255)) << p.x() << "," << p.y();
+        for (QPoint p : l.on)
+            EXPECT_EQ(img.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+        for (QPoint p : l.off)
+            EXPECT_EQ(img.pixel(p), qRgb(255, 255, 255)) << p.x() << "," << p.y();
     }
 }
 

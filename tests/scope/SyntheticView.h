@@ -11,12 +11,12 @@
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
+#include "models/ModelRegistration.h"
 #include "platform/ui/Dialog.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/ScopeData.h"
 #include "scope/ScopeView.h"
 #include "scope/TraceID.h"
-#include "models/ModelRegistration.h"
 #include "scope/TracePlotter.h"
 
 class CSyntheticData : public CScopeData {
@@ -34,10 +34,10 @@ public:
 class CSyntheticView : public CScopeView {
 public:
     static constexpr int kTraces = 15;
-    static inline const AxisDescriptor kAxes[3] = {{-100, 0, 0, 100, "V\nmV"},
-                                                   {-10, 0, 0, 10, "I\nnA"},
-                                                   {0, 0.5, 0.5, 1, "g"}};
-    static inline const AxisRecord kRecords[3] = {{"V", "mV", FALSE}, {"I", "nA", FALSE}, {"n", "", TRUE}};
+    static inline const AxisDescriptor kAxes[3] = {
+        {-100, 0, 0, 100, "V\nmV"}, {-10, 0, 0, 10, "I\nnA"}, {0, 0.5, 0.5, 1, "g"}};
+    static inline const AxisRecord kRecords[3] = {
+        {"V", "mV", FALSE}, {"I", "nA", FALSE}, {"n", "", TRUE}};
 
     CSyntheticView() : CScopeView(114) {
         // The buttons stand in a column left of the display.
@@ -84,13 +84,15 @@ public:
     void BeginRun() override {
         m_dTime = 0;
         m_nStep = 0;
-        for (int i = 0; i < kTraces; ++i) Plotter(i)->SetPen(RGB(20 * i, 0, 255 - 10 * i), Value(i, 0), TRUE, FALSE);
+        for (int i = 0; i < kTraces; ++i)
+            Plotter(i)->SetPen(RGB(20 * i, 0, 255 - 10 * i), Value(i, 0), TRUE, FALSE);
     }
     BOOL IdleStep() override {
         const double dt = Synth() ? Synth()->m_dTimeStep : 0.01;
         m_dTime = ++m_nStep * dt;
         g_nPlotX = TimeToPlotX(m_dTime);
-        for (int i = 0; i < kTraces; ++i) Plotter(i)->PlotTo(Value(i, m_dTime));
+        for (int i = 0; i < kTraces; ++i)
+            Plotter(i)->PlotTo(Value(i, m_dTime));
         FlushTraces();
         if (m_dTime >= *m_pDuration) {
             OnEnd();
@@ -107,9 +109,12 @@ public:
     static double Value(int i, double t) {
         const double phase = 0.3 * i;
         switch (i / 5) {
-        case 0: return -50 + 40 * std::sin(t * 0.1 + phase);
-        case 1: return 5 * std::sin(t * 0.2 + phase);
-        default: return 0.5 + 0.4 * std::sin(t * 0.05 + phase);
+        case 0:
+            return -50 + 40 * std::sin(t * 0.1 + phase);
+        case 1:
+            return 5 * std::sin(t * 0.2 + phase);
+        default:
+            return 0.5 + 0.4 * std::sin(t * 0.05 + phase);
         }
     }
 

@@ -20,8 +20,8 @@
 #include "platform/ui/Dialogs.h"
 #include "scope/MeasureDlg.h"
 #include "scope/ScopeView.h"
-#include "tests/support/AppFixture.h"
 #include "tests/scope/SyntheticView.h"
+#include "tests/support/AppFixture.h"
 
 namespace {
 

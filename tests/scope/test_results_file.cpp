@@ -31,18 +31,34 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     if (g_countAllocations) ++g_allocations;
     return std::malloc(n ? n : 1);
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -222,9 +238,12 @@ TEST(ResultsFileCell, PrintedZeroHasNoSign) {
         double value;
         const char* text;
     } const cases[] = {
-        {-1e-17, "0.000000         "},  {-0.0, "0.000000         "},
-        {-4e-7, "0.000000         "},   {-1e-300, "0.000000         "},
-        {-1e-6, "-0.000001        "},   {-2.5, "-2.500000        "},
+        {-1e-17, "0.000000         "},
+        {-0.0, "0.000000         "},
+        {-4e-7, "0.000000         "},
+        {-1e-300, "0.000000         "},
+        {-1e-6, "-0.000001        "},
+        {-2.5, "-2.500000        "},
         {-123456789012.0, "-123456789012.000000 "},
     };
     for (const Case& c : cases) {

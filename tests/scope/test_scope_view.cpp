@@ -12,8 +12,8 @@
 #include "platform/ui/IdleDriver.h"
 #include "scope/DatumLine.h"
 #include "scope/MeasureDlg.h"
-#include "tests/support/AppFixture.h"
 #include "tests/scope/SyntheticView.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {
@@ -32,7 +32,9 @@ protected:
         AppTest::TearDown();
         RegisterModels();
     }
-    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(FindControl(view, id)); }
+    QAbstractButton* Button(int id) const {
+        return qobject_cast<QAbstractButton*>(FindControl(view, id));
+    }
     void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
     struct Buttons {
         QString start;
@@ -40,11 +42,13 @@ protected:
         bool operator==(const Buttons&) const = default;
     };
     Buttons State() const {
-        return {Button(IDC_RUN_START)->text(), Button(IDC_RUN_END)->isEnabled(), Button(IDC_RUN_CLEAR)->isEnabled(),
-                Button(IDC_MEASURE)->isEnabled(), Button(IDC_TRACES)->isEnabled()};
+        return {Button(IDC_RUN_START)->text(), Button(IDC_RUN_END)->isEnabled(),
+                Button(IDC_RUN_CLEAR)->isEnabled(), Button(IDC_MEASURE)->isEnabled(),
+                Button(IDC_TRACES)->isEnabled()};
     }
     void RunToEnd() {
-        for (int i = 0; i < 100000 && g_nRunState == RUN_RUNNING; ++i) App()->OnIdle(1);
+        for (int i = 0; i < 100000 && g_nRunState == RUN_RUNNING; ++i)
+            App()->OnIdle(1);
     }
     CSyntheticView* view = nullptr;
 };
@@ -79,7 +83,8 @@ TEST_F(ScopeViewTest, ASweepDrawsItsTracesAndEnds) {
     const QImage& img = view->TraceImage();
     int coloured = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) coloured += img.pixel(x, y) != qRgb(255, 255, 255);
+        for (int x = 0; x < img.width(); ++x)
+            coloured += img.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(coloured, img.width());
 }
 
@@ -105,7 +110,8 @@ TEST_F(ScopeViewTest, DatumLineIsPlacedAndDraggedWithTheMouse) {
 
 TEST_F(ScopeViewTest, TraceLabelIsDraggedWhenShown) {
     Main()->RouteCommand(ID_TRACEID_SHOW);
-    view->ResetTraceIDPositions(view->TraceRect().top + 5, view->TraceRect().right - 60, view->TraceRect().right - 30);
+    view->ResetTraceIDPositions(view->TraceRect().top + 5, view->TraceRect().right - 60,
+                                view->TraceRect().right - 30);
     CAddIn* label = view->TraceIDs()->GetAt(0);
     const CRect r = label->Rect();
     ASSERT_GT(r.Width(), 0);
@@ -143,7 +149,8 @@ TEST_F(ScopeViewTest, MeasureReadingsByClickAndByEnter) {
     QCursor::setPos(view->mapToGlobal(QPoint(plot.left + 10, plot.top + 30)));
     QWidget* trap = nullptr;
     for (QWidget* w : view->findChildren<QWidget*>())
-        if (w->windowTitle() == "MeasureKeyboardTrap" || w->objectName() == "MeasureKeyboardTrap") trap = w;
+        if (w->windowTitle() == "MeasureKeyboardTrap" || w->objectName() == "MeasureKeyboardTrap")
+            trap = w;
     ASSERT_NE(trap, nullptr);
     QTest::keyClick(trap, Qt::Key_Return);
     EXPECT_EQ(dlg->ReadingCount(), 2);
@@ -174,7 +181,8 @@ TEST_F(ScopeViewTest, AFinishedRunIsSavedWithItsPictureAndComesBackEnded) {
     EXPECT_TRUE(Button(IDC_RUN_CLEAR)->isEnabled());
     EXPECT_TRUE(Button(IDC_MEASURE)->isEnabled());
     ASSERT_EQ(view->TraceImage().size(), drawn.size());
-    EXPECT_EQ(view->TraceImage().convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(view->TraceImage().convertToFormat(QImage::Format_RGB32),
+              drawn.convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "models/ModelRegistration.h"
 #include "platform/ui/DC.h"
 #include "scope/TraceID.h"
-#include "tests/support/AppFixture.h"
 #include "tests/scope/SyntheticView.h"
+#include "tests/support/AppFixture.h"
 
 namespace apptest {
 namespace {

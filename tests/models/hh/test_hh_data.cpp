@@ -266,7 +266,9 @@ struct Patch {
 };
 
 // By name: gtest would otherwise print the bytes, padding included.
-void PrintTo(const Patch& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Patch& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class HHDataRange : public ::testing::TestWithParam<Patch> {};
 

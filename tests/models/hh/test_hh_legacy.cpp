@@ -14,10 +14,10 @@
 #include "models/hh/HHData.h"
 #include "models/hh/HHLegacy.h"
 #include "models/hh/SetupHH.h"
-#include "scope/DatumLine.h"
-#include "scope/ScopeView.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
+#include "scope/DatumLine.h"
+#include "scope/ScopeView.h"
 #include "tests/support/AppFixture.h"
 
 namespace apptest {
@@ -30,19 +30,22 @@ void Put16(Bytes& b, uint16_t v) {
 void PutDouble(Bytes& b, double v) {
     uint64_t u;
     std::memcpy(&u, &v, sizeof u);
-    for (int s = 0; s < 64; s += 8) b.push_back(uint8_t(u >> s));
+    for (int s = 0; s < 64; s += 8)
+        b.push_back(uint8_t(u >> s));
 }
 
 // One old annotation object: its class tag and the 16-bit layout.
 Bytes OldAnnotation(const std::string& text) {
     Bytes b = {0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00};
     b.insert(b.end(), {'C', 'A', 'n', 'n', 'o', 't', 'a', 't', 'i', 'o', 'n'});
-    for (uint16_t w : {10, 20, 5, 6}) Put16(b, w); // rectangle parts
+    for (uint16_t w : {10, 20, 5, 6})
+        Put16(b, w); // rectangle parts
     PutShortString(b, text);
     Put32(b, RGB(0, 0, 255));
-    for (uint16_t w : {40, 12, 0, 0, 0, 0, 400}) Put16(b, w); // extents, font
-    b.insert(b.end(), 8, 0);                                   // font bytes
-    b.insert(b.end(), 32, 0);                                  // face name
+    for (uint16_t w : {40, 12, 0, 0, 0, 0, 400})
+        Put16(b, w);          // extents, font
+    b.insert(b.end(), 8, 0);  // font bytes
+    b.insert(b.end(), 32, 0); // face name
     return b;
 }
 
@@ -65,7 +68,8 @@ struct OldFile {
         Bytes b;
         PutShortString(b, banner);
         Put16(b, clampMode);
-        for (int i = 0; i < 12; ++i) PutDouble(b, 100.0 + i); // stored ranges
+        for (int i = 0; i < 12; ++i)
+            PutDouble(b, 100.0 + i); // stored ranges
         Put16(b, 0);
         for (int a = 0; a < 7; ++a) {
             PutDouble(b, 10.0 + a);
@@ -78,36 +82,52 @@ struct OldFile {
             Put16(b, t < 3);
             Put32(b, RGB(t, 2 * t, 3 * t));
         }
-        for (int i = 0; i < 14; ++i) Put32(b, RGB(i, i, i));
-        for (double v : {20.0, 11.0, 12.0, 1.5, 2.5, 8.5, -60.0, 10.0, 3.0}) PutDouble(b, v);
+        for (int i = 0; i < 14; ++i)
+            Put32(b, RGB(i, i, i));
+        for (double v : {20.0, 11.0, 12.0, 1.5, 2.5, 8.5, -60.0, 10.0, 3.0})
+            PutDouble(b, v);
         if (version == 3) {
             PutDouble(b, 5.0);
-            for (uint16_t w : {3, 4, 0}) Put16(b, w);
+            for (uint16_t w : {3, 4, 0})
+                Put16(b, w);
         }
-        for (double v : {400.0, 50.0, 20.0, 300.0}) PutDouble(b, v); // Na out, Na in, K out, K in
-        for (uint16_t w : {1, 0, 1}) Put16(b, w);                     // TTX, TEA, scorpion
-        for (double v : {temperature, 110.0, 30.0, 0.4, 1.2, 0.02}) PutDouble(b, v);
+        for (double v : {400.0, 50.0, 20.0, 300.0})
+            PutDouble(b, v); // Na out, Na in, K out, K in
+        for (uint16_t w : {1, 0, 1})
+            Put16(b, w); // TTX, TEA, scorpion
+        for (double v : {temperature, 110.0, 30.0, 0.4, 1.2, 0.02})
+            PutDouble(b, v);
         Put16(b, patchCount);
-        for (int i = 0; i < 11; ++i) Put16(b, 0);
-        for (int i = 0; i < 10; ++i) Put16(b, i != 1); // temperature hidden
-        for (uint16_t w : drugShown) Put16(b, w);
+        for (int i = 0; i < 11; ++i)
+            Put16(b, 0);
+        for (int i = 0; i < 10; ++i)
+            Put16(b, i != 1); // temperature hidden
+        for (uint16_t w : drugShown)
+            Put16(b, w);
         Put16(b, stimulusDisplay);
-        for (uint16_t w : {1, 1, 1, 1, 1}) Put16(b, w);
+        for (uint16_t w : {1, 1, 1, 1, 1})
+            Put16(b, w);
         Put16(b, 1); // notes read-only
         Put16(b, picture);
         if (version >= 2) {
-            for (int i = 0; i < 5; ++i) Put16(b, 0);
-            for (double v : {1.25, 30.0, 4.0, 2.0, 0.75}) PutDouble(b, v);
-            for (int i = 0; i < 4; ++i) Put16(b, 0);
-            for (double v : {0.1, 0.2, 0.3, 0.4}) PutDouble(b, v);
+            for (int i = 0; i < 5; ++i)
+                Put16(b, 0);
+            for (double v : {1.25, 30.0, 4.0, 2.0, 0.75})
+                PutDouble(b, v);
+            for (int i = 0; i < 4; ++i)
+                Put16(b, 0);
+            for (double v : {0.1, 0.2, 0.3, 0.4})
+                PutDouble(b, v);
         }
         if (version == 3) {
             Put16(b, 0); // annotations not allowed
             Put16(b, 0); // datum lines not allowed
-            for (int i = 0; i < 3; ++i) Put32(b, 0);
-            Put16(b, 1);                              // colour capture 0
-            for (uint32_t v : {55u, 5u, 6u}) Put32(b, v); // print settings
-            Put16(b, 0);                              // Setup prints as text
+            for (int i = 0; i < 3; ++i)
+                Put32(b, 0);
+            Put16(b, 1); // colour capture 0
+            for (uint32_t v : {55u, 5u, 6u})
+                Put32(b, v); // print settings
+            Put16(b, 0);     // Setup prints as text
         }
         Put32(b, uint32_t(notes.size()));
         b.insert(b.end(), notes.begin(), notes.end());
@@ -128,8 +148,10 @@ struct OldFile {
                 Put16(b, uint16_t(100 + i)); // y
                 Put16(b, uint16_t(200 + i)); // x
             }
-            for (int i = 0; i < 8; ++i) Put16(b, 0);
-            for (int16_t v : frame) Put16(b, uint16_t(v));
+            for (int i = 0; i < 8; ++i)
+                Put16(b, 0);
+            for (int16_t v : frame)
+                Put16(b, uint16_t(v));
             b.insert(b.end(), dib.begin(), dib.end());
         }
         return b;
@@ -209,8 +231,12 @@ TEST_F(HHLegacyTest, EachVersionReadsWhatItHoldsAndKeepsTheRest) {
         EXPECT_EQ(d->m_bShowParam[HH_SHOW_TEMPERATURE], 0);
         EXPECT_EQ(d->m_bShowParam[HH_SHOW_PATCH_COUNT], 1);
         // The stored ranges in the model's order: the conductance pairs swap.
-        EXPECT_EQ(d->m_dStoredRange[CHHData::StoredRangeIndex(HH_CURRENT_CLAMP, HH_AXIS_CONDUCTANCE)], 108.0);
-        EXPECT_EQ(d->m_dStoredRange[CHHData::StoredRangeIndex(HH_VOLTAGE_CLAMP, HH_AXIS_CONDUCTANCE)], 110.0);
+        EXPECT_EQ(
+            d->m_dStoredRange[CHHData::StoredRangeIndex(HH_CURRENT_CLAMP, HH_AXIS_CONDUCTANCE)],
+            108.0);
+        EXPECT_EQ(
+            d->m_dStoredRange[CHHData::StoredRangeIndex(HH_VOLTAGE_CLAMP, HH_AXIS_CONDUCTANCE)],
+            110.0);
         EXPECT_EQ(d->m_dAxisTop[HH_AXIS_VOLTAGE], 100.0); // loaded for current clamp
         EXPECT_EQ(d->m_dAxisTop[HH_AXIS_STIMULUS], 11.0);
         EXPECT_EQ(d->m_bCCTraceShown[HH_TRACE_E_NA], 0);
@@ -259,8 +285,8 @@ TEST_F(HHLegacyTest, RefusedBannerChangesNothingAndLaterDocumentsReadCurrentLayo
     f.banner = "Voltaris for Windows: HH parameter file version 9.9";
     Read(f.Build());
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0],
-              "Parameter file not recognized - version reports: Voltaris for Windows: HH parameter file version 9.9.");
+    EXPECT_EQ(dialogs.messages[0], "Parameter file not recognized - version reports: Voltaris for "
+                                   "Windows: HH parameter file version 9.9.");
     EXPECT_EQ(dialogs.types[0], MB_OK | MB_ICONSTOP);
     ExpectModelKept();
 
@@ -280,7 +306,8 @@ TEST_F(HHLegacyTest, RefusedBannerChangesNothingAndLaterDocumentsReadCurrentLayo
     doc.model = MODEL_GOLDMAN;
     doc.annotations = OneAnnotation();
     Bytes bytes = doc.Build();
-    ASSERT_TRUE(Doc()->LoadFromBytes(bytes, Path("after.vtx"))) << (dialogs.messages.empty() ? QString() : dialogs.messages.back()).toStdString();
+    ASSERT_TRUE(Doc()->LoadFromBytes(bytes, Path("after.vtx")))
+        << (dialogs.messages.empty() ? QString() : dialogs.messages.back()).toStdString();
     EXPECT_EQ(Doc()->m_pData->m_pAnnotations->GetSize(), 1);
 }
 
@@ -297,9 +324,11 @@ TEST_F(HHLegacyTest, AFileCutShortChangesNothing) {
     const Bytes all = f.Build();
     // Inside the parameters, inside the notes, inside the annotation, in the picture.
     const std::string notes = f.notes;
-    const size_t notesAt = size_t(std::search(all.begin(), all.end(), notes.begin(), notes.end()) - all.begin());
+    const size_t notesAt =
+        size_t(std::search(all.begin(), all.end(), notes.begin(), notes.end()) - all.begin());
     ASSERT_LT(notesAt, all.size());
-    for (size_t cut : {size_t(60), size_t(400), notesAt + 3, notesAt + 20, all.size() - 20, all.size() - 1}) {
+    for (size_t cut :
+         {size_t(60), size_t(400), notesAt + 3, notesAt + 20, all.size() - 20, all.size() - 1}) {
         SCOPED_TRACE(cut);
         MarkModel();
         g_nRunState = RUN_IDLE;
@@ -330,7 +359,9 @@ TEST_F(HHLegacyTest, ValuesOutsideTheModelsRangesFailTheRead) {
         double temperature;
         uint16_t patchCount;
         uint16_t clampMode;
-    } cases[] = {{"temperature", 40.0, 7, 0}, {"patch channel count", 12.5, 5000, 0}, {"clamp mode", 12.5, 7, 2}};
+    } cases[] = {{"temperature", 40.0, 7, 0},
+                 {"patch channel count", 12.5, 5000, 0},
+                 {"clamp mode", 12.5, 7, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MarkModel();
@@ -379,7 +410,8 @@ TEST_F(HHLegacyTest, APictureRestoresDatumLinesTheFrameInsideTheAreaAndEndsTheRu
     FrameWnd* results = Doc()->ResultsFrame();
     ASSERT_NE(results, nullptr);
     const QRect area = results->mdiArea()->viewport()->rect();
-    EXPECT_TRUE(area.contains(results->geometry())) << results->geometry().x() << "," << results->geometry().width();
+    EXPECT_TRUE(area.contains(results->geometry()))
+        << results->geometry().x() << "," << results->geometry().width();
     EXPECT_EQ(g_nLegacyModule, 0);
 }
 

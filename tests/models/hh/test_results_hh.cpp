@@ -34,16 +34,21 @@ protected:
         // The Results pane active, so that its menu is the one on the bar.
         Main()->ActivateFrame(Doc()->ResultsFrame());
     }
-    CResultsHH* View() const { return dynamic_cast<CResultsHH*>(Doc()->ResultsFrame()->GetActiveView()); }
+    CResultsHH* View() const {
+        return dynamic_cast<CResultsHH*>(Doc()->ResultsFrame()->GetActiveView());
+    }
     CHHData* Data() const { return View()->HHData(); }
-    template <class W = QWidget> W* Control(int id) const { return qobject_cast<W*>(FindControl(View(), id)); }
+    template <class W = QWidget> W* Control(int id) const {
+        return qobject_cast<W*>(FindControl(View(), id));
+    }
     QPushButton* Button(int id) const { return Control<QPushButton>(id); }
 
     void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
     void RunToEnd() {
         Click(IDC_RUN_START);
         ASSERT_EQ(g_nRunState, RUN_RUNNING);
-        while (g_nRunState == RUN_RUNNING) View()->IdleStep();
+        while (g_nRunState == RUN_RUNNING)
+            View()->IdleStep();
     }
     // Types into an edit and leaves it, as the user would with Tab.
     void Type(QLineEdit* e, const QString& text) {
@@ -85,9 +90,11 @@ TEST_F(HHResultsTest, DefaultSweepDrawsTheActionPotentialAndEnds) {
     const int peak = TopRowOf(img, qRgb(255, 0, 0), pxPerMs, 4 * pxPerMs);
     ASSERT_GE(peak, 0);
     EXPECT_LT(peak, zeroRow);
-    EXPECT_LE(std::abs(TopRowOf(img, qRgb(255, 0, 0), 0, pxPerMs / 3) - volt->ValueToRow(-70.0)), 2);
+    EXPECT_LE(std::abs(TopRowOf(img, qRgb(255, 0, 0), 0, pxPerMs / 3) - volt->ValueToRow(-70.0)),
+              2);
     // The window shows what the image holds.
-    const QImage shown = v->grab().toImage().copy(v->PlotRect().left, v->PlotRect().top, img.width(), img.height());
+    const QImage shown =
+        v->grab().toImage().copy(v->PlotRect().left, v->PlotRect().top, img.width(), img.height());
     EXPECT_EQ(TopRowOf(shown, qRgb(255, 0, 0), pxPerMs, 4 * pxPerMs), peak);
 
     // Clear blanks it; a hidden trace draws nothing in the next run.
@@ -102,7 +109,8 @@ TEST_F(HHResultsTest, DefaultSweepDrawsTheActionPotentialAndEnds) {
 TEST_F(HHResultsTest, StartPausesAndContinuesEndStops) {
     CResultsHH* v = View();
     Click(IDC_RUN_START);
-    for (int i = 0; i < 10; ++i) v->IdleStep();
+    for (int i = 0; i < 10; ++i)
+        v->IdleStep();
     const double t = v->Engine().Time();
     Click(IDC_RUN_START);
     EXPECT_EQ(g_nRunState, RUN_PAUSED);
@@ -132,10 +140,13 @@ TEST_F(HHResultsTest, TextResultsFileHoldsTitlesAndTwoRowsAtTimeZero) {
     std::getline(f, first);
     std::getline(f, second);
     int rows = 2;
-    while (std::getline(f, line)) last = line, ++rows;
+    while (std::getline(f, line))
+        last = line, ++rows;
     // Current clamp shows voltage, stimulus, Na and K currents and conductances.
-    EXPECT_EQ(titles, "Time (ms)        Voltage (mV)     Stim (uA/cm2)    I [Na] (uA/cm2)  I [K] (uA/cm2)   "
-                      "G [Na] (mS/cm2)  G [K] (mS/cm2)   ");
+    EXPECT_EQ(
+        titles,
+        "Time (ms)        Voltage (mV)     Stim (uA/cm2)    I [Na] (uA/cm2)  I [K] (uA/cm2)   "
+        "G [Na] (mS/cm2)  G [K] (mS/cm2)   ");
     EXPECT_EQ(first.size(), 7 * 17u);
     EXPECT_EQ(first.substr(0, 17), "0.000000         ");
     EXPECT_EQ(second.substr(0, 17), "0.000000         ");
@@ -266,7 +277,8 @@ TEST_F(HHResultsTest, ClampSwitchAfterARunAdvisesAndTakesTheNewRanges) {
     d->LoadClampRanges();
     Doc()->UpdateAllViews(nullptr, HINT_CLAMP_MODE);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("You have changed clamp status with data displayed."));
+    EXPECT_TRUE(
+        dialogs.messages[0].startsWith("You have changed clamp status with data displayed."));
     EXPECT_EQ(View()->AxisWindow(HH_AXIS_VOLTAGE)->m_dTop, 20.0);
     EXPECT_EQ(View()->AxisWindow(HH_AXIS_CURRENT)->m_dTop, 1500.0);
     // Voltage clamp hides the stimulus axis; the traces stay drawn.
@@ -286,8 +298,8 @@ TEST_F(HHResultsTest, TypedVoltageRangeInVoltageClampChangesOnlyThatPair) {
     ASSERT_TRUE(axis->SetValues(60.0, axis->m_dBottom));
     View()->SendMessage(WM_AXIS_CHANGED, IDC_AXIS_BASE + HH_AXIS_VOLTAGE, 0);
     EXPECT_EQ(d->m_dAxisTop[HH_AXIS_VOLTAGE], 60.0);
-    EXPECT_EQ(d->m_dStoredRange[2], 60.0);  // voltage-clamp voltage top
-    EXPECT_EQ(d->m_dStoredRange[0], 40.0);  // current-clamp voltage top unchanged
+    EXPECT_EQ(d->m_dStoredRange[2], 60.0); // voltage-clamp voltage top
+    EXPECT_EQ(d->m_dStoredRange[0], 40.0); // current-clamp voltage top unchanged
 }
 
 TEST_F(HHResultsTest, TraceSetupLocksAxesAfterARunAndRefusesNoAxis) {
@@ -311,10 +323,17 @@ TEST_F(HHResultsTest, TraceSetupLocksAxesAfterARunAndRefusesNoAxis) {
         bool seen = false;
         ScopedModalHook hook([&](CDialog& dlg) {
             seen = true;
-            EXPECT_EQ(dlg.GetControl(CHHTraceSetupDlg::IDC_AXIS_CHECK + HH_AXIS_VOLTAGE)->isEnabled(), c.axisEnabled);
-            EXPECT_EQ(dlg.GetControl(CHHTraceSetupDlg::IDC_AXIS_SIZE + HH_AXIS_CURRENT)->isEnabled(), c.axisEnabled);
-            EXPECT_EQ(dlg.GetControl(CHHTraceSetupDlg::IDC_AXIS_CHECK + HH_AXIS_STIMULUS)->isEnabled(), c.stimEnabled);
-            EXPECT_TRUE(dlg.GetControl(CHHTraceSetupDlg::IDC_TRACE_CHECK + HH_TRACE_M)->isEnabled());
+            EXPECT_EQ(
+                dlg.GetControl(CHHTraceSetupDlg::IDC_AXIS_CHECK + HH_AXIS_VOLTAGE)->isEnabled(),
+                c.axisEnabled);
+            EXPECT_EQ(
+                dlg.GetControl(CHHTraceSetupDlg::IDC_AXIS_SIZE + HH_AXIS_CURRENT)->isEnabled(),
+                c.axisEnabled);
+            EXPECT_EQ(
+                dlg.GetControl(CHHTraceSetupDlg::IDC_AXIS_CHECK + HH_AXIS_STIMULUS)->isEnabled(),
+                c.stimEnabled);
+            EXPECT_TRUE(
+                dlg.GetControl(CHHTraceSetupDlg::IDC_TRACE_CHECK + HH_TRACE_M)->isEnabled());
             return IDCANCEL;
         });
         Click(IDC_TRACES);
@@ -345,14 +364,19 @@ TEST_F(HHResultsTest, TraceSetupLocksAxesAfterARunAndRefusesNoAxis) {
 TEST_F(HHResultsTest, TraceSetupStoresAxesColoursAndDetails) {
     CHHData* d = Data();
     ScopedModalHook hook([&](CDialog& dlg) {
-        dlg.GetControlAs<QCheckBox>(CHHTraceSetupDlg::IDC_AXIS_CHECK + HH_AXIS_ACTIVATION)->setChecked(true);
-        dlg.GetControlAs<QCheckBox>(CHHTraceSetupDlg::IDC_TRACE_CHECK + HH_TRACE_M)->setChecked(true);
-        dlg.GetControlAs<QLineEdit>(CHHTraceSetupDlg::IDC_AXIS_SIZE + HH_AXIS_VOLTAGE)->setText("3");
+        dlg.GetControlAs<QCheckBox>(CHHTraceSetupDlg::IDC_AXIS_CHECK + HH_AXIS_ACTIVATION)
+            ->setChecked(true);
+        dlg.GetControlAs<QCheckBox>(CHHTraceSetupDlg::IDC_TRACE_CHECK + HH_TRACE_M)
+            ->setChecked(true);
+        dlg.GetControlAs<QLineEdit>(CHHTraceSetupDlg::IDC_AXIS_SIZE + HH_AXIS_VOLTAGE)
+            ->setText("3");
         dlg.GetControlAs<QCheckBox>(CHHTraceSetupDlg::IDC_SHOW_DETAILS)->setChecked(false);
         // Palette entry 10 (blue) becomes current, then the voltage trace takes it.
-        QTest::mouseClick(dlg.GetControlAs<QPushButton>(CHHTraceSetupDlg::IDC_PALETTE + 10), Qt::LeftButton);
-        QTest::mouseClick(dlg.GetControlAs<QPushButton>(CHHTraceSetupDlg::IDC_TRACE_COLOUR + HH_TRACE_V),
+        QTest::mouseClick(dlg.GetControlAs<QPushButton>(CHHTraceSetupDlg::IDC_PALETTE + 10),
                           Qt::LeftButton);
+        QTest::mouseClick(
+            dlg.GetControlAs<QPushButton>(CHHTraceSetupDlg::IDC_TRACE_COLOUR + HH_TRACE_V),
+            Qt::LeftButton);
         QTest::mouseClick(dlg.GetControlAs<QPushButton>(IDOK), Qt::LeftButton);
         return IDCANCEL;
     });
@@ -363,10 +387,12 @@ TEST_F(HHResultsTest, TraceSetupStoresAxesColoursAndDetails) {
     EXPECT_EQ(d->m_traceColour[HH_TRACE_V], d->m_palette[10]);
     EXPECT_TRUE(View()->AxisWindow(HH_AXIS_ACTIVATION)->isVisible());
     // The voltage axis is three units of the seven now shown.
-    EXPECT_NEAR(View()->AxisWindow(HH_AXIS_VOLTAGE)->height(), View()->PlotRect().Height() * 3 / 7, 3);
+    EXPECT_NEAR(View()->AxisWindow(HH_AXIS_VOLTAGE)->height(), View()->PlotRect().Height() * 3 / 7,
+                3);
     // "Show details" cleared: the increment group and its controls go.
     EXPECT_EQ(d->m_bShowIncrement, 0);
-    for (int id : {IDC_HH_INC_GROUP, IDC_HH_INC, IDC_HH_STEP_LABEL, IDC_HH_STIM_PARAM, IDC_HH_STIM_STEP})
+    for (int id :
+         {IDC_HH_INC_GROUP, IDC_HH_INC, IDC_HH_STEP_LABEL, IDC_HH_STIM_PARAM, IDC_HH_STIM_STEP})
         EXPECT_FALSE(Control(id)->isVisible()) << id;
     // Its background goes too: the form colour shows where the group was.
     const QImage shot = View()->grab().toImage();
@@ -379,10 +405,12 @@ TEST_F(HHResultsTest, TraceSetupCustomAndDefaultColours) {
     ScopedModalHook hook([&](CDialog& dlg) {
         auto& t = static_cast<CHHTraceSetupDlg&>(dlg);
         EXPECT_EQ(t.m_currentColour, t.m_palette[0]);
-        QTest::mouseClick(dlg.GetControlAs<QPushButton>(CHHTraceSetupDlg::IDC_CUSTOM), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetControlAs<QPushButton>(CHHTraceSetupDlg::IDC_CUSTOM),
+                          Qt::LeftButton);
         EXPECT_EQ(t.m_palette[0], RGB(1, 2, 3));
         EXPECT_EQ(t.m_currentColour, RGB(1, 2, 3));
-        QTest::mouseClick(dlg.GetControlAs<QPushButton>(CHHTraceSetupDlg::IDC_DEFAULT), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetControlAs<QPushButton>(CHHTraceSetupDlg::IDC_DEFAULT),
+                          Qt::LeftButton);
         EXPECT_EQ(t.m_palette[0], CScopeData::kDefaultPalette[0]);
         EXPECT_EQ(t.m_currentColour, RGB(0, 0, 0));
         return IDCANCEL;
@@ -435,7 +463,8 @@ TEST_F(HHResultsTest, ModelButtonShowsTheCartoonThatFollowsTheFirstChannels) {
     for (int i = 0; i < 250 && g_nRunState == RUN_RUNNING; ++i) {
         View()->IdleStep();
         const int* k = View()->Engine().Patches().KGates();
-        for (int g = 0; g < 4; ++g) ASSERT_EQ(c->KGatesShown()[g], k[g]);
+        for (int g = 0; g < 4; ++g)
+            ASSERT_EQ(c->KGatesShown()[g], k[g]);
         EXPECT_FALSE(c->NaArrowDrawn()); // TTX blocks the Na channel
         EXPECT_EQ(c->KArrowDrawn(), k[0] && k[1] && k[2] && k[3]);
     }

@@ -35,7 +35,9 @@ protected:
     }
     CSetupHH* View() const { return qobject_cast<CSetupHH*>(Doc()->SetupFrame()->GetActiveView()); }
     CHHData* HH() const { return dynamic_cast<CHHData*>(Doc()->m_pData); }
-    template <class T = QWidget> T* Ctrl(int id) const { return qobject_cast<T*>(FindControl(View(), id)); }
+    template <class T = QWidget> T* Ctrl(int id) const {
+        return qobject_cast<T*>(FindControl(View(), id));
+    }
     QLineEdit* Edit(int id) const { return Ctrl<QLineEdit>(id); }
 
     // Types into a field (replacing its text) and tabs away.
@@ -147,7 +149,7 @@ TEST_F(SetupHHTest, AFieldIsCheckedAndStoredAsItLosesTheFocus) {
         dialogs.Clear();
         Doc()->SetModifiedFlag(false);
         TypeAndTab(c.id, c.typed);
-        const double value = c.id == IDC_HH_TEMPERATURE  ? HH()->m_dTemperature
+        const double value = c.id == IDC_HH_TEMPERATURE   ? HH()->m_dTemperature
                              : c.id == IDC_HH_STIM_DELAY2 ? HH()->m_dStimDelay2
                              : c.id == IDC_HH_STIM_DELAY1 ? HH()->m_dStimDelay1
                              : c.id == IDC_HH_K_IN        ? HH()->m_dKIn
@@ -187,7 +189,8 @@ TEST_F(SetupHHTest, TheClampSwitchSwapsTheWritableGroupAndLoadsItsRanges) {
     dialogs.Clear();
     Click(IDC_HH_VOLTAGE_CLAMP);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "WARNING: you must have at least 1 axis other than the Stimulus displayed.");
+    EXPECT_EQ(dialogs.messages[0],
+              "WARNING: you must have at least 1 axis other than the Stimulus displayed.");
     EXPECT_EQ(dialogs.types[0], MB_OK | MB_ICONSTOP);
     EXPECT_EQ(HH()->m_nClampMode, HH_CURRENT_CLAMP);
     EXPECT_TRUE(Ctrl<QRadioButton>(IDC_HH_CURRENT_CLAMP)->isChecked());
@@ -219,7 +222,8 @@ TEST_F(SetupHHTest, DrugButtonsAndCheckBoxesApplyTheDrugsAndTellTheOtherViews) {
     EXPECT_TRUE(Ctrl<QCheckBox>(IDC_HH_TTX_CHECK)->isChecked());
     CToggleBitmapButton* ttx = View()->DrugButton(0);
     EXPECT_TRUE(ttx->GetState());
-    EXPECT_TRUE(ttx->CurrentBitmapId() == IDB_TUBE_ON || ttx->CurrentBitmapId() == IDB_TUBE_ON_FOCUS);
+    EXPECT_TRUE(ttx->CurrentBitmapId() == IDB_TUBE_ON ||
+                ttx->CurrentBitmapId() == IDB_TUBE_ON_FOCUS);
     EXPECT_NE(TestTubePicture(IDB_TUBE_ON), TestTubePicture(IDB_TUBE_OFF));
 
     Click(IDC_HH_SCORPION_CHECK);
@@ -235,7 +239,8 @@ TEST_F(SetupHHTest, DrugButtonsAndCheckBoxesApplyTheDrugsAndTellTheOtherViews) {
     // Hidden drugs hide the check boxes, buttons and labels, applied or not.
     HH()->m_bShowParam[HH_SHOW_DRUGS] = 0;
     Doc()->UpdateAllViews(nullptr, HINT_HIDESHOW);
-    for (int id : {IDC_HH_TTX_CHECK, IDC_HH_SCORPION_CHECK, IDC_HH_SCORPION_BUTTON, IDC_HH_PLUS_SCORPION})
+    for (int id :
+         {IDC_HH_TTX_CHECK, IDC_HH_SCORPION_CHECK, IDC_HH_SCORPION_BUTTON, IDC_HH_PLUS_SCORPION})
         EXPECT_TRUE(Ctrl(id)->isHidden()) << id;
 }
 

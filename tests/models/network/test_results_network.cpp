@@ -227,12 +227,14 @@ TEST_F(NetworkResultsTest, TheTimeAxisSaysSecondsAndThePulseColumnsAreCaptioned)
     // Each caption stands above its own column of buttons, inside the group.
     const QRect group = FindControl(View(), IDC_NET_STIM_GROUP)->geometry();
     for (int s = 0; s < 2; ++s) {
-        const QRect caption = label(s == 0 ? IDC_NET_PULSE1_LABEL : IDC_NET_PULSE2_LABEL)->geometry();
+        const QRect caption =
+            label(s == 0 ? IDC_NET_PULSE1_LABEL : IDC_NET_PULSE2_LABEL)->geometry();
         const QRect top = Button((s == 0 ? IDC_NET_PULSE1 : IDC_NET_PULSE2))->geometry();
         EXPECT_LE(caption.bottom(), top.top());
         EXPECT_EQ(caption.center().x(), top.center().x());
         EXPECT_TRUE(group.contains(caption));
-        EXPECT_TRUE(group.contains(Button((s == 0 ? IDC_NET_PULSE1 : IDC_NET_PULSE2) + 4)->geometry()));
+        EXPECT_TRUE(
+            group.contains(Button((s == 0 ? IDC_NET_PULSE1 : IDC_NET_PULSE2) + 4)->geometry()));
     }
 }
 
@@ -366,7 +368,8 @@ TEST_F(NetworkResultsTest, SpeedOptionsStoreOrRefuse) {
             auto* step = qobject_cast<QLineEdit*>(d.GetControl(CNetworkSpeedDlg::IDC_TIME_STEP));
             shown = step->text() == "0.5";
             step->setText(c.step);
-            qobject_cast<QLineEdit*>(d.GetControl(CNetworkSpeedDlg::IDC_SLOW_DOWN))->setText(c.slow);
+            qobject_cast<QLineEdit*>(d.GetControl(CNetworkSpeedDlg::IDC_SLOW_DOWN))
+                ->setText(c.slow);
             d.OnOK();
             return c.stored ? IDOK : IDCANCEL;
         });

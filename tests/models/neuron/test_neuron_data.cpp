@@ -56,8 +56,9 @@ TEST(NeuronData, NewModelHasTwoChannelsFiveSynapsesAndThreeDrugs) {
 }
 
 TEST(NeuronData, TraceAxes) {
-    const int expected[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 5}, {5, 2}, {6, 3}, {13, 2},
-                               {14, 3}, {15, 2}, {16, 3}, {17, 4}, {18, 4}, {19, 2}, {22, 4}};
+    const int expected[][2] = {{0, 0},  {1, 1},  {2, 2},  {3, 2},  {4, 5},
+                               {5, 2},  {6, 3},  {13, 2}, {14, 3}, {15, 2},
+                               {16, 3}, {17, 4}, {18, 4}, {19, 2}, {22, 4}};
     for (const auto& e : expected)
         EXPECT_EQ(CNeuronData::GetTraceAxis(e[0]), e[1]) << "trace " << e[0];
 }

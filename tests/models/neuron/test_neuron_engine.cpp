@@ -61,7 +61,7 @@ TEST(NeuronEngine, PulseDrivesThePassiveCellTowardItsSteadyState) {
     d->m_nMethod = NEURON_FIXED;
     d->m_dTimeStep = 1.0 / 64; // sums exactly to the pulse start
     d->m_dRestV = -60.0;       // at the leak potential
-    d->m_dPulse1Amp = 0.001;  // uA
+    d->m_dPulse1Amp = 0.001;   // uA
     d->m_dPulse1Delay = 1.0;
     d->m_dPulse1Dur = 100.0;
     CNeuronEngine e;
@@ -92,10 +92,10 @@ TEST(NeuronEngine, StimulusRampsAddAndClampStepsFollowTheProtocol) {
     e.BeginRun(*d);
     const double a = AreaFactor(50.0) / 1000.0;
     EXPECT_EQ(e.StimulusDensity(0.5), 0.0);
-    EXPECT_NEAR(e.StimulusDensity(2.0), 0.001 / a, 1e-9);          // half way up the ramp
-    EXPECT_NEAR(e.StimulusDensity(3.5), 0.002 / a, 1e-9);          // plateau
-    EXPECT_NEAR(e.StimulusDensity(5.0), 0.003 / a, 1e-9);          // both
-    EXPECT_NEAR(e.StimulusDensity(6.0), 0.001 / a, 1e-9);          // pulse 1 ended abruptly
+    EXPECT_NEAR(e.StimulusDensity(2.0), 0.001 / a, 1e-9); // half way up the ramp
+    EXPECT_NEAR(e.StimulusDensity(3.5), 0.002 / a, 1e-9); // plateau
+    EXPECT_NEAR(e.StimulusDensity(5.0), 0.003 / a, 1e-9); // both
+    EXPECT_NEAR(e.StimulusDensity(6.0), 0.001 / a, 1e-9); // pulse 1 ended abruptly
     EXPECT_EQ(e.StimulusDensity(14.0), 0.0);
 
     d->m_nClampMode = NEURON_VOLTAGE_CLAMP;
@@ -154,7 +154,8 @@ TEST(NeuronEngine, DefaultCellStartsAtItsSteadyStatesAndFiresNearTwoPointSixMs) 
     CNeuronEngine e;
     e.BeginRun(d);
     ASSERT_EQ(e.TraceCount(), 23);
-    // Sodium m at -70 mV: alpha = -0.1 (V + 45) / (exp(-(V + 45) / 10) - 1), beta = 4 exp(-(V + 70) / 18).
+    // Sodium m at -70 mV: alpha = -0.1 (V + 45) / (exp(-(V + 45) / 10) - 1), beta = 4 exp(-(V + 70)
+    // / 18).
     const double am = -0.1 * (-25.0) / (std::exp(2.5) - 1.0), bm = 4.0;
     EXPECT_NEAR(e.Value(17), am / (am + bm), 1e-12);
     const double ah = 0.07 * std::exp(0.0), bh = 1.0 / (std::exp(3.0) + 1.0);

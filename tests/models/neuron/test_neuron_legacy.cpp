@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 using corpus::Block;
 using corpus::ReadAll;
 
-fs::path Seed(const std::string& name) { return corpus::Folder("legacy_neuron") / name; }
+fs::path Seed(const std::string& name) {
+    return corpus::Folder("legacy_neuron") / name;
+}
 
 struct Seam {
     Seam() {

@@ -351,7 +351,8 @@ TEST_F(NeuronResultsTest, IncrementStepsTheShownAmplitudeWithinTheFormsRange) {
     Click(v, IDC_NR_INC);
     EXPECT_EQ(d->m_dPulse2Amp, 0.9998);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "Amp 2 would become 1000.3, outside -1000 to 1000; it is left unchanged.");
+    EXPECT_EQ(dialogs.messages[0],
+              "Amp 2 would become 1000.3, outside -1000 to 1000; it is left unchanged.");
 
     d->m_nCCIncParam = -1;
     Doc()->UpdateAllViews(nullptr, HINT_REFRESH);

@@ -55,13 +55,15 @@ TEST_F(NeuronSetupTest, TheSchematicLeavesTheDrugsGroupAndTheCellsLabelsClear) {
     own.emplace_back(20, 124, 140, 20); // the caption "Blocking drugs"
     for (double scale : {1.0, 1.5, 2.0}) {
         const QImage img = RenderAt(v, scale);
-        const QRgb panel = img.pixel(int((drugs.left() + 2) * scale), int((drugs.bottom() - 2) * scale));
+        const QRgb panel =
+            img.pixel(int((drugs.left() + 2) * scale), int((drugs.bottom() - 2) * scale));
         int foreign = 0;
         for (int y = int(drugs.top() * scale); y < int((drugs.bottom() + 1) * scale); ++y)
             for (int x = int(drugs.left() * scale); x < int((drugs.right() + 1) * scale); ++x) {
                 const QPoint logical(int(x / scale), int(y / scale));
-                if (std::any_of(own.begin(), own.end(),
-                                [&](const QRect& r) { return r.adjusted(-1, -1, 1, 1).contains(logical); }))
+                if (std::any_of(own.begin(), own.end(), [&](const QRect& r) {
+                        return r.adjusted(-1, -1, 1, 1).contains(logical);
+                    }))
                     continue;
                 if (img.pixel(x, y) != panel) ++foreign;
             }

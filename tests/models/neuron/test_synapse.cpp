@@ -175,7 +175,8 @@ TEST_F(SynapseTest, PoolOrQuantalChangedAfterTheRunStartsKeepToTheHistogram) {
     }
     ASSERT_EQ(s.m_releaseHistogram.size(), 6u);
     long total = 0;
-    for (int c : s.m_releaseHistogram) total += c;
+    for (int c : s.m_releaseHistogram)
+        total += c;
     EXPECT_EQ(total, s.m_nReleaseCount);
     EXPECT_EQ(total, 10);
 
