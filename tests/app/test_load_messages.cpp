@@ -27,19 +27,6 @@ template <class Data> Bytes DocumentOf(uint32_t model, Data& data, uint32_t pane
     return d.Build();
 }
 
-// The model's data is the base alone while it lives, so a document's block
-// is the base block that DocBytes builds.
-struct BaseDataFor {
-    explicit BaseDataFor(int m) : model(m), saved(GetModelClasses(m)) {
-        ModelClasses c = saved;
-        c.createData = [] { return std::make_unique<CVoltarisData>(); };
-        RegisterModelClasses(model, std::move(c));
-    }
-    ~BaseDataFor() { RegisterModelClasses(model, saved); }
-    int model;
-    ModelClasses saved;
-};
-
 class LoadMessagesTest : public AppTest {
 protected:
     void SetUp() override {

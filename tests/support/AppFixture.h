@@ -29,6 +29,7 @@
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "app/ModelRegistry.h"
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisData.h"
@@ -151,6 +152,21 @@ struct DocBytes {
 inline QString LocalPathOf(const std::string& link) {
     return QUrl::fromUserInput(QString::fromStdString(link)).toLocalFile();
 }
+
+// While it lives, a model's data is the base alone, so a document's block is
+// the base block that DocBytes builds.
+struct BaseDataFor {
+    explicit BaseDataFor(int m) : model(m), saved(GetModelClasses(m)) {
+        ModelClasses c = saved;
+        c.createData = [] { return std::make_unique<CVoltarisData>(); };
+        RegisterModelClasses(model, std::move(c));
+    }
+    ~BaseDataFor() { RegisterModelClasses(model, saved); }
+    BaseDataFor(const BaseDataFor&) = delete;
+    BaseDataFor& operator=(const BaseDataFor&) = delete;
+    int model;
+    ModelClasses saved;
+};
 
 // ---- the fixture ----
 

@@ -19,6 +19,7 @@
 #include "scope/DatumLine.h"
 #include "scope/ScopeView.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace apptest {
 namespace {
@@ -292,16 +293,7 @@ TEST_F(HHLegacyTest, RefusedBannerChangesNothingAndLaterDocumentsReadCurrentLayo
 
     // A document read afterwards takes its annotation in the current layout.
     // (A model whose data is the base alone, so that its block is the base one.)
-    struct BaseDataFor {
-        explicit BaseDataFor(int m) : model(m), saved(GetModelClasses(m)) {
-            ModelClasses c = saved;
-            c.createData = [] { return std::make_unique<CVoltarisData>(); };
-            RegisterModelClasses(model, std::move(c));
-        }
-        ~BaseDataFor() { RegisterModelClasses(model, saved); }
-        int model;
-        ModelClasses saved;
-    } baseData(MODEL_GOLDMAN);
+    BaseDataFor baseData(MODEL_GOLDMAN);
     DocBytes doc;
     doc.model = MODEL_GOLDMAN;
     doc.annotations = OneAnnotation();
@@ -454,11 +446,7 @@ TEST_F(HHLegacyTest, ListsFromAnOldFileRefuseAnotherClassLater) {
 // and change nothing.
 TEST_F(HHLegacyTest, FuzzSeedsAreReadOrRefusedCleanly) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "legacy_hh";
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = corpus::Seeds("legacy_hh");
     ASSERT_GE(files.size(), 10u);
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
@@ -493,7 +481,7 @@ TEST_F(HHLegacyTest, FuzzSeedsAreReadOrRefusedCleanly) {
         }
     }
     // The generator's file is the layout these tests build.
-    EXPECT_EQ(ReadFile((folder / "ok_v30a.hh").string()), OldFile{}.Build());
+    EXPECT_EQ(ReadFile((corpus::Folder("legacy_hh") / "ok_v30a.hh").string()), OldFile{}.Build());
 }
 
 } // namespace

@@ -50,10 +50,7 @@ struct LegacyFixture : ::testing::Test {
 };
 
 TEST_F(LegacyFixture, EverySeedIsReadOrRefusedLeavingTheNetworkAsItWas) {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(Seed("legacy_network", "")))
-        files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = corpus::Seeds("legacy_network");
     ASSERT_GE(files.size(), 10u);
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();

@@ -57,10 +57,7 @@ bool Read(CNeuronData& data, const std::string& name) {
 }
 
 TEST(NeuronLegacy, SeedsAreReadOrRefusedLeavingTheModelAsItWas) {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(Seed("").parent_path()))
-        files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = corpus::Seeds("legacy_neuron");
     ASSERT_GE(files.size(), 10u);
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
