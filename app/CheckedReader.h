@@ -57,6 +57,12 @@ public:
         return int(v);
     }
 
+    // A value read elsewhere (by a base class), checked once it is known; a
+    // value that is not a number is outside every range.
+    void Within(const char* field, double v, double lo, double hi) {
+        if (!(v >= lo && v <= hi)) FailRange(field, lo, hi);
+    }
+
     [[noreturn]] void Fail(const char* field, const char* problem) {
         m_ar.ThrowFormat(m_what + field + " " + problem);
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Command ids of the shell's menus and toolbars.
+// Command ids of the menus, toolbars and context menus, the models' among
+// them: the menus (resources/ShellResources.cpp) name each by its number.
 
 #include "platform/core/Types.h"
 
@@ -60,3 +61,41 @@ constexpr UINT IDR_MAINFRAME = 110;
 constexpr UINT IDR_NEURON_TOOLBAR = 240;
 constexpr UINT IDR_NOTES = 129;
 constexpr UINT IDR_HTML = 214;
+
+// The models' own commands: their menus, toolbars and context menus.
+constexpr UINT ID_CABLE_MODE_TIME = 32884;
+constexpr UINT ID_CABLE_MODE_DIST = 32885;
+
+// The nerve-cell Setup view's menus and the Results view's quantal content.
+constexpr UINT ID_NS_CHANNEL_ADD = 32896;
+constexpr UINT ID_NS_CHANNEL_DEL = 32897;
+constexpr UINT ID_NS_CHANNEL_PROPS = 32898;
+constexpr UINT ID_NS_CHANNEL_LOAD = 32769;
+constexpr UINT ID_NS_CHANNEL_SAVE = 32902;
+constexpr UINT ID_NS_DRUGS_DEFINE = 32800;
+constexpr UINT ID_NR_QUANTAL_A = 32904; // to 32908 for E
+
+// The patch Results view's Data menu (the sojourn analyses also open on a
+// double click on their histogram).
+constexpr UINT ID_DATA_SAVE_TIMES = 32846;
+constexpr UINT ID_DATA_VIEW = 32822;
+constexpr UINT ID_DATA_SUMMARY = 32840;
+constexpr UINT ID_DATA_OPEN_TIME_ANALYSIS = 32932;
+constexpr UINT ID_DATA_CLOSED_TIME_ANALYSIS = 32933;
+constexpr UINT ID_DATA_BURST_ANALYSIS = 32934;
+
+// The network Results and Setup views.
+constexpr UINT ID_NET_MODE_TIME = 32877, ID_NET_MODE_SPIKES = 32878, ID_NET_MODE_NEURON = 32879,
+               ID_NET_SHOW_THRESHOLDS = 32894, ID_NET_RETAIN = 32914, ID_NET_RESET_HEBB = 32903,
+               ID_NET_LIST_HEBB = 32882, ID_NET_RANDOMIZE = 32886, ID_NET_USE_CRITICAL = 32887,
+               ID_NET_SET_CRITICAL = 32880, ID_NET_FREEZE = 32899;
+constexpr UINT ID_NEURON_ADD = 33101, ID_NEURON_MULTIADD = 33102, ID_NEURON_DEL = 33103,
+               ID_NEURON_DELALL = 33104, ID_NEURON_PROPS = 33105, ID_NEURON_TONIC = 33106,
+               ID_NEURON_ZAP = 33107, ID_NEURON_UNZAP = 33108, ID_CX_ADD = 33111,
+               ID_CX_MULTIADD = 33112, ID_CX_DEL = 33113, ID_CX_DELALL = 33114, ID_CX_PROPS = 33115,
+               ID_SYN_SPIKING = 33121, ID_SYN_NONSPIKING = 33122, ID_SYN_ELECTRICAL = 33123,
+               ID_DRUGS_DEFINE = 33131, ID_BACKGROUND_LOAD = 33141, ID_BACKGROUND_DEL = 33142,
+               ID_ARRANGE = 33143, ID_SHOW_PALETTE = 33144, ID_IDS_NEURON_ID = 33151,
+               ID_IDS_NEURON_POT = 33152, ID_IDS_SYN_ID = 33153, ID_IDS_SYN_COND = 33154,
+               ID_IDS_DESCRIPTION = 33155, ID_IDS_COLOUR_MAP = 33156, ID_CTX_DELETE = 33161,
+               ID_CTX_PROPS = 33162, ID_CTX_TO_PALETTE = 33163, ID_CX_ADD_QUIET = 33164;

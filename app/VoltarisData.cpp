@@ -31,6 +31,21 @@ void CVoltarisData::Serialize(CArchive& ar) {
 }
 
 void CVoltarisData::ReadLegacyFile(CArchive& ar) {
+    if (auto f = DataUiOf(GetClassInfo()).readLegacyFile)
+        f(*this, ar);
+    else
+        TakeLegacyFileName(ar);
+}
+
+void CVoltarisData::HideShowParameters() {
+    if (auto f = DataUiOf(GetClassInfo()).hideShowParameters) f(*this);
+}
+
+void CVoltarisData::ConfigureView() {
+    if (auto f = DataUiOf(GetClassInfo()).configureView) f(*this);
+}
+
+void CVoltarisData::TakeLegacyFileName(CArchive& ar) {
     ar.Flush();
     // Through the document base: the data builds without the application's classes.
     if (CDocument* doc = m_pDoc) doc->SetTitle(ar.GetFileName());

@@ -3,6 +3,7 @@
 // operations through which the document and the views reach a model's data
 // without knowing its class. No window system.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,15 @@ struct DataUi {
 };
 DataUi& DataUiOf(const ClassInfo* pClass);
 
+// Gives the data class `Data` its old-file reader: a function of (Data&,
+// CArchive&) or a member function of Data taking the archive.
+template <class Data, auto Read> bool SetLegacyReader() {
+    DataUiOf(&Data::classInfo).readLegacyFile = [](CVoltarisData& d, CArchive& ar) {
+        std::invoke(Read, static_cast<Data&>(d), ar);
+    };
+    return true;
+}
+
 class CVoltarisData : public CommandTarget, public Serializable {
     DECLARE_SERIAL(CVoltarisData)
 public:
@@ -34,11 +44,15 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    // Reads an old 16-bit parameter file; the base is the last step of
-    // every model's reader: the file's name becomes the document title.
+    // Reads an old 16-bit parameter file, and opens the Hide/Show and
+    // Configure View dialogs: through what the model's views set in its
+    // DataUi. A model with no old-file reader takes only the file's name.
     virtual void ReadLegacyFile(CArchive& ar);
-    virtual void HideShowParameters() {}
-    virtual void ConfigureView() {}
+    virtual void HideShowParameters();
+    virtual void ConfigureView();
+    // The last step of every model's old-file reader: the file's name
+    // becomes the document title.
+    void TakeLegacyFileName(CArchive& ar);
     virtual void DeleteAddIns();
     virtual void GetParameterSummary(std::vector<std::string>* pLines) { (void)pLines; }
     // Called once the document has swapped this freshly read object in, so

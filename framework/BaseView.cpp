@@ -57,7 +57,10 @@ CVoltarisBaseView::CVoltarisBaseView(QWidget* parent) : CView(parent) {
     RegisterCommands();
 }
 
-CVoltarisBaseView::~CVoltarisBaseView() = default;
+CVoltarisBaseView::~CVoltarisBaseView() {
+    // A view that registered with the application is forgotten as it goes.
+    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
+}
 
 CVoltarisDoc* CVoltarisBaseView::Doc() const {
     return static_cast<CVoltarisDoc*>(GetDocument());

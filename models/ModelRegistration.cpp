@@ -39,9 +39,7 @@ CEmptySetupView::CEmptySetupView(int nModel) : m_nModel(nModel) {
     setObjectName("setupView");
 }
 
-CEmptySetupView::~CEmptySetupView() {
-    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
-}
+CEmptySetupView::~CEmptySetupView() = default;
 
 void CEmptySetupView::OnInitialUpdate() {
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(m_nModel, this);

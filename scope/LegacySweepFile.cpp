@@ -34,6 +34,16 @@ int FindLegacyBanner(const std::string& banner, std::span<const char* const> ban
     return -1;
 }
 
+void WarnOfLegacyFile(CScopeData& data) {
+    if (data.m_pDoc) data.m_pDoc->ShowLegacyWarning();
+}
+
+int ReadLegacyBanner(CArchive& ar, std::span<const char* const> banners, LegacyBannerShown shown) {
+    const std::string banner = ar.ReadString();
+    return FindLegacyBanner(
+        banner, banners, shown == LegacyBannerShown::AsVersion ? ReadableVersion(banner) : banner);
+}
+
 std::vector<uint8_t> LegacySlice(const CArchive& ar, size_t from) {
     const std::vector<uint8_t>& all = ar.Buffer();
     return std::vector<uint8_t>(all.begin() + std::ptrdiff_t(from),
@@ -202,5 +212,5 @@ void FinishLegacySweepRead(CScopeData& data, CArchive& ar, int nModel, LegacySwe
     if (x.picture)
         ShowLegacyResultsPicture(nModel, x.frame, std::move(x.dibRecord), std::move(x.traceLabels),
                                  nLegacyModule);
-    data.CVoltarisData::ReadLegacyFile(ar);
+    data.TakeLegacyFileName(ar);
 }

@@ -12,8 +12,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "app/SerializeHelpers.h"
 #include "platform/core/Geometry.h"
 
 class CAddInList;
@@ -50,6 +52,40 @@ struct LegacySweepExtras {
 // user was told that the file is not recognised, with the banner as `shown`.
 int FindLegacyBanner(const std::string& banner, std::span<const char* const> banners,
                      const std::string& shown);
+
+// Copies the named members from one object to another, arrays element by
+// element: what an old file's layout reaches of a model, between the open
+// model and the scratch copy the file is read into.
+template <class V> void CopyMember(const V& from, V& to) {
+    if constexpr (std::is_array_v<V>)
+        for (size_t i = 0; i < std::extent_v<V>; ++i)
+            CopyMember(from[i], to[i]);
+    else
+        to = from;
+}
+template <class T, class... C, class... M>
+void CopyMembers(const T& from, T& to, M C::*... members) {
+    (CopyMember(from.*members, to.*members), ...);
+}
+
+// How a refused banner is named to the user: as the file holds it, or as
+// the version it reports (ReadableVersion).
+enum class LegacyBannerShown { AsStored, AsVersion };
+
+// The opening every old sweep-model file shares: the warning that the file
+// is old; then, while g_nLegacyModule is nModule, the banner read and looked
+// up in `banners`, and `read` called with its index (true when it read the
+// rest). False when the banner (the user told) or `read` refused the file.
+void WarnOfLegacyFile(CScopeData& data);
+int ReadLegacyBanner(CArchive& ar, std::span<const char* const> banners, LegacyBannerShown shown);
+template <class Read>
+bool OpenLegacySweepFile(CScopeData& data, CArchive& ar, int nModule,
+                         std::span<const char* const> banners, LegacyBannerShown shown, Read read) {
+    WarnOfLegacyFile(data);
+    LegacyModuleScope legacy(nModule);
+    const int version = ReadLegacyBanner(ar, banners, shown);
+    return version >= 0 && read(version);
+}
 
 // The bytes from `from` to where the archive stands: a record read through
 // once to check it, kept for the reader that takes it as an archive.

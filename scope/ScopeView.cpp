@@ -925,4 +925,12 @@ void CScopeView::RegisterScopeCommands() {
         ui.Enable(!m_bSaveBinary && g_nRunState != RUN_RUNNING && g_nRunState != RUN_PAUSED);
     });
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnCommand(ID_VIEW_TRACE_DISPLAY, [this] { OnTraces(); });
+}
+
+void CScopeView::TraceDisplayFollowsButton() {
+    OnUpdateCommand(ID_VIEW_TRACE_DISPLAY, [this](CmdUI& ui) {
+        QWidget* traces = FindControl(this, IDC_TRACES);
+        ui.Enable(traces && traces->isEnabled());
+    });
 }

@@ -54,6 +54,8 @@ constexpr UINT ID_TRACEID_ALIGN = 32825;
 constexpr UINT ID_TRACEID_RESET = 32826;
 constexpr UINT ID_SAVE_TEXT = 32831;
 constexpr UINT ID_SAVE_BINARY = 32832;
+// View > Trace display: what the Traces button opens.
+constexpr UINT ID_VIEW_TRACE_DISPLAY = 32913;
 
 // Per axis: the Measure tool lists the names and formats integer axes so.
 struct AxisRecord {
@@ -110,7 +112,7 @@ public:
     virtual void EndRun() = 0;
     void ActivateAndRun() override;
     void ClearDisplay() override;
-    // The Traces button: the model's trace setup.
+    // The Traces button and View > Trace display: the model's trace setup.
     virtual void OnTraces() {}
 
     // Services for the derived views.
@@ -207,6 +209,10 @@ protected:
     // After an edited range is stored: a model that keeps ranges per clamp
     // mode saves them there.
     virtual void AxisRangeStored() {}
+
+    // View > Trace display is enabled only while the Traces button is (by
+    // default it always is).
+    void TraceDisplayFollowsButton();
 
     // The run-button column: Start, End, Clear, Measure and Traces, which
     // opens the view's trace setup.

@@ -60,20 +60,6 @@ BOOL CCableData::IsTraceDisplayed(int nTrace) const {
     return m_bTraceShown[nTrace] && m_bAxisShown[TraceAxis(nTrace)] ? TRUE : FALSE;
 }
 
-// The dialogs and the old-file reader come through the window system (CableDialogs.cpp,
-// CableLegacy.cpp).
-void CCableData::HideShowParameters() {
-    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
-}
-
-void CCableData::ConfigureView() {
-    if (auto f = DataUiOf(&classInfo).configureView) f(*this);
-}
-
-void CCableData::ReadLegacyFile(CArchive& ar) {
-    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
-}
-
 void CCableData::GetParameterSummary(std::vector<std::string>* pLines) {
     if (!pLines) return;
     const auto line = [pLines](const char* text) { pLines->push_back(text); };
@@ -179,9 +165,7 @@ void CCableData::Serialize(CArchive& ar) {
         f = in.Bool();
     SerializeReserved(ar, 1234);
     CScopeData::Serialize(ar);
-    if (m_dDuration < kSweep.lo || m_dDuration > kSweep.hi)
-        in.FailRange("sweep duration", kSweep.lo, kSweep.hi);
-    if (m_nSlowDown < 0 || m_nSlowDown > kMaxSlowDown)
-        in.FailRange("slow-down factor", 0, kMaxSlowDown);
+    in.Within("sweep duration", m_dDuration, kSweep.lo, kSweep.hi);
+    in.Within("slow-down factor", m_nSlowDown, 0, kMaxSlowDown);
     SerializeReserved(ar, 1234);
 }

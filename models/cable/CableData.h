@@ -14,10 +14,9 @@
 class CArchive;
 
 constexpr int kCableTraceCount = 6; // 0 stimulus, 1 to 5 electrodes 1 to 5
-constexpr int kCableAxisCount = 2;  // 0 voltage, 1 stimulus
+constexpr int kCableAxisCount = 2;
 constexpr int kCableElectrodeCount = 5;
-constexpr int kCableAxisVoltage = 0;
-constexpr int kCableAxisStimulus = 1;
+enum CableAxis { kCableAxisVoltage = 0, kCableAxisStimulus = 1 };
 
 // Indices of the show flags, in stored order.
 enum CableShowFlag {
@@ -73,13 +72,6 @@ public:
     // The document block. Every value is checked against its range; one out
     // of range refuses the block.
     void Serialize(CArchive& ar) override;
-    void ReadLegacyFile(CArchive& ar) override;
-    // Behind the configuration password: the Hide/Show dialog; on OK the
-    // views get HINT_HIDESHOW.
-    void HideShowParameters() override;
-    // The Setup configuration dialog; any ending copies its checks back
-    // (unchanged after Cancel) and marks the document modified.
-    void ConfigureView() override;
     void GetParameterSummary(std::vector<std::string>* pLines) override;
     BOOL IsTraceShown(int nTrace) override { return IsTraceDisplayed(nTrace); }
 

@@ -8,9 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/Password.h"
-#include "app/VoltarisDoc.h"
 #include "framework/ConfigDialogs.h"
+#include "framework/ParameterDialogs.h"
 #include "models/cable/CableData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -106,20 +105,7 @@ int RunCableConfigDialog(CCableData& d) {
 }
 
 namespace {
-// The data's own operations that open these dialogs.
-const bool kDataUiSet = [] {
-    DataUi& ui = DataUiOf(&CCableData::classInfo);
-    ui.hideShowParameters = [](CVoltarisData& d) {
-        auto& data = static_cast<CCableData&>(d);
-        if (!data.m_pDoc || !CheckConfigurationPassword(*data.m_pDoc)) return;
-        if (RunCableHideShowDialog(data)) data.m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
-    };
-    ui.configureView = [](CVoltarisData& d) {
-        // OK and Cancel alike end with the flags copied back and the document
-        // marked modified.
-        auto& data = static_cast<CCableData&>(d);
-        if (RunCableConfigDialog(data) != 0 && data.m_pDoc) data.m_pDoc->SetModifiedFlag();
-    };
-    return true;
-}();
+// OK and Cancel of the configuration dialog alike mark the document modified.
+const bool kDataUiSet =
+    SetParameterDialogs<CCableData, RunCableHideShowDialog, RunCableConfigDialog>();
 } // namespace

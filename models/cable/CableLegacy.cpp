@@ -18,31 +18,14 @@ constexpr int kLegacyCable = 2;
 
 // Everything of the model data the old layout reaches.
 void CopyReachable(const CCableData& s, CCableData& d) {
-    auto copy = [](const auto& from, auto& to) {
-        std::copy(std::begin(from), std::end(from), std::begin(to));
-    };
-    d.m_nSlowDown = s.m_nSlowDown;
-    d.m_dDiameter = s.m_dDiameter, d.m_dRi = s.m_dRi, d.m_dCm = s.m_dCm, d.m_dRm = s.m_dRm;
-    copy(s.m_dAmplitude, d.m_dAmplitude);
-    copy(s.m_dDelay, d.m_dDelay);
-    copy(s.m_dPulseDuration, d.m_dPulseDuration);
-    d.m_dDisplayLength = s.m_dDisplayLength;
-    copy(s.m_dElectrode, d.m_dElectrode);
-    d.m_dDuration = s.m_dDuration;
-    d.m_nStepsPerSweep = s.m_nStepsPerSweep;
-    d.m_nDisplayMode = s.m_nDisplayMode;
-    d.m_bMarkPeak = s.m_bMarkPeak;
-    copy(s.m_bAxisShown, d.m_bAxisShown);
-    copy(s.m_nAxisSize, d.m_nAxisSize);
-    copy(s.m_dAxisTop, d.m_dAxisTop);
-    copy(s.m_dAxisBottom, d.m_dAxisBottom);
-    copy(s.m_bTraceShown, d.m_bTraceShown);
-    copy(s.m_traceColour, d.m_traceColour);
-    copy(s.m_palette, d.m_palette);
-    d.m_bTraceLabelsAllowed = s.m_bTraceLabelsAllowed;
-    copy(s.m_bShow, d.m_bShow);
-    d.m_bAnnotationsAllowed = s.m_bAnnotationsAllowed;
-    d.m_bDatumLinesAllowed = s.m_bDatumLinesAllowed;
+    using T = CCableData;
+    CopyMembers(s, d, &T::m_nSlowDown, &T::m_dDiameter, &T::m_dRi, &T::m_dCm, &T::m_dRm,
+                &T::m_dAmplitude, &T::m_dDelay, &T::m_dPulseDuration, &T::m_dDisplayLength,
+                &T::m_dElectrode, &T::m_dDuration, &T::m_nStepsPerSweep, &T::m_nDisplayMode,
+                &T::m_bMarkPeak, &T::m_bAxisShown, &T::m_nAxisSize, &T::m_dAxisTop,
+                &T::m_dAxisBottom, &T::m_bTraceShown, &T::m_traceColour, &T::m_palette,
+                &T::m_bTraceLabelsAllowed, &T::m_bShow, &T::m_bAnnotationsAllowed,
+                &T::m_bDatumLinesAllowed);
 }
 
 // Items 2 to 28 of the layout into `m` and `x`.
@@ -108,16 +91,15 @@ void ReadBody(CArchive& ar, CCableData& m, LegacySweepExtras& x) {
 } // namespace
 
 void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
-    if (data.m_pDoc) data.m_pDoc->ShowLegacyWarning();
     CCableData scratch;
     LegacySweepExtras extras;
-    {
-        LegacyModuleScope legacy(kLegacyCable);
-        const std::string banner = ar.ReadString();
-        if (FindLegacyBanner(banner, kBanners, banner) < 0) return;
-        CopyReachable(data, scratch);
-        ReadBody(ar, scratch, extras);
-    }
+    if (!OpenLegacySweepFile(data, ar, kLegacyCable, kBanners, LegacyBannerShown::AsStored,
+                             [&](int) {
+                                 CopyReachable(data, scratch);
+                                 ReadBody(ar, scratch, extras);
+                                 return true;
+                             }))
+        return;
 
     // The whole file was read: now the model, the document and the views change.
     data.DeleteAddIns();
@@ -127,10 +109,5 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
 }
 
 namespace {
-const bool kReaderSet = (
-    DataUiOf(&CCableData::classInfo).readLegacyFile =
-        [](CVoltarisData& d, CArchive& ar) {
-            ReadCableLegacyFile(static_cast<CCableData&>(d), ar);
-        },
-    true);
+const bool kReaderSet = SetLegacyReader<CCableData, ReadCableLegacyFile>();
 } // namespace

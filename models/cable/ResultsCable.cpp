@@ -81,7 +81,6 @@ CResultsCable::CResultsCable() : CScopeView(166) {
     CreateForm();
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(MODEL_CABLE, this);
     OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
-    OnCommand(ID_CABLE_TRACE_DISPLAY, [this] { OnTraces(); });
     OnCommand(ID_CABLE_MODE_TIME, [this] { SetDisplayMode(CABLE_MODE_TIME); });
     OnCommand(ID_CABLE_MODE_DIST, [this] { SetDisplayMode(CABLE_MODE_DISTANCE); });
     // The entries switch to the other mode only, in run state 0, and only

@@ -19,21 +19,11 @@ class QLineEdit;
 class QRadioButton;
 
 // Controls of the cable Results form beside the sweep view's.
-constexpr int IDC_CABLE_PULSE1 = 1035;
-constexpr int IDC_CABLE_PULSE2 = 1036;
-constexpr int IDC_CABLE_ELAPSED = 473;
-constexpr int IDC_CABLE_MAX_TIME = 474;
-constexpr int IDC_CABLE_ELAPSED_LABEL = 1161;
-constexpr int IDC_CABLE_MAX_TIME_LABEL = 1162;
-constexpr int IDC_CABLE_MODE_GROUP = 1163;
-constexpr int IDC_CABLE_MODE_TIME = 1275;
-constexpr int IDC_CABLE_MODE_DIST = 1276;
-constexpr int IDC_CABLE_MARK_PEAK = 1444;
-constexpr int IDC_CABLE_AXIS_LENGTH = 1445;
-
-constexpr UINT ID_CABLE_MODE_TIME = 32884;
-constexpr UINT ID_CABLE_MODE_DIST = 32885;
-constexpr UINT ID_CABLE_TRACE_DISPLAY = 32913;
+constexpr int IDC_CABLE_PULSE1 = 1035, IDC_CABLE_PULSE2 = 1036, IDC_CABLE_ELAPSED = 473,
+              IDC_CABLE_MAX_TIME = 474, IDC_CABLE_ELAPSED_LABEL = 1161,
+              IDC_CABLE_MAX_TIME_LABEL = 1162, IDC_CABLE_MODE_GROUP = 1163,
+              IDC_CABLE_MODE_TIME = 1275, IDC_CABLE_MODE_DIST = 1276, IDC_CABLE_MARK_PEAK = 1444,
+              IDC_CABLE_AXIS_LENGTH = 1445;
 
 // The display length changed: the Setup view takes it and redraws its electrodes.
 constexpr long HINT_CABLE_DISPLAY_LENGTH = 8;

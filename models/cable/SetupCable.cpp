@@ -96,9 +96,7 @@ CSetupCable::CSetupCable() {
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_CABLE, this);
 }
 
-CSetupCable::~CSetupCable() {
-    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
-}
+CSetupCable::~CSetupCable() = default;
 
 CCableData* CSetupCable::CableData() const {
     return dynamic_cast<CCableData*>(Data());
@@ -106,8 +104,6 @@ CCableData* CSetupCable::CableData() const {
 
 void CSetupCable::CreateForm() {
     setMinimumSize(Px(304), Px(206));
-    auto group = [this](int id, const char* title, QRect r) { return AddGroup(id, title, r); };
-    auto label = [this](int id, const QString& text, QRect r) { return AddLabel(id, text, r); };
     auto edit = [this](int id, QRect r) {
         QLineEdit* e = AddEdit(id, r);
         connect(e, &QLineEdit::textEdited, this, [this, id] { OnTextEdited(id); });
@@ -121,13 +117,13 @@ void CSetupCable::CreateForm() {
         f->hide();
     };
     // Group boxes first, so they lie under their controls.
-    group(IDC_CABLE_STIMULUS_GROUP, "Stimulus", DU(8, 14, 118, 52));
-    group(IDC_CABLE_ELECTRODE_GROUP, "Recording electrode positions", DU(134, 14, 160, 40));
-    group(IDC_CABLE_DERIVED_GROUP, "Derived Parameters", DU(4, 146, 104, 50));
+    AddGroup(IDC_CABLE_STIMULUS_GROUP, "Stimulus", DU(8, 14, 118, 52));
+    AddGroup(IDC_CABLE_ELECTRODE_GROUP, "Recording electrode positions", DU(134, 14, 160, 40));
+    AddGroup(IDC_CABLE_DERIVED_GROUP, "Derived Parameters", DU(4, 146, 104, 50));
 
     // The pulses.
-    label(IDC_CABLE_LABEL_PULSE1, "pulse 1", DU(40, 22, 32, 8));
-    label(IDC_CABLE_LABEL_PULSE2, "pulse 2", DU(76, 22, 32, 8));
+    AddLabel(IDC_CABLE_LABEL_PULSE1, "pulse 1", DU(40, 22, 32, 8));
+    AddLabel(IDC_CABLE_LABEL_PULSE2, "pulse 2", DU(76, 22, 32, 8));
     const char* rows[] = {"amp", "dur", "delay"};
     const char* units[] = {"nA", "ms", "ms"};
     const int rowLabels[] = {1111, 1112, 1113}, unitLabels[] = {1114, 1115, 1116};
@@ -136,10 +132,10 @@ void CSetupCable::CreateForm() {
                            {IDC_CABLE_DELAY1, IDC_CABLE_DELAY2}};
     for (int r = 0; r < 3; ++r) {
         const int y = 31 + 11 * r;
-        label(rowLabels[r], rows[r], DU(12, y + 1, 24, 8));
+        AddLabel(rowLabels[r], rows[r], DU(12, y + 1, 24, 8));
         edit(ids[r][0], DU(38, y, 32, 10));
         edit(ids[r][1], DU(74, y, 32, 10));
-        label(unitLabels[r], units[r], DU(108, y + 1, 14, 8));
+        AddLabel(unitLabels[r], units[r], DU(108, y + 1, 14, 8));
     }
 
     // The electrodes: a switch over each distance.
@@ -149,7 +145,7 @@ void CSetupCable::CreateForm() {
         sw->setGeometry(DU(142 + 28 * e, 23, 24, 10));
         edit(IDC_CABLE_ELECTRODE1 + e, DU(140 + 28 * e, 36, 24, 11));
     }
-    label(IDC_CABLE_UNIT_MM_ELECTRODES, "mm", DU(280, 37, 12, 8));
+    AddLabel(IDC_CABLE_UNIT_MM_ELECTRODES, "mm", DU(280, 37, 12, 8));
 
     // The axon, its frames, and the fields on and under it.
     frame(IDC_CABLE_FRAME_AXON, DU(96, 96, 178, 36));
@@ -158,27 +154,27 @@ void CSetupCable::CreateForm() {
     frame(IDC_CABLE_FRAME_RI, DU(182, 117, 28, 6));
     frame(IDC_CABLE_FRAME_RM, DU(86, 119, 6, 11));
     frame(IDC_CABLE_FRAME_CM, DU(86, 131, 6, 10));
-    label(IDC_CABLE_LABEL_INJECTED, "current injected at 0 mm", DU(2, 109, 92, 9));
-    label(IDC_CABLE_LABEL_DIAM, "diam", DU(110, 105, 20, 8));
+    AddLabel(IDC_CABLE_LABEL_INJECTED, "current injected at 0 mm", DU(2, 109, 92, 9));
+    AddLabel(IDC_CABLE_LABEL_DIAM, "diam", DU(110, 105, 20, 8));
     edit(IDC_CABLE_DIAMETER, DU(130, 104, 28, 10));
-    label(IDC_CABLE_LABEL_UM, "um", DU(160, 105, 12, 8));
-    label(IDC_CABLE_LABEL_RI, "Ri", DU(174, 105, 8, 8));
+    AddLabel(IDC_CABLE_LABEL_UM, "um", DU(160, 105, 12, 8));
+    AddLabel(IDC_CABLE_LABEL_RI, "Ri", DU(174, 105, 8, 8));
     edit(IDC_CABLE_RI, DU(182, 104, 28, 10));
-    label(IDC_CABLE_LABEL_RI_UNIT, "Kohm.cm", DU(212, 105, 36, 8));
-    label(IDC_CABLE_LABEL_RM, "Rm", DU(2, 121, 12, 8));
+    AddLabel(IDC_CABLE_LABEL_RI_UNIT, "Kohm.cm", DU(212, 105, 36, 8));
+    AddLabel(IDC_CABLE_LABEL_RM, "Rm", DU(2, 121, 12, 8));
     edit(IDC_CABLE_RM, DU(15, 120, 26, 10));
-    label(IDC_CABLE_LABEL_RM_UNIT, "Kohm.cm2", DU(43, 121, 40, 8));
-    label(IDC_CABLE_LABEL_CM, "Cm", DU(2, 133, 12, 8));
+    AddLabel(IDC_CABLE_LABEL_RM_UNIT, "Kohm.cm2", DU(43, 121, 40, 8));
+    AddLabel(IDC_CABLE_LABEL_CM, "Cm", DU(2, 133, 12, 8));
     edit(IDC_CABLE_CM, DU(15, 132, 26, 10));
-    label(IDC_CABLE_LABEL_CM_UNIT, "uF/cm2", DU(43, 133, 40, 8));
+    AddLabel(IDC_CABLE_LABEL_CM_UNIT, "uF/cm2", DU(43, 133, 40, 8));
     edit(IDC_CABLE_DISPLAY_LENGTH, DU(270, 84, 22, 10));
-    label(IDC_CABLE_LABEL_LENGTH_UNIT, "mm", DU(294, 85, 12, 8));
+    AddLabel(IDC_CABLE_LABEL_LENGTH_UNIT, "mm", DU(294, 85, 12, 8));
 
     // The space-constant markers under the axon.
-    label(IDC_CABLE_MARKER_LEFT, "Space constant", DU(140, 144, 60, 8))
+    AddLabel(IDC_CABLE_MARKER_LEFT, "Space constant", DU(140, 144, 60, 8))
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label(IDC_CABLE_MARKER_RIGHT, "Space constant", DU(206, 144, 60, 8));
-    label(IDC_CABLE_MARKER_BEYOND, "Space constant >>", DU(214, 144, 76, 8));
+    AddLabel(IDC_CABLE_MARKER_RIGHT, "Space constant", DU(206, 144, 60, 8));
+    AddLabel(IDC_CABLE_MARKER_BEYOND, "Space constant >>", DU(214, 144, 76, 8));
 
     // The derived constants.
     const struct {
@@ -193,12 +189,12 @@ void CSetupCable::CreateForm() {
                     "input resistance", "MOhm"}};
     for (int i = 0; i < 3; ++i) {
         const int y = 156 + 12 * i;
-        label(derived[i].label, derived[i].text, DU(8, y + 1, 46, 8));
+        AddLabel(derived[i].label, derived[i].text, DU(8, y + 1, 46, 8));
         auto* e = SetControlID(new QLineEdit(this), derived[i].edit);
         e->setGeometry(DU(56, y, 26, 10));
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        label(derived[i].unit, derived[i].unitText, DU(84, y + 1, 22, 8));
+        AddLabel(derived[i].unit, derived[i].unitText, DU(84, y + 1, 22, 8));
     }
 
     auto* start = SetControlID(new QPushButton("Start", this), IDC_START);

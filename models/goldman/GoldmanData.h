@@ -44,8 +44,8 @@ enum GoldmanIon {
     GOLDMAN_ION_COUNT
 };
 
-constexpr int GOLDMAN_CL_REGULATED = 0;
-constexpr int GOLDMAN_CL_PASSIVE = 1;
+// How internal chloride is set (m_nClMode): as given, or passively distributed.
+enum GoldmanClMode { GOLDMAN_CL_REGULATED = 0, GOLDMAN_CL_PASSIVE = 1 };
 
 // What a document and the Setup form may hold. Internal chloride has only a
 // lower bound in documents: the passive mode may compute it below 1 mM.

@@ -75,9 +75,7 @@ CSetupGoldman::CSetupGoldman() {
     OnCommand(ID_VIEW_CONFIGURE, [this] { OnConfigureView(); });
 }
 
-CSetupGoldman::~CSetupGoldman() {
-    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
-}
+CSetupGoldman::~CSetupGoldman() = default;
 
 CGoldmanData* CSetupGoldman::GoldmanData() const {
     return dynamic_cast<CGoldmanData*>(Data());

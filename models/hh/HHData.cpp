@@ -84,20 +84,6 @@ int CHHData::CountShownAxes() const {
     return int(std::count_if(shown, shown + kHHAxisCount, [](int f) { return f != 0; }));
 }
 
-// The dialogs and the old-file reader come through the window system (HHHideShow.cpp,
-// HHLegacy.cpp).
-void CHHData::HideShowParameters() {
-    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
-}
-
-void CHHData::ConfigureView() {
-    if (auto f = DataUiOf(&classInfo).configureView) f(*this);
-}
-
-void CHHData::ReadLegacyFile(CArchive& ar) {
-    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
-}
-
 void CHHData::GetParameterSummary(std::vector<std::string>* pLines) {
     if (!pLines) return;
     const auto line = [pLines](const char* text) { pLines->push_back(text); };
@@ -275,11 +261,8 @@ void CHHData::SerializeFormat(CArchive& ar, int nDocFormat) {
     m_fCCIncStep = in.FiniteFloat("current-clamp increment step");
     SerializeReserved(ar, 1234);
     CScopeData::Serialize(ar);
-    if (m_dDuration < kHHMinDuration || m_dDuration > kHHMaxDuration)
-        in.FailRange("sweep duration", kHHMinDuration, kHHMaxDuration);
-    if (m_dTimeStep < kHHMinTimeStep || m_dTimeStep > kHHMaxTimeStep)
-        in.FailRange("time step", kHHMinTimeStep, kHHMaxTimeStep);
-    if (m_nSlowDown < 0 || m_nSlowDown > kHHMaxSlowDown)
-        in.FailRange("slow-down factor", 0, kHHMaxSlowDown);
+    in.Within("sweep duration", m_dDuration, kHHMinDuration, kHHMaxDuration);
+    in.Within("time step", m_dTimeStep, kHHMinTimeStep, kHHMaxTimeStep);
+    in.Within("slow-down factor", m_nSlowDown, 0, kHHMaxSlowDown);
     SerializeReserved(ar, 1234);
 }

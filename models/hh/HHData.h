@@ -74,8 +74,8 @@ enum HHSetupConfig {
     HH_CONFIG_COUNT
 };
 
-constexpr int HH_CURRENT_CLAMP = 0;
-constexpr int HH_VOLTAGE_CLAMP = 1;
+// The clamp mode (m_nClampMode).
+enum HHClampMode { HH_CURRENT_CLAMP = 0, HH_VOLTAGE_CLAMP = 1 };
 
 // Entries of the Results view's increment parameter lists.
 constexpr int kHHCurrentClampIncParams = 8;
@@ -94,7 +94,6 @@ constexpr int kHHMaxSlowDown = 1000000;
 class CHHData : public CScopeData {
     DECLARE_SERIAL(CHHData)
 public:
-    void ReadLegacyFile(CArchive& ar) override;
     CHHData();
     ~CHHData() override;
 
@@ -106,12 +105,6 @@ public:
     // The same, with the document format number given.
     void SerializeFormat(CArchive& ar, int nDocFormat);
 
-    // Behind the configuration password: the Hide/Show dialog; on OK the
-    // views get HINT_HIDESHOW (the document is not marked modified).
-    void HideShowParameters() override;
-    // The Setup configuration dialog; on OK the values are stored and the
-    // document marked modified. The caller applies them to its view.
-    void ConfigureView() override;
     void GetParameterSummary(std::vector<std::string>* pLines) override;
     BOOL IsTraceShown(int nTrace) override { return IsTraceDisplayed(nTrace); }
 

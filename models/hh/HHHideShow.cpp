@@ -11,9 +11,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/Password.h"
-#include "app/VoltarisDoc.h"
 #include "framework/ConfigDialogs.h"
+#include "framework/ParameterDialogs.h"
 #include "models/hh/HHData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -42,6 +41,19 @@ int Flag(int v) {
     return v ? 1 : 0;
 }
 
+// Each parameter's check box and the show flag it sets, in the dialog's order.
+const std::pair<int, HHShowFlag> kParamChecks[] = {{IDC_HS_PATCH_COUNT, HH_SHOW_PATCH_COUNT},
+                                                   {IDC_HS_K_OUT, HH_SHOW_K_OUT},
+                                                   {IDC_HS_NA_OUT, HH_SHOW_NA_OUT},
+                                                   {IDC_HS_K_IN, HH_SHOW_K_IN},
+                                                   {IDC_HS_NA_IN, HH_SHOW_NA_IN},
+                                                   {IDC_HS_CAPACITANCE, HH_SHOW_CAPACITANCE},
+                                                   {IDC_HS_LEAK, HH_SHOW_LEAK},
+                                                   {IDC_HS_MAX_NA, HH_SHOW_MAX_NA},
+                                                   {IDC_HS_MAX_K, HH_SHOW_MAX_K},
+                                                   {IDC_HS_DRUGS, HH_SHOW_DRUGS},
+                                                   {IDC_HS_TEMPERATURE, HH_SHOW_TEMPERATURE}};
+
 } // namespace
 
 // "Hide/Show Parameters and Traces": what a lesson lets the student see and
@@ -55,17 +67,7 @@ public:
     void LoadFrom(const CHHData& d);
     void StoreTo(CHHData& d) const;
 
-    int m_bPatchCount = 1;
-    int m_bKOut = 1;
-    int m_bNaOut = 1;
-    int m_bKIn = 1;
-    int m_bNaIn = 1;
-    int m_bCapacitance = 1;
-    int m_bLeak = 1;
-    int m_bMaxNa = 1;
-    int m_bMaxK = 1;
-    int m_bDrugs = 1;
-    int m_bTemperature = 1;
+    int m_bShowParam[HH_SHOW_FLAG_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     int m_bAnnotations = 1;
     int m_bDatumLines = 1;
     int m_bTraceLabels = 1;
@@ -119,17 +121,8 @@ CHideShowHHDlg::CHideShowHHDlg(QWidget* pParent) : CDialog(0, pParent) {
 }
 
 void CHideShowHHDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_Check(pDX, IDC_HS_PATCH_COUNT, m_bPatchCount);
-    DDX_Check(pDX, IDC_HS_K_OUT, m_bKOut);
-    DDX_Check(pDX, IDC_HS_NA_OUT, m_bNaOut);
-    DDX_Check(pDX, IDC_HS_K_IN, m_bKIn);
-    DDX_Check(pDX, IDC_HS_NA_IN, m_bNaIn);
-    DDX_Check(pDX, IDC_HS_CAPACITANCE, m_bCapacitance);
-    DDX_Check(pDX, IDC_HS_LEAK, m_bLeak);
-    DDX_Check(pDX, IDC_HS_MAX_NA, m_bMaxNa);
-    DDX_Check(pDX, IDC_HS_MAX_K, m_bMaxK);
-    DDX_Check(pDX, IDC_HS_DRUGS, m_bDrugs);
-    DDX_Check(pDX, IDC_HS_TEMPERATURE, m_bTemperature);
+    for (auto [id, flag] : kParamChecks)
+        DDX_Check(pDX, id, m_bShowParam[flag]);
     DDX_Check(pDX, IDC_HS_ANNOTATIONS, m_bAnnotations);
     DDX_Check(pDX, IDC_HS_DATUM_LINES, m_bDatumLines);
     DDX_Check(pDX, IDC_HS_TRACE_LABELS, m_bTraceLabels);
@@ -138,17 +131,8 @@ void CHideShowHHDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CHideShowHHDlg::LoadFrom(const CHHData& d) {
-    m_bPatchCount = Flag(d.m_bShowParam[HH_SHOW_PATCH_COUNT]);
-    m_bKOut = Flag(d.m_bShowParam[HH_SHOW_K_OUT]);
-    m_bNaOut = Flag(d.m_bShowParam[HH_SHOW_NA_OUT]);
-    m_bKIn = Flag(d.m_bShowParam[HH_SHOW_K_IN]);
-    m_bNaIn = Flag(d.m_bShowParam[HH_SHOW_NA_IN]);
-    m_bCapacitance = Flag(d.m_bShowParam[HH_SHOW_CAPACITANCE]);
-    m_bLeak = Flag(d.m_bShowParam[HH_SHOW_LEAK]);
-    m_bMaxNa = Flag(d.m_bShowParam[HH_SHOW_MAX_NA]);
-    m_bMaxK = Flag(d.m_bShowParam[HH_SHOW_MAX_K]);
-    m_bDrugs = Flag(d.m_bShowParam[HH_SHOW_DRUGS]);
-    m_bTemperature = Flag(d.m_bShowParam[HH_SHOW_TEMPERATURE]);
+    for (auto [id, flag] : kParamChecks)
+        m_bShowParam[flag] = Flag(d.m_bShowParam[flag]);
     m_bAnnotations = Flag(d.m_bAnnotationsAllowed);
     m_bDatumLines = Flag(d.m_bDatumLinesAllowed);
     m_bTraceLabels = Flag(d.m_bTraceLabelsAllowed);
@@ -157,17 +141,8 @@ void CHideShowHHDlg::LoadFrom(const CHHData& d) {
 }
 
 void CHideShowHHDlg::StoreTo(CHHData& d) const {
-    d.m_bShowParam[HH_SHOW_PATCH_COUNT] = Flag(m_bPatchCount);
-    d.m_bShowParam[HH_SHOW_K_OUT] = Flag(m_bKOut);
-    d.m_bShowParam[HH_SHOW_NA_OUT] = Flag(m_bNaOut);
-    d.m_bShowParam[HH_SHOW_K_IN] = Flag(m_bKIn);
-    d.m_bShowParam[HH_SHOW_NA_IN] = Flag(m_bNaIn);
-    d.m_bShowParam[HH_SHOW_CAPACITANCE] = Flag(m_bCapacitance);
-    d.m_bShowParam[HH_SHOW_LEAK] = Flag(m_bLeak);
-    d.m_bShowParam[HH_SHOW_MAX_NA] = Flag(m_bMaxNa);
-    d.m_bShowParam[HH_SHOW_MAX_K] = Flag(m_bMaxK);
-    d.m_bShowParam[HH_SHOW_DRUGS] = Flag(m_bDrugs);
-    d.m_bShowParam[HH_SHOW_TEMPERATURE] = Flag(m_bTemperature);
+    for (auto [id, flag] : kParamChecks)
+        d.m_bShowParam[flag] = Flag(m_bShowParam[flag]);
     d.m_bAnnotationsAllowed = Flag(m_bAnnotations);
     d.m_bDatumLinesAllowed = Flag(m_bDatumLines);
     d.m_bTraceLabelsAllowed = Flag(m_bTraceLabels);
@@ -204,20 +179,7 @@ bool RunHHConfigDialog(CHHData& data) {
 }
 
 namespace {
-// The data's own operations that open these dialogs.
-const bool kDataUiSet = [] {
-    DataUi& ui = DataUiOf(&CHHData::classInfo);
-    ui.hideShowParameters = [](CVoltarisData& d) {
-        auto& data = static_cast<CHHData&>(d);
-        if (!data.m_pDoc || !CheckConfigurationPassword(*data.m_pDoc)) return;
-        if (RunHideShowHHDialog(data)) data.m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
-    };
-    ui.configureView = [](CVoltarisData& d) {
-        auto& data = static_cast<CHHData&>(d);
-        if (RunHHConfigDialog(data) && data.m_pDoc) data.m_pDoc->SetModifiedFlag();
-    };
-    return true;
-}();
+const bool kDataUiSet = SetParameterDialogs<CHHData, RunHideShowHHDialog, RunHHConfigDialog>();
 } // namespace
 
 VOLTARIS_FORM_TEMPLATE(CHideShowHHDlg,

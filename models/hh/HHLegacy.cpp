@@ -22,44 +22,20 @@ enum Version { V11 = 0, V20a = 1, V30a = 2 };
 // Everything of the model data the old layout can reach, copied between the
 // open model and the scratch copy that is read into.
 void CopyReachable(const CHHData& s, CHHData& d) {
-    d.m_dStimAmp1 = s.m_dStimAmp1, d.m_dStimAmp2 = s.m_dStimAmp2;
-    d.m_dStimDelay1 = s.m_dStimDelay1, d.m_dStimDelay2 = s.m_dStimDelay2;
-    d.m_dStimDur1 = s.m_dStimDur1, d.m_dStimDur2 = s.m_dStimDur2;
-    d.m_dStimRamp1 = s.m_dStimRamp1, d.m_dStimRamp2 = s.m_dStimRamp2;
-    d.m_bScorpion = s.m_bScorpion, d.m_bTEA = s.m_bTEA, d.m_bTTX = s.m_bTTX;
-    d.m_dKOut = s.m_dKOut, d.m_dNaOut = s.m_dNaOut, d.m_dKIn = s.m_dKIn, d.m_dNaIn = s.m_dNaIn;
-    d.m_dCapacitance = s.m_dCapacitance, d.m_dLeakCond = s.m_dLeakCond;
-    d.m_dMaxKCond = s.m_dMaxKCond, d.m_dMaxNaCond = s.m_dMaxNaCond;
-    d.m_nPatchChannels = s.m_nPatchChannels, d.m_dTemperature = s.m_dTemperature;
-    d.m_dClampDur1 = s.m_dClampDur1, d.m_dClampDur2 = s.m_dClampDur2;
-    d.m_dClampPot1 = s.m_dClampPot1, d.m_dClampPot2 = s.m_dClampPot2;
-    d.m_dHoldDur = s.m_dHoldDur, d.m_dHoldPot = s.m_dHoldPot,
-    d.m_dClampInterval = s.m_dClampInterval;
-    d.m_dClampRamp1 = s.m_dClampRamp1, d.m_dClampRamp2 = s.m_dClampRamp2;
-    auto copy = [](const auto& from, auto& to) {
-        std::copy(std::begin(from), std::end(from), std::begin(to));
-    };
-    copy(s.m_bShowParam, d.m_bShowParam);
-    copy(s.m_nSetupConfig, d.m_nSetupConfig);
-    copy(s.m_bTraceAvailable, d.m_bTraceAvailable);
-    copy(s.m_bVCAxisShown, d.m_bVCAxisShown);
-    copy(s.m_bCCAxisShown, d.m_bCCAxisShown);
-    copy(s.m_nVCAxisSize, d.m_nVCAxisSize);
-    copy(s.m_nCCAxisSize, d.m_nCCAxisSize);
-    copy(s.m_bVCTraceShown, d.m_bVCTraceShown);
-    copy(s.m_bCCTraceShown, d.m_bCCTraceShown);
-    copy(s.m_traceColour, d.m_traceColour);
-    copy(s.m_dAxisTop, d.m_dAxisTop);
-    copy(s.m_dAxisBottom, d.m_dAxisBottom);
-    copy(s.m_dStoredRange, d.m_dStoredRange);
-    copy(s.m_palette, d.m_palette);
-    d.m_nClampMode = s.m_nClampMode;
-    d.m_fVCIncStep = s.m_fVCIncStep, d.m_fCCIncStep = s.m_fCCIncStep;
-    d.m_nCCIncParam = s.m_nCCIncParam, d.m_nVCIncParam = s.m_nVCIncParam;
-    d.m_bShowIncrement = s.m_bShowIncrement;
-    d.m_dDuration = s.m_dDuration, d.m_dTimeStep = s.m_dTimeStep;
-    d.m_bAnnotationsAllowed = s.m_bAnnotationsAllowed;
-    d.m_bDatumLinesAllowed = s.m_bDatumLinesAllowed;
+    using T = CHHData;
+    CopyMembers(s, d, &T::m_dStimAmp1, &T::m_dStimAmp2, &T::m_dStimDelay1, &T::m_dStimDelay2,
+                &T::m_dStimDur1, &T::m_dStimDur2, &T::m_dStimRamp1, &T::m_dStimRamp2,
+                &T::m_bScorpion, &T::m_bTEA, &T::m_bTTX, &T::m_dKOut, &T::m_dNaOut, &T::m_dKIn,
+                &T::m_dNaIn, &T::m_dCapacitance, &T::m_dLeakCond, &T::m_dMaxKCond, &T::m_dMaxNaCond,
+                &T::m_nPatchChannels, &T::m_dTemperature, &T::m_dClampDur1, &T::m_dClampDur2,
+                &T::m_dClampPot1, &T::m_dClampPot2, &T::m_dHoldDur, &T::m_dHoldPot,
+                &T::m_dClampInterval, &T::m_dClampRamp1, &T::m_dClampRamp2, &T::m_bShowParam,
+                &T::m_nSetupConfig, &T::m_bTraceAvailable, &T::m_bVCAxisShown, &T::m_bCCAxisShown,
+                &T::m_nVCAxisSize, &T::m_nCCAxisSize, &T::m_bVCTraceShown, &T::m_bCCTraceShown,
+                &T::m_traceColour, &T::m_dAxisTop, &T::m_dAxisBottom, &T::m_dStoredRange,
+                &T::m_palette, &T::m_nClampMode, &T::m_fVCIncStep, &T::m_fCCIncStep,
+                &T::m_nCCIncParam, &T::m_nVCIncParam, &T::m_bShowIncrement, &T::m_dDuration,
+                &T::m_dTimeStep, &T::m_bAnnotationsAllowed, &T::m_bDatumLinesAllowed);
 }
 
 // Rows 2 to 38 of the layout into `m` and `x`.
@@ -177,17 +153,14 @@ void ReadBody(CArchive& ar, int version, CHHData& m, LegacySweepExtras& x) {
 } // namespace
 
 void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
-    if (data.m_pDoc) data.m_pDoc->ShowLegacyWarning();
     CHHData scratch;
     LegacySweepExtras extras;
-    {
-        LegacyModuleScope legacy(1);
-        const std::string banner = ar.ReadString();
-        const int version = FindLegacyBanner(banner, kBanners, ReadableVersion(banner));
-        if (version < 0) return;
-        CopyReachable(data, scratch);
-        ReadBody(ar, version, scratch, extras);
-    }
+    if (!OpenLegacySweepFile(data, ar, 1, kBanners, LegacyBannerShown::AsVersion, [&](int version) {
+            CopyReachable(data, scratch);
+            ReadBody(ar, version, scratch, extras);
+            return true;
+        }))
+        return;
 
     // The whole file was read: now the model, the document and the views change.
     CopyReachable(scratch, data);
@@ -196,8 +169,5 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
 }
 
 namespace {
-const bool kReaderSet = (
-    DataUiOf(&CHHData::classInfo).readLegacyFile =
-        [](CVoltarisData& d, CArchive& ar) { ReadHHLegacyFile(static_cast<CHHData&>(d), ar); },
-    true);
+const bool kReaderSet = SetLegacyReader<CHHData, ReadHHLegacyFile>();
 } // namespace

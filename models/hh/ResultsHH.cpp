@@ -77,11 +77,7 @@ CResultsHH::CResultsHH() : CScopeView(0) {
     m_pAxisRecords = kAxisRecords;
     CreateForm();
     OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
-    OnCommand(ID_VIEW_TRACE_DISPLAY, [this] { OnTraces(); });
-    OnUpdateCommand(ID_VIEW_TRACE_DISPLAY, [this](CmdUI& ui) {
-        QWidget* traces = FindControl(this, IDC_TRACES);
-        ui.Enable(traces && traces->isEnabled());
-    });
+    TraceDisplayFollowsButton();
 }
 
 CResultsHH::~CResultsHH() = default;

@@ -27,9 +27,6 @@ constexpr int IDC_HH_CLAMP_PARAM = IDC_INC_CLAMP_PARAM;
 constexpr int IDC_HH_STIM_STEP = IDC_INC_STIM_STEP;
 constexpr int IDC_HH_CLAMP_STEP = IDC_INC_CLAMP_STEP;
 
-// View > Trace display.
-constexpr UINT ID_VIEW_TRACE_DISPLAY = 32913;
-
 // Update hints this view acts on beside the common ones.
 constexpr long HINT_HH_SETUP_PROTOCOL = 4; // the Setup view refreshes its stimulus and clamp fields
 constexpr long HINT_HH_AXES = 6;

@@ -267,9 +267,7 @@ CSetupHH::CSetupHH() {
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_HH, this);
 }
 
-CSetupHH::~CSetupHH() {
-    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
-}
+CSetupHH::~CSetupHH() = default;
 
 CHHData* CSetupHH::HHData() const {
     return dynamic_cast<CHHData*>(Data());
@@ -278,27 +276,24 @@ CHHData* CSetupHH::HHData() const {
 void CSetupHH::CreateForm() {
     setMinimumSize(SX(366), SY(240));
 
-    auto group = [this](int id, const char* title, QRect r) { return AddGroup(id, title, r); };
-    auto label = [this](int id, const QString& text, QRect r) { return AddLabel(id, text, r); };
-    auto edit = [this](int id, QRect r) { return AddEdit(id, r); };
     const QString mu = QString::fromUtf8("\u00B5");
 
     // Group boxes first, so they lie under their controls.
-    QGroupBox* patch = group(IDC_HH_PATCH_GROUP, "Patch channels", DU(12, 18, 48, 34));
-    QGroupBox* mode = group(IDC_HH_MODE_GROUP, "Mode", DU(178, 26, 58, 40));
-    QGroupBox* cc = group(IDC_HH_CC_GROUP, "Current clamp", DU(238, 12, 120, 72));
-    QGroupBox* vc = group(IDC_HH_VC_GROUP, "Voltage clamp", DU(238, 90, 120, 68));
+    QGroupBox* patch = AddGroup(IDC_HH_PATCH_GROUP, "Patch channels", DU(12, 18, 48, 34));
+    QGroupBox* mode = AddGroup(IDC_HH_MODE_GROUP, "Mode", DU(178, 26, 58, 40));
+    QGroupBox* cc = AddGroup(IDC_HH_CC_GROUP, "Current clamp", DU(238, 12, 120, 72));
+    QGroupBox* vc = AddGroup(IDC_HH_VC_GROUP, "Voltage clamp", DU(238, 90, 120, 68));
     (void)mode;
     m_ccGroup.push_back(cc);
     m_vcGroup.push_back(vc);
 
-    label(IDC_HH_COUNT_LABEL, "count", DU(18, 29, 24, 8));
-    edit(IDC_HH_PATCH_COUNT, DU(18, 38, 30, 11));
+    AddLabel(IDC_HH_COUNT_LABEL, "count", DU(18, 29, 24, 8));
+    AddEdit(IDC_HH_PATCH_COUNT, DU(18, 38, 30, 11));
     (void)patch;
 
     // Current clamp: two pulse columns, four rows.
-    m_ccGroup.push_back(label(0, "pulse 1", DU(268, 22, 34, 8)));
-    m_ccGroup.push_back(label(0, "pulse 2", DU(308, 22, 34, 8)));
+    m_ccGroup.push_back(AddLabel(0, "pulse 1", DU(268, 22, 34, 8)));
+    m_ccGroup.push_back(AddLabel(0, "pulse 2", DU(308, 22, 34, 8)));
     const char* ccRows[] = {"amp", "dur", "ramp", "delay"};
     const QString ccUnits[] = {mu + "A", "ms", "ms", "ms"};
     const int ccIds[4][2] = {{IDC_HH_STIM_AMP1, IDC_HH_STIM_AMP2},
@@ -307,29 +302,29 @@ void CSetupHH::CreateForm() {
                              {IDC_HH_STIM_DELAY1, IDC_HH_STIM_DELAY2}};
     for (int r = 0; r < 4; ++r) {
         const int y = 32 + 12 * r;
-        m_ccGroup.push_back(label(0, ccRows[r], DU(242, y + 1, 24, 8)));
-        m_ccGroup.push_back(edit(ccIds[r][0], DU(266, y, 36, 11)));
-        m_ccGroup.push_back(edit(ccIds[r][1], DU(306, y, 36, 11)));
-        m_ccGroup.push_back(label(0, ccUnits[r], DU(344, y + 1, 13, 8)));
+        m_ccGroup.push_back(AddLabel(0, ccRows[r], DU(242, y + 1, 24, 8)));
+        m_ccGroup.push_back(AddEdit(ccIds[r][0], DU(266, y, 36, 11)));
+        m_ccGroup.push_back(AddEdit(ccIds[r][1], DU(306, y, 36, 11)));
+        m_ccGroup.push_back(AddLabel(0, ccUnits[r], DU(344, y + 1, 13, 8)));
     }
 
     // Voltage clamp: hold and two clamp columns, then the interval.
-    m_vcGroup.push_back(label(0, "Hold", DU(262, 99, 26, 8)));
-    m_vcGroup.push_back(label(0, "Clamp1", DU(292, 99, 26, 8)));
-    m_vcGroup.push_back(label(0, "Clamp2", DU(322, 99, 26, 8)));
+    m_vcGroup.push_back(AddLabel(0, "Hold", DU(262, 99, 26, 8)));
+    m_vcGroup.push_back(AddLabel(0, "Clamp1", DU(292, 99, 26, 8)));
+    m_vcGroup.push_back(AddLabel(0, "Clamp2", DU(322, 99, 26, 8)));
     const char* vcRows[] = {"pot", "dur", "ramp"};
     const int vcIds[3][3] = {{IDC_HH_HOLD_POT, IDC_HH_CLAMP1_POT, IDC_HH_CLAMP2_POT},
                              {IDC_HH_HOLD_DUR, IDC_HH_CLAMP1_DUR, IDC_HH_CLAMP2_DUR},
                              {0, IDC_HH_CLAMP1_RAMP, IDC_HH_CLAMP2_RAMP}};
     for (int r = 0; r < 3; ++r) {
         const int y = 108 + 12 * r;
-        m_vcGroup.push_back(label(0, vcRows[r], DU(242, y + 1, 18, 8)));
+        m_vcGroup.push_back(AddLabel(0, vcRows[r], DU(242, y + 1, 18, 8)));
         for (int c = 0; c < 3; ++c)
-            if (vcIds[r][c]) m_vcGroup.push_back(edit(vcIds[r][c], DU(260 + 30 * c, y, 28, 11)));
+            if (vcIds[r][c]) m_vcGroup.push_back(AddEdit(vcIds[r][c], DU(260 + 30 * c, y, 28, 11)));
     }
-    m_vcGroup.push_back(label(0, "interval", DU(242, 145, 40, 8)));
-    m_vcGroup.push_back(edit(IDC_HH_INTERVAL, DU(290, 144, 28, 11)));
-    m_vcGroup.push_back(label(0, "ms", DU(320, 145, 12, 8)));
+    m_vcGroup.push_back(AddLabel(0, "interval", DU(242, 145, 40, 8)));
+    m_vcGroup.push_back(AddEdit(IDC_HH_INTERVAL, DU(290, 144, 28, 11)));
+    m_vcGroup.push_back(AddLabel(0, "ms", DU(320, 145, 12, 8)));
 
     // Mode radios, the drugs, Start.
     SetControlID(new QRadioButton("Current clamp", this), IDC_HH_CURRENT_CLAMP)
@@ -349,21 +344,21 @@ void CSetupHH::CreateForm() {
     start->setGeometry(DU(40, 62, 40, 13));
 
     // Beside the bath and on the axon.
-    label(IDC_HH_PLUS_TTX, "+TTX", DU(14, 160, 22, 9))->hide();
-    label(IDC_HH_PLUS_TEA, "+TEA", DU(40, 160, 22, 9))->hide();
-    label(IDC_HH_PLUS_SCORPION, "+Scorp Tx", DU(66, 160, 38, 9))->hide();
-    auto* thermo = label(IDC_HH_THERMOMETER, QString(), DU(22, 190, 8, 28));
+    AddLabel(IDC_HH_PLUS_TTX, "+TTX", DU(14, 160, 22, 9))->hide();
+    AddLabel(IDC_HH_PLUS_TEA, "+TEA", DU(40, 160, 22, 9))->hide();
+    AddLabel(IDC_HH_PLUS_SCORPION, "+Scorp Tx", DU(66, 160, 38, 9))->hide();
+    auto* thermo = AddLabel(IDC_HH_THERMOMETER, QString(), DU(22, 190, 8, 28));
     thermo->setPixmap(QPixmap::fromImage(ThermometerPicture()));
-    label(IDC_HH_TEMP_LABEL, "Temp", DU(34, 192, 22, 8));
-    edit(IDC_HH_TEMPERATURE, DU(34, 202, 28, 11));
-    label(IDC_HH_K_OUT_LABEL, "[K]:", DU(78, 191, 14, 8));
-    edit(IDC_HH_K_OUT, DU(93, 190, 30, 11));
-    label(IDC_HH_NA_OUT_LABEL, "[Na]:", DU(78, 205, 15, 8));
-    edit(IDC_HH_NA_OUT, DU(93, 204, 30, 11));
-    label(IDC_HH_K_IN_LABEL, "[K]:", DU(130, 191, 14, 8));
-    edit(IDC_HH_K_IN, DU(145, 190, 30, 11));
-    label(IDC_HH_NA_IN_LABEL, "[Na]:", DU(130, 205, 15, 8));
-    edit(IDC_HH_NA_IN, DU(145, 204, 30, 11));
+    AddLabel(IDC_HH_TEMP_LABEL, "Temp", DU(34, 192, 22, 8));
+    AddEdit(IDC_HH_TEMPERATURE, DU(34, 202, 28, 11));
+    AddLabel(IDC_HH_K_OUT_LABEL, "[K]:", DU(78, 191, 14, 8));
+    AddEdit(IDC_HH_K_OUT, DU(93, 190, 30, 11));
+    AddLabel(IDC_HH_NA_OUT_LABEL, "[Na]:", DU(78, 205, 15, 8));
+    AddEdit(IDC_HH_NA_OUT, DU(93, 204, 30, 11));
+    AddLabel(IDC_HH_K_IN_LABEL, "[K]:", DU(130, 191, 14, 8));
+    AddEdit(IDC_HH_K_IN, DU(145, 190, 30, 11));
+    AddLabel(IDC_HH_NA_IN_LABEL, "[Na]:", DU(130, 205, 15, 8));
+    AddEdit(IDC_HH_NA_IN, DU(145, 204, 30, 11));
 
     // Membrane properties.
     const std::pair<int, const char*> membrane[] = {{IDC_HH_CAPACITANCE, "capacitance"},
@@ -372,9 +367,9 @@ void CSetupHH::CreateForm() {
                                                     {IDC_HH_MAX_K, "max K cond"}};
     for (int i = 0; i < 4; ++i) {
         const int y = 184 + 12 * i;
-        label(1580 + i, membrane[i].second, DU(224, y + 1, 54, 8));
-        edit(membrane[i].first, DU(280, y, 44, 11));
-        label(1590 + i, i == 0 ? mu + "F" : QString("mS"), DU(328, y + 1, 20, 8));
+        AddLabel(1580 + i, membrane[i].second, DU(224, y + 1, 54, 8));
+        AddEdit(membrane[i].first, DU(280, y, 44, 11));
+        AddLabel(1590 + i, i == 0 ? mu + "F" : QString("mS"), DU(328, y + 1, 20, 8));
     }
 
     // The areas the schematic fills behind the groups, and the shift that

@@ -415,8 +415,7 @@ void CNetworkData::Serialize(CArchive& ar) {
     CScopeData::Serialize(ar);
     if (!storing) {
         // Outside the speed dialog's ranges a run would never end or never draw.
-        if (!(m_dTimeStep >= kNetworkMinTimeStep && m_dTimeStep <= kNetworkMaxTimeStep))
-            in.FailRange("time step", kNetworkMinTimeStep, kNetworkMaxTimeStep);
+        in.Within("time step", m_dTimeStep, kNetworkMinTimeStep, kNetworkMaxTimeStep);
         if (m_nSlowDown < 0 || m_nSlowDown > kNetworkMaxSlowDown)
             in.Fail("slow-down factor",
                     ("is not between 0 and " + std::to_string(kNetworkMaxSlowDown)).c_str());
@@ -504,12 +503,4 @@ NetworkUi& NetworkUiOf() {
 
 int NetworkMessage(const std::string& text, UINT type) {
     return NetworkUiOf().message ? NetworkUiOf().message(text, type) : IDOK;
-}
-
-void CNetworkData::ReadLegacyFile(CArchive& ar) {
-    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
-}
-
-void CNetworkData::HideShowParameters() {
-    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
 }

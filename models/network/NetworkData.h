@@ -77,9 +77,7 @@ public:
     static CPoint s_gridOrigin;
 
     void Serialize(CArchive& ar) override;
-    void ReadLegacyFile(CArchive& ar) override;
-    // Through the window system (DataUiOf; NetworkDataUi.cpp).
-    void HideShowParameters() override;
+    // The Hide/Show dialog (NetworkDataUi.cpp), which HideShowParameters opens.
     void RunHideShowDialog();
     void DeleteAddIns() override;
     BOOL IsTraceShown(int nTrace) override {

@@ -11,11 +11,9 @@
 #include "models/network/NetworkLegacy.h"
 
 namespace {
+const bool kReaderSet = SetLegacyReader<CNetworkData, ReadNetworkLegacyFile>();
 const bool kDataUiSet = [] {
     DataUi& ui = DataUiOf(&CNetworkData::classInfo);
-    ui.readLegacyFile = [](CVoltarisData& d, CArchive& ar) {
-        ReadNetworkLegacyFile(static_cast<CNetworkData&>(d), ar);
-    };
     ui.hideShowParameters = [](CVoltarisData& d) {
         static_cast<CNetworkData&>(d).RunHideShowDialog();
     };

@@ -383,33 +383,30 @@ void ReadLegacyConnexion(CArchive& ar, CNetworkConnexion& c) {
 }
 
 void ReadNetworkLegacyFile(CNetworkData& data, CArchive& ar) {
-    if (data.m_pDoc) data.m_pDoc->ShowLegacyWarning();
-    LegacyModuleScope legacy(4);
-    const std::string banner = ar.ReadString();
-    // Refused before anything changes.
-    const int version = FindLegacyBanner(banner, kBanners, banner);
-    if (version < 0) return;
-
     // The scratch network starts as the open one without its circuit.
     CNetworkData scratch;
-    scratch.CopySettingsFrom(data);
-    scratch.DeleteAddIns();
-    scratch.m_dRunTime = 0.0;
-    scratch.m_strLegacyBanner = banner;
-    NetworkSharedValues shared = NetworkShared();
+    NetworkSharedValues shared;
     Extras extras;
-    NetworkLegacyContext context;
-    context.version = version;
-    context.originX = CNetworkData::s_gridOrigin.x;
-    context.originY = CNetworkData::s_gridOrigin.y;
-    {
+    const auto read = [&](int version) {
+        shared = NetworkShared();
+        scratch.CopySettingsFrom(data);
+        scratch.DeleteAddIns();
+        scratch.m_dRunTime = 0.0;
+        scratch.m_strLegacyBanner = kBanners[version];
+        NetworkLegacyContext context;
+        context.version = version;
+        context.originX = CNetworkData::s_gridOrigin.x;
+        context.originY = CNetworkData::s_gridOrigin.y;
         struct Scope {
             explicit Scope(NetworkLegacyContext* c) { g_pNetworkLegacy = c; }
             ~Scope() { g_pNetworkLegacy = nullptr; }
         } scope(&context);
         CNetworkData::ActiveScope active(&scratch);
         ReadBody(ar, version, scratch, extras, shared);
-    }
+        return true;
+    };
+    // Refused before anything changes.
+    if (!OpenLegacySweepFile(data, ar, 4, kBanners, LegacyBannerShown::AsStored, read)) return;
 
     // The whole file was read: now the model, the document and the views change.
     data.DeleteAddIns();

@@ -14,6 +14,7 @@
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
+#include "framework/FieldSpec.h"
 #include "models/network/NetworkDialogs.h"
 #include "platform/core/Random.h"
 #include "platform/core/ReentryGuard.h"
@@ -63,11 +64,7 @@ CResultsNetwork::CResultsNetwork() : CScopeView(169) {
         ResetTraceIDPositions(TraceRect().top, TraceRect().right - 60, TraceRect().right - 30);
     });
     OnUpdateCommand(ID_TRACEID_RESET, [this](CmdUI& ui) { ui.Enable(m_bShowTraceIDs != 0); });
-    OnCommand(ID_NET_TRACE_DISPLAY, [this] { OnTraces(); });
-    OnUpdateCommand(ID_NET_TRACE_DISPLAY, [this](CmdUI& ui) {
-        QWidget* traces = FindControl(this, IDC_TRACES);
-        ui.Enable(traces && traces->isEnabled());
-    });
+    TraceDisplayFollowsButton();
     const std::pair<UINT, int> modes[] = {
         {ID_NET_MODE_TIME, 0}, {ID_NET_MODE_SPIKES, 1}, {ID_NET_MODE_NEURON, 2}};
     for (auto [id, mode] : modes) {
@@ -343,10 +340,8 @@ bool CResultsNetwork::UpdateData(bool bSaveAndValidate) {
 void CResultsNetwork::DoDataExchange(CDataExchange* pDX) {
     double sweep = m_dSweepSeconds, maxTime = m_dMaxSeconds;
     int trigger = m_nTriggerNeuronUI;
-    DDX_Text(pDX, IDC_DURATION, sweep);
-    DDV_MinMaxDouble(pDX, sweep, 0.01, 10000000);
-    DDX_Text(pDX, IDC_NET_MAXTIME, maxTime);
-    DDV_MinMaxDouble(pDX, maxTime, 0.01, 1000000);
+    ExchangeField(pDX, {IDC_DURATION, 0.01, 10000000}, sweep);
+    ExchangeField(pDX, {IDC_NET_MAXTIME, 0.01, 1000000}, maxTime);
     DDX_Text(pDX, IDC_NET_TRIGGER_NEURON, trigger);
     DDV_MinMaxInt(pDX, trigger, 1, 10000);
     if (pDX->Failed()) return;

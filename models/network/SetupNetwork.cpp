@@ -55,7 +55,6 @@ CSetupNetwork::CSetupNetwork() {
 
 CSetupNetwork::~CSetupNetwork() {
     m_pPalette.reset();
-    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
 }
 
 CNetworkData* CSetupNetwork::NetData() const {

@@ -10,8 +10,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/Password.h"
-#include "app/VoltarisDoc.h"
+#include "framework/ParameterDialogs.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
@@ -132,15 +131,7 @@ void CHideShowNeuronDlg::StoreTo(CNeuronData& d) const {
 }
 
 namespace {
-// The data's own operation that opens the dialog (CNeuronData::HideShowParameters).
-const bool kDataUiSet = (
-    DataUiOf(&CNeuronData::classInfo).hideShowParameters =
-        [](CVoltarisData& d) {
-            auto& data = static_cast<CNeuronData&>(d);
-            if (!data.m_pDoc || !CheckConfigurationPassword(*data.m_pDoc)) return;
-            if (RunHideShowNeuronDialog(data)) data.m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
-        },
-    true);
+const bool kDataUiSet = SetParameterDialogs<CNeuronData, RunHideShowNeuronDialog>();
 } // namespace
 
 bool RunHideShowNeuronDialog(CNeuronData& data) {

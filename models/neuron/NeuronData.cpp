@@ -388,22 +388,11 @@ void CNeuronData::Serialize(CArchive& ar) {
     m_pExtraAddIns->Serialize(ar);
     SerializeReserved(ar, 1234);
     CScopeData::Serialize(ar);
-    if (m_dDuration < kMinDuration || m_dDuration > kMaxDuration)
-        in.FailRange("sweep duration", kMinDuration, kMaxDuration);
-    if (m_dTimeStep < kMinTimeStep || m_dTimeStep > kMaxTimeStep)
-        in.FailRange("time step", kMinTimeStep, kMaxTimeStep);
-    if (m_nSlowDown < 0 || m_nSlowDown > kMaxSlowDown)
-        in.FailRange("slow-down factor", 0, kMaxSlowDown);
+    in.Within("sweep duration", m_dDuration, kMinDuration, kMaxDuration);
+    in.Within("time step", m_dTimeStep, kMinTimeStep, kMaxTimeStep);
+    in.Within("slow-down factor", m_nSlowDown, 0, kMaxSlowDown);
     SerializeReserved(ar, 1234);
     g_bCaDependentRelease = bCaDependentRelease;
     g_dCaOutReference = dCaOutReference;
     g_dReleaseFactor = dReleaseFactor;
-}
-
-void CNeuronData::HideShowParameters() {
-    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
-}
-
-void CNeuronData::ReadLegacyFile(CArchive& ar) {
-    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
 }

@@ -93,14 +93,9 @@ public:
 
     void DeleteAddIns() override;
     void Serialize(CArchive& ar) override;
-    // View > Hide/Show parameters, behind the configuration password.
-    void HideShowParameters() override;
-    // An old .nrn parameter file: read whole into scratch objects, then
-    // swapped in; a file that fails changes nothing.
-    // The dialogs and the old-file reader come through the window system
-    // (DataUiOf; HideShowNeuron.cpp, NeuronLegacy.cpp).
-    void ReadLegacyFile(CArchive& ar) override;
-    // The old parameter file (.nrn), read with the window system's messages.
+    // The old parameter file (.nrn), which ReadLegacyFile reads with the
+    // window system's messages (NeuronLegacy.cpp): read whole into scratch
+    // objects, then swapped in; a file that fails changes nothing.
     void ReadLegacyParameters(CArchive& ar);
 
     int ChannelCount() const { return int(m_channels.size()); }

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "framework/FieldSpec.h"
 #include "framework/SmallControls.h"
 #include "models/neuron/NeuronPictures.h"
 #include "platform/ui/DataExchange.h"
@@ -96,16 +97,11 @@ CPassiveNeuronProps::CPassiveNeuronProps(QWidget* pParent) : CDialog(139, pParen
 }
 
 void CPassiveNeuronProps::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_REST_V, m_dRestV);
-    DDV_MinMaxDouble(pDX, m_dRestV, -200.0, 200.0);
-    DDX_Text(pDX, IDC_LEAK_G, m_dLeakG);
-    DDV_MinMaxDouble(pDX, m_dLeakG, 0.0001, 1000.0);
-    DDX_Text(pDX, IDC_CM, m_dCm);
-    DDV_MinMaxDouble(pDX, m_dCm, 0.0001, 1000.0);
-    DDX_Text(pDX, IDC_NOISE, m_dNoise);
-    DDV_MinMaxDouble(pDX, m_dNoise, 0.0, 1000.0);
-    DDX_Text(pDX, IDC_LEAK_E, m_dLeakE);
-    DDV_MinMaxDouble(pDX, m_dLeakE, -200.0, 200.0);
+    ExchangeField(pDX, {IDC_REST_V, -200.0, 200.0}, m_dRestV);
+    ExchangeField(pDX, {IDC_LEAK_G, 0.0001, 1000.0}, m_dLeakG);
+    ExchangeField(pDX, {IDC_CM, 0.0001, 1000.0}, m_dCm);
+    ExchangeField(pDX, {IDC_NOISE, 0.0, 1000.0}, m_dNoise);
+    ExchangeField(pDX, {IDC_LEAK_E, -200.0, 200.0}, m_dLeakE);
 }
 
 void CPassiveNeuronProps::LoadFrom(const CNeuronData& d) {
@@ -158,14 +154,10 @@ CCalciumProps::CCalciumProps(QWidget* pParent) : CDialog(142, pParent) {
 }
 
 void CCalciumProps::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_INFLOW, m_dInflow);
-    DDV_MinMaxDouble(pDX, m_dInflow, 0.0001, 1000.0);
-    DDX_Text(pDX, IDC_TAU, m_dTau);
-    DDV_MinMaxDouble(pDX, m_dTau, 0.0001, 10000.0);
-    DDX_Text(pDX, IDC_INITIAL, m_dInitial);
-    DDV_MinMaxDouble(pDX, m_dInitial, 0.00001, 5000.0);
-    DDX_Text(pDX, IDC_MINIMUM, m_dMinimum);
-    DDV_MinMaxDouble(pDX, m_dMinimum, 0.0001, 10000.0);
+    ExchangeField(pDX, {IDC_INFLOW, 0.0001, 1000.0}, m_dInflow);
+    ExchangeField(pDX, {IDC_TAU, 0.0001, 10000.0}, m_dTau);
+    ExchangeField(pDX, {IDC_INITIAL, 0.00001, 5000.0}, m_dInitial);
+    ExchangeField(pDX, {IDC_MINIMUM, 0.0001, 10000.0}, m_dMinimum);
     DDX_TextDecimals(pDX, IDC_INFLOW, m_dInflow, 4);
     DDX_TextDecimals(pDX, IDC_TAU, m_dTau, 4);
     DDX_TextDecimals(pDX, IDC_INITIAL, m_dInitial, 4);
@@ -219,19 +211,13 @@ CNeuronSpeedDlg::CNeuronSpeedDlg(QWidget* pParent) : CDialog(235, pParent) {
 }
 
 void CNeuronSpeedDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_MAX_DELTA_ACTIV, m_dMaxDeltaActiv);
-    DDV_MinMaxDouble(pDX, m_dMaxDeltaActiv, 0.00001, 0.05);
-    DDX_Text(pDX, IDC_TIME_STEP, m_dTimeStep);
-    DDV_MinMaxDouble(pDX, m_dTimeStep, 0.0001, 50.0);
-    DDX_Text(pDX, IDC_MIN_DELTA_ACTIV, m_dMinDeltaActiv);
-    DDV_MinMaxDouble(pDX, m_dMinDeltaActiv, 0.00000001, 0.01);
-    DDX_Text(pDX, IDC_MAX_STEP, m_dMaxTimeStep);
-    DDV_MinMaxDouble(pDX, m_dMaxTimeStep, 0.001, 100.0);
+    ExchangeField(pDX, {IDC_MAX_DELTA_ACTIV, 0.00001, 0.05}, m_dMaxDeltaActiv);
+    ExchangeField(pDX, {IDC_TIME_STEP, 0.0001, 50.0}, m_dTimeStep);
+    ExchangeField(pDX, {IDC_MIN_DELTA_ACTIV, 0.00000001, 0.01}, m_dMinDeltaActiv);
+    ExchangeField(pDX, {IDC_MAX_STEP, 0.001, 100.0}, m_dMaxTimeStep);
     DDX_Check(pDX, IDC_LOOKUP, m_bUseLookupTable);
-    DDX_Text(pDX, IDC_MAX_DELTA_MV, m_dMaxDeltaMV);
-    DDV_MinMaxDouble(pDX, m_dMaxDeltaMV, 0.0001, 100.0);
-    DDX_Text(pDX, IDC_MIN_DELTA_MV, m_dMinDeltaMV);
-    DDV_MinMaxDouble(pDX, m_dMinDeltaMV, 0.00001, 100.0);
+    ExchangeField(pDX, {IDC_MAX_DELTA_MV, 0.0001, 100.0}, m_dMaxDeltaMV);
+    ExchangeField(pDX, {IDC_MIN_DELTA_MV, 0.00001, 100.0}, m_dMinDeltaMV);
     DDX_Radio(pDX, IDC_ADAPTIVE, m_nMethod);
     DDX_Text(pDX, IDC_SLOW_DOWN, m_nSlowDown);
     DDV_MinMaxInt(pDX, m_nSlowDown, 0, 10000000);

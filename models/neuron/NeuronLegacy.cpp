@@ -256,33 +256,27 @@ void CopyRead(const CNeuronData& s, CNeuronData& d, bool v30) {
 } // namespace
 
 namespace {
-const bool kReaderSet = (
-    DataUiOf(&CNeuronData::classInfo).readLegacyFile =
-        [](CVoltarisData& d, CArchive& ar) {
-            static_cast<CNeuronData&>(d).ReadLegacyParameters(ar);
-        },
-    true);
+const bool kReaderSet = SetLegacyReader<CNeuronData, &CNeuronData::ReadLegacyParameters>();
 } // namespace
 
 void CNeuronData::ReadLegacyParameters(CArchive& ar) {
-    if (m_pDoc) m_pDoc->ShowLegacyWarning();
-    // A fresh model sets the shared release settings: keep them.
-    const BOOL caDependent = g_bCaDependentRelease;
-    const double caReference = g_dCaOutReference, releaseFactor = g_dReleaseFactor;
-    auto scratch = std::make_unique<CNeuronData>();
-    g_bCaDependentRelease = caDependent, g_dCaOutReference = caReference,
-    g_dReleaseFactor = releaseFactor;
+    std::unique_ptr<CNeuronData> scratch;
     NeuronExtras extras;
-    {
-        LegacyModuleScope legacy(kLegacyModule);
-        const std::string banner = ar.ReadString();
-        const int version = FindLegacyBanner(banner, kBanners, ReadableVersion(banner));
-        if (version < 0) return;
+    const auto read = [&](int version) {
+        // A fresh model sets the shared release settings: keep them.
+        const BOOL caDependent = g_bCaDependentRelease;
+        const double caReference = g_dCaOutReference, releaseFactor = g_dReleaseFactor;
+        scratch = std::make_unique<CNeuronData>();
+        g_bCaDependentRelease = caDependent, g_dCaOutReference = caReference,
+        g_dReleaseFactor = releaseFactor;
         extras.v30 = version == 0;
         // What a 2.0a file lacks comes from the open model.
         CopyRead(*this, *scratch, true);
-        if (!ReadBody(ar, *scratch, extras)) return;
-    }
+        return ReadBody(ar, *scratch, extras);
+    };
+    if (!OpenLegacySweepFile(*this, ar, kLegacyModule, kBanners, LegacyBannerShown::AsVersion,
+                             read))
+        return;
 
     // The whole file was read: now the model, the document and the views change.
     CopyRead(*scratch, *this, extras.v30);

@@ -146,11 +146,7 @@ CResultsNeuron::CResultsNeuron() : CScopeView(217) {
     m_pAxisRecords = kAxisRecords;
     CreateForm();
     OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
-    OnCommand(ID_NR_TRACE_DISPLAY, [this] { OnTraces(); });
-    OnUpdateCommand(ID_NR_TRACE_DISPLAY, [this](CmdUI& ui) {
-        QWidget* traces = FindControl(this, IDC_TRACES);
-        ui.Enable(traces && traces->isEnabled());
-    });
+    TraceDisplayFollowsButton();
     for (int k = 0; k < kNeuronSynapseCount; ++k) {
         OnCommand(ID_NR_QUANTAL_A + UINT(k), [this, k] { OnQuantalContent(k); });
         OnUpdateCommand(ID_NR_QUANTAL_A + UINT(k),
@@ -158,9 +154,7 @@ CResultsNeuron::CResultsNeuron() : CScopeView(217) {
     }
 }
 
-CResultsNeuron::~CResultsNeuron() {
-    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
-}
+CResultsNeuron::~CResultsNeuron() = default;
 
 CNeuronData* CResultsNeuron::NeuronData() const {
     return dynamic_cast<CNeuronData*>(Data());

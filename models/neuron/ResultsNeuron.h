@@ -30,17 +30,11 @@ constexpr int IDC_NR_STIM_PARAM = IDC_INC_STIM_PARAM;
 constexpr int IDC_NR_CLAMP_PARAM = IDC_INC_CLAMP_PARAM;
 constexpr int IDC_NR_STIM_STEP = IDC_INC_STIM_STEP;
 constexpr int IDC_NR_CLAMP_STEP = IDC_INC_CLAMP_STEP;
-constexpr int IDC_NR_SWEEP_GROUP = 1241;
-constexpr int IDC_NR_TRIGGER_GROUP = 1242;
-constexpr int IDC_NR_SINGLE = 1470; // to 1473
+constexpr int IDC_NR_SWEEP_GROUP = 1241, IDC_NR_TRIGGER_GROUP = 1242,
+              IDC_NR_SINGLE = 1470; // to 1473
 constexpr int IDC_NR_LEVEL = 1474;  // and 1475 Auto
-constexpr int IDC_NR_TRIGGER_LEVEL = 1476;
-constexpr int IDC_NR_DELAY = 1477;
-constexpr int IDC_NR_ELAPSED_LABEL = 1183;
-constexpr int IDC_NR_ELAPSED = 1184;
-
-constexpr UINT ID_NR_TRACE_DISPLAY = 32913;
-constexpr UINT ID_NR_QUANTAL_A = 32904; // to 32908 for E
+constexpr int IDC_NR_TRIGGER_LEVEL = 1476, IDC_NR_DELAY = 1477, IDC_NR_ELAPSED_LABEL = 1183,
+              IDC_NR_ELAPSED = 1184;
 
 // Update hints of the nerve-cell views.
 constexpr long HINT_NEURON_PROTOCOL = 4; // the stimulus and clamp fields changed

@@ -135,9 +135,7 @@ CSetupNeuron::CSetupNeuron() {
     });
 }
 
-CSetupNeuron::~CSetupNeuron() {
-    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
-}
+CSetupNeuron::~CSetupNeuron() = default;
 
 CNeuronData* CSetupNeuron::NeuronData() const {
     return dynamic_cast<CNeuronData*>(Data());

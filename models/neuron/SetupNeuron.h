@@ -62,14 +62,6 @@ enum SetupNeuronControl {
     IDC_NS_VC_GROUP = 1325,
 };
 
-// Commands of the Setup view's menus.
-constexpr UINT ID_NS_CHANNEL_ADD = 32896;
-constexpr UINT ID_NS_CHANNEL_DEL = 32897;
-constexpr UINT ID_NS_CHANNEL_PROPS = 32898;
-constexpr UINT ID_NS_CHANNEL_LOAD = 32769;
-constexpr UINT ID_NS_CHANNEL_SAVE = 32902;
-constexpr UINT ID_NS_DRUGS_DEFINE = 32800;
-
 // The owner-drawn channel list: each item in its channel's colour, the
 // selected one framed in black.
 class CChannelListBox : public QListWidget {

@@ -114,20 +114,7 @@ void CPatchData::Serialize(CArchive& ar) {
     ReadPatchModelValues(in, *this, false);
     SerializeReserved(ar, 1234);
     CVoltarisData::Serialize(ar);
-    if (m_nSlowDown < 0 || m_nSlowDown > kPatchMaxSlowDown)
-        in.FailRange("slow-down factor", 0, kPatchMaxSlowDown);
-}
-
-void CPatchData::HideShowParameters() {
-    if (auto f = DataUiOf(&classInfo).hideShowParameters) f(*this);
-}
-
-void CPatchData::ConfigureView() {
-    if (auto f = DataUiOf(&classInfo).configureView) f(*this);
-}
-
-void CPatchData::ReadLegacyFile(CArchive& ar) {
-    if (auto f = DataUiOf(&classInfo).readLegacyFile) f(*this, ar);
+    in.Within("slow-down factor", m_nSlowDown, 0, kPatchMaxSlowDown);
 }
 
 void CPatchData::GetParameterSummary(std::vector<std::string>* pLines) {

@@ -54,14 +54,9 @@ public:
     // rate or concentration outside 0 to 99999, a flag other than 0 or 1 or
     // a timebase outside 1 to 9999 refuses the block.
     void Serialize(CArchive& ar) override;
-    // An old .ptc file, read whole into a copy before anything changes.
-    // Through the window system (DataUiOf): the old-file reader is
-    // ReadLegacyParameters, the dialogs are in PatchDialogs.cpp.
-    void ReadLegacyFile(CArchive& ar) override;
-    void HideShowParameters() override;
-    void ConfigureView() override;
     void GetParameterSummary(std::vector<std::string>* pLines) override;
-    // The old parameter file (.ptc), read with the window system's messages.
+    // The old parameter file (.ptc), which ReadLegacyFile reads with the
+    // window system's messages: read whole into a copy before anything changes.
     void ReadLegacyParameters(CArchive& ar);
 
     bool Shown(int nFlag) const { return m_bShown[nFlag] == 1; }

@@ -9,9 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/Password.h"
-#include "app/VoltarisDoc.h"
 #include "framework/ConfigDialogs.h"
+#include "framework/ParameterDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
 
@@ -86,20 +85,8 @@ bool RunPatchSetupDisplayDialog(CPatchData& data) {
 }
 
 namespace {
-// The data's own operations that open these dialogs.
-const bool kDataUiSet = [] {
-    DataUi& ui = DataUiOf(&CPatchData::classInfo);
-    ui.hideShowParameters = [](CVoltarisData& d) {
-        auto& data = static_cast<CPatchData&>(d);
-        if (!data.m_pDoc || !CheckConfigurationPassword(*data.m_pDoc)) return;
-        if (RunPatchHideShowDialog(data)) data.m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
-    };
-    ui.configureView = [](CVoltarisData& d) {
-        auto& data = static_cast<CPatchData&>(d);
-        if (RunPatchSetupDisplayDialog(data) && data.m_pDoc) data.m_pDoc->SetModifiedFlag();
-    };
-    return true;
-}();
+const bool kDataUiSet =
+    SetParameterDialogs<CPatchData, RunPatchHideShowDialog, RunPatchSetupDisplayDialog>();
 } // namespace
 
 VOLTARIS_FORM_TEMPLATE(CHideShowPatchDlg,

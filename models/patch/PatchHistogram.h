@@ -5,6 +5,7 @@
 // and once the run has ended the mean sojourn. The run adds each completed
 // sojourn and the one bar that grew is drawn at once.
 
+#include "app/CommandIds.h"
 #include "models/patch/PatchData.h"
 #include "models/patch/PatchDrawing.h"
 
@@ -15,8 +16,6 @@ class CTabEdit;
 extern CPatchData* g_pPatchData;
 
 constexpr int IDC_HIST_TIMEBASE = 1443;
-constexpr UINT ID_DATA_OPEN_ANALYSIS = 32932;
-constexpr UINT ID_DATA_CLOSED_ANALYSIS = 32933;
 
 class CRuntimeHistogram : public CImageWnd {
     Q_OBJECT
@@ -89,7 +88,7 @@ public:
 protected:
     const char* Title() const override { return "Open-Time Duration"; }
     double* DataTimebase(CPatchData& d) const override { return &d.m_dOpenTimebase; }
-    UINT DoubleClickCommand() const override { return ID_DATA_OPEN_ANALYSIS; }
+    UINT DoubleClickCommand() const override { return ID_DATA_OPEN_TIME_ANALYSIS; }
 };
 
 class CClosedTimeHistogram : public CRuntimeHistogram {
@@ -100,5 +99,5 @@ public:
 protected:
     const char* Title() const override { return "Closed-Time Duration"; }
     double* DataTimebase(CPatchData& d) const override { return &d.m_dClosedTimebase; }
-    UINT DoubleClickCommand() const override { return ID_DATA_CLOSED_ANALYSIS; }
+    UINT DoubleClickCommand() const override { return ID_DATA_CLOSED_TIME_ANALYSIS; }
 };

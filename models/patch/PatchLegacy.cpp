@@ -16,12 +16,7 @@ const char* const kBanner20 = "Voltaris for Windows: PATCH parameter file versio
 } // namespace
 
 namespace {
-const bool kReaderSet = (
-    DataUiOf(&CPatchData::classInfo).readLegacyFile =
-        [](CVoltarisData& d, CArchive& ar) {
-            static_cast<CPatchData&>(d).ReadLegacyParameters(ar);
-        },
-    true);
+const bool kReaderSet = SetLegacyReader<CPatchData, &CPatchData::ReadLegacyParameters>();
 } // namespace
 
 void CPatchData::ReadLegacyParameters(CArchive& ar) {
@@ -70,5 +65,5 @@ void CPatchData::ReadLegacyParameters(CArchive& ar) {
         }
         doc->UpdateAllViews(nullptr, HINT_REFRESH);
     }
-    CVoltarisData::ReadLegacyFile(ar);
+    TakeLegacyFileName(ar);
 }

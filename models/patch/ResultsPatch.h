@@ -37,14 +37,6 @@ constexpr int IDC_PATCH_NORMAL = 1440;
 constexpr int IDC_PATCH_FAST = 1441;
 constexpr int IDC_PATCH_FASTEST = 1442;
 
-// The Data menu.
-constexpr UINT ID_DATA_SAVE_TIMES = 32846;
-constexpr UINT ID_DATA_VIEW = 32822;
-constexpr UINT ID_DATA_SUMMARY = 32840;
-constexpr UINT ID_DATA_OPEN_TIME_ANALYSIS = 32932;
-constexpr UINT ID_DATA_CLOSED_TIME_ANALYSIS = 32933;
-constexpr UINT ID_DATA_BURST_ANALYSIS = 32934;
-
 enum PatchSpeed { PATCH_NORMAL = 0, PATCH_FAST = 1, PATCH_FASTEST = 2 };
 
 // Adds the Data menu to the patch Results pane's menu (118).

@@ -390,9 +390,7 @@ CSetupPatch::CSetupPatch() {
     if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_PATCH, this);
 }
 
-CSetupPatch::~CSetupPatch() {
-    if (CVoltarisApp* app = VoltarisApp()) app->UnregisterView(this);
-}
+CSetupPatch::~CSetupPatch() = default;
 
 CPatchData* CSetupPatch::PatchData() const {
     return dynamic_cast<CPatchData*>(Data());

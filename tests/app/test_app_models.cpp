@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/RunView.h"
+#include "scope/ScopeView.h"
 #include "tests/support/AppFixture.h"
 
 namespace apptest {
@@ -240,6 +241,50 @@ TEST_F(AppTest, SharedDocumentServices) {
     EXPECT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_TRUE(QDir(Dir()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// View > Trace display opens what the Traces button opens in every sweep
+// model. Where the button is greyed the entry is greyed too, except in the
+// cable model, whose entry is always there.
+TEST_F(AppTest, ViewTraceDisplayOpensTheTraceSetupOfEachSweepModel) {
+    Start();
+    const struct {
+        UINT command;
+        int model;
+        const char* dialog;
+        bool followsButton;
+    } cases[] = {
+        {ID_MODEL_HH, MODEL_HH, "CHHTraceSetupDlg", true},
+        {ID_MODEL_CABLE, MODEL_CABLE, "CCableTraceSetupDlg", false},
+        {ID_MODEL_NETWORK, MODEL_NETWORK, "CNetworkTraceSetupDlg", true},
+        {ID_MODEL_NEURON, MODEL_NEURON, "CNeuronTraceSetupDlg", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Menu(c.command);
+        ASSERT_EQ(Doc()->m_nModel, c.model);
+        ToolBarButton(ID_VIEW_RESULTS);
+        dialogs.Clear();
+        QString opened;
+        dialogs.modalAnswers.push_back([&opened](CDialog& d) {
+            opened = d.metaObject()->className();
+            return IDCANCEL;
+        });
+        Menu(ID_VIEW_TRACE_DISPLAY);
+        EXPECT_EQ(opened, c.dialog);
+
+        auto* view = dynamic_cast<QWidget*>(App()->ResultsView(c.model));
+        ASSERT_NE(view, nullptr);
+        QWidget* traces = FindControl(view, IDC_TRACES);
+        ASSERT_NE(traces, nullptr);
+        traces->setEnabled(false);
+        QAction* entry = Main()->FindMenuAction(ID_VIEW_TRACE_DISPLAY);
+        OpenMenuOf(entry);
+        EXPECT_EQ(entry->isEnabled(), !c.followsButton);
+        traces->setEnabled(true);
+        OpenMenuOf(entry);
+        EXPECT_TRUE(entry->isEnabled());
+    }
 }
 
 } // namespace
