@@ -61,8 +61,7 @@ void CTracePlotter::SetAxis(CAxisScaleCtrl* pAxis, BOOL bStep) {
 
 void CTracePlotter::SetPen(COLORREF colour, double dStart, BOOL bVisible, BOOL bThickPen) {
     m_colour = colour;
-    m_argb = 0xFF000000u | (uint32_t(GetRValue(colour)) << 16) |
-             (uint32_t(GetGValue(colour)) << 8) | uint32_t(GetBValue(colour));
+    m_argb = ToQRgb(colour);
     m_bVisible = bVisible;
     m_bThickPen = bThickPen;
     MoveTo(dStart);

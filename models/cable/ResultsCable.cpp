@@ -60,11 +60,6 @@ void SetColours(QWidget* w, const QColor& text, const QColor& back) {
     w->setAutoFillBackground(true);
 }
 
-QRgb Argb(COLORREF c) {
-    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
-           GetBValue(c);
-}
-
 // Column x, rows [y0, y1) of a 32-bit image, clipped.
 void FillColumn(QImage& img, int x, int y0, int y1, QRgb argb) {
     if (x < 0 || x >= img.width()) return;
@@ -542,7 +537,7 @@ void CResultsCable::DrawBar(QPoint* pBar, int newY, int zeroY, COLORREF colour) 
     // grows in its colour and shrinks in white. Nothing is coloured below
     // the zero line, so a potential under rest leaves no bar there.
     if (newY < y)
-        FillColumn(img, x, newY + 1, std::min(y, zeroY) + 1, Argb(colour));
+        FillColumn(img, x, newY + 1, std::min(y, zeroY) + 1, ToQRgb(colour));
     else
         FillColumn(img, x, y, newY, kWhite);
     MarkTraceDirty(QRect(x, std::min(y, newY), 1, std::abs(newY - y) + 1));

@@ -49,9 +49,6 @@ std::string NeuronLabel(int n) {
     return buf;
 }
 
-uint32_t Argb(COLORREF c) {
-    return 0xFF000000u | uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-}
 } // namespace
 
 CResultsNetwork::CResultsNetwork() : CScopeView(169) {
@@ -462,7 +459,7 @@ void CResultsNetwork::FillPlotRect(const QRect& r0, COLORREF c) {
     QImage& img = TraceImage();
     const QRect r = r0.intersected(img.rect());
     if (r.isEmpty()) return;
-    const uint32_t argb = Argb(c);
+    const uint32_t argb = ToQRgb(c);
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
         std::fill(line + r.left(), line + r.right() + 1, argb);

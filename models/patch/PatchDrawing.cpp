@@ -25,7 +25,7 @@ void LogicalDC::Polyline(const std::vector<QPoint>& pts) {
 void FillImageRect(QImage& img, const QRect& r, COLORREF c) {
     const QRect a = r.intersected(img.rect());
     if (a.isEmpty()) return;
-    const QRgb v = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    const QRgb v = ToQRgb(c);
     for (int y = a.top(); y <= a.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         std::fill(line + a.left(), line + a.right() + 1, v);

@@ -57,6 +57,11 @@ struct LogBrush {
 
 QColor ToQColor(COLORREF c);
 COLORREF FromQColor(const QColor& c);
+// The opaque pixel of a 32-bit image in that colour, for code that fills
+// scan lines directly.
+inline QRgb ToQRgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 class CDC {
 public:
