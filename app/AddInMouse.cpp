@@ -41,14 +41,8 @@ bool CAddInList::PlaceNew(CAddIn* pNew, Wnd* pWnd, CRect rcClip) {
             Invalidate(pWnd, pNew->Rect());
             placed = true;
             return false;
-        case MouseLoopEvent::RButtonDown:
-            return false;
-        case MouseLoopEvent::KeyDown:
-            return e.key != Qt::Key_Escape; // other keys are dropped
-        case MouseLoopEvent::CaptureLost:
-            return false;
         default:
-            return true;
+            return MouseLoop::Continues(e);
         }
     });
     return placed;
@@ -102,14 +96,8 @@ int CAddInList::PickIndex(Wnd* pWnd, CRect rcClip) {
             if (HitTest(e.pt.x, e.pt.y, &i)) picked = i;
             return false;
         }
-        case MouseLoopEvent::RButtonDown:
-            return false;
-        case MouseLoopEvent::KeyDown:
-            return e.key != Qt::Key_Escape;
-        case MouseLoopEvent::CaptureLost:
-            return false;
         default:
-            return true;
+            return MouseLoop::Continues(e);
         }
     });
     return ran ? picked : -1;
@@ -142,14 +130,8 @@ bool CAddInList::PickPair(Wnd* pWnd, CRect rcClip, int* pFrom, int* pTo) {
             ok = *pTo >= 0;
             return false;
         }
-        case MouseLoopEvent::RButtonDown:
-            return false;
-        case MouseLoopEvent::KeyDown:
-            return e.key != Qt::Key_Escape;
-        case MouseLoopEvent::CaptureLost:
-            return false;
         default:
-            return true;
+            return MouseLoop::Continues(e);
         }
     });
     FeedbackOverlay::Remove(w);

@@ -24,24 +24,20 @@
 LegacySweepExtras::LegacySweepExtras() = default;
 LegacySweepExtras::~LegacySweepExtras() = default;
 
-int FindLegacyBanner(const std::string& banner, std::span<const char* const> banners,
-                     const std::string& shown) {
-    const auto found = std::find(banners.begin(), banners.end(), banner);
-    if (found != banners.end()) return int(found - banners.begin());
-    Dialogs::MessageBox(
-        QString("Parameter file not recognized - version reports: %1.").arg(FromAnsi(shown)),
-        MB_OK | MB_ICONSTOP);
-    return -1;
-}
-
 void WarnOfLegacyFile(CScopeData& data) {
     if (data.m_pDoc) data.m_pDoc->ShowLegacyWarning();
 }
 
 int ReadLegacyBanner(CArchive& ar, std::span<const char* const> banners, LegacyBannerShown shown) {
     const std::string banner = ar.ReadString();
-    return FindLegacyBanner(
-        banner, banners, shown == LegacyBannerShown::AsVersion ? ReadableVersion(banner) : banner);
+    const auto found = std::find(banners.begin(), banners.end(), banner);
+    if (found != banners.end()) return int(found - banners.begin());
+    const std::string named =
+        shown == LegacyBannerShown::AsVersion ? ReadableVersion(banner) : banner;
+    Dialogs::MessageBox(
+        QString("Parameter file not recognized - version reports: %1.").arg(FromAnsi(named)),
+        MB_OK | MB_ICONSTOP);
+    return -1;
 }
 
 std::vector<uint8_t> LegacySlice(const CArchive& ar, size_t from) {

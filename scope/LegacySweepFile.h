@@ -48,11 +48,6 @@ struct LegacySweepExtras {
     ~LegacySweepExtras();
 };
 
-// The index of `banner` among the banners a reader knows, or -1 once the
-// user was told that the file is not recognised, with the banner as `shown`.
-int FindLegacyBanner(const std::string& banner, std::span<const char* const> banners,
-                     const std::string& shown);
-
 // Copies the named members from one object to another, arrays element by
 // element: what an old file's layout reaches of a model, between the open
 // model and the scratch copy the file is read into.
@@ -77,6 +72,8 @@ enum class LegacyBannerShown { AsStored, AsVersion };
 // up in `banners`, and `read` called with its index (true when it read the
 // rest). False when the banner (the user told) or `read` refused the file.
 void WarnOfLegacyFile(CScopeData& data);
+// The index of the banner read among `banners`, or -1 once the user was told
+// that the file is not recognised.
 int ReadLegacyBanner(CArchive& ar, std::span<const char* const> banners, LegacyBannerShown shown);
 template <class Read>
 bool OpenLegacySweepFile(CScopeData& data, CArchive& ar, int nModule,

@@ -689,13 +689,8 @@ void CSetupCable::DragElectrode(int e, const QPoint& start) {
             x = std::clamp(ev.pt.x - grab, m_x0, m_x1);
             released = true;
             return false;
-        case MouseLoopEvent::KeyDown:
-            return ev.key != Qt::Key_Escape;
-        case MouseLoopEvent::RButtonDown:
-        case MouseLoopEvent::CaptureLost:
-            return false;
         default:
-            return true;
+            return MouseLoop::Continues(ev);
         }
     });
     overlay->Clear();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "framework/ConfigDialogs.h"
@@ -53,6 +54,7 @@ const std::pair<int, HHShowFlag> kParamChecks[] = {{IDC_HS_PATCH_COUNT, HH_SHOW_
                                                    {IDC_HS_MAX_K, HH_SHOW_MAX_K},
                                                    {IDC_HS_DRUGS, HH_SHOW_DRUGS},
                                                    {IDC_HS_TEMPERATURE, HH_SHOW_TEMPERATURE}};
+static_assert(std::size(kParamChecks) == HH_SHOW_FLAG_COUNT, "every show flag has its check");
 
 } // namespace
 

@@ -19,13 +19,6 @@ class QLineEdit;
 
 // Controls of the Hodgkin-Huxley Results form beside the sweep view's.
 constexpr int IDC_HH_MODEL = 1076;
-constexpr int IDC_HH_INC = IDC_INC;
-constexpr int IDC_HH_STEP_LABEL = IDC_INC_STEP_LABEL;
-constexpr int IDC_HH_INC_GROUP = IDC_INC_GROUP;
-constexpr int IDC_HH_STIM_PARAM = IDC_INC_STIM_PARAM;
-constexpr int IDC_HH_CLAMP_PARAM = IDC_INC_CLAMP_PARAM;
-constexpr int IDC_HH_STIM_STEP = IDC_INC_STIM_STEP;
-constexpr int IDC_HH_CLAMP_STEP = IDC_INC_CLAMP_STEP;
 
 // Update hints this view acts on beside the common ones.
 constexpr long HINT_HH_SETUP_PROTOCOL = 4; // the Setup view refreshes its stimulus and clamp fields

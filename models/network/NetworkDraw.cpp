@@ -210,14 +210,8 @@ int CNetworkCxList::TrackRetarget(Wnd* pWnd, int x, int y, CRect rcClip) {
                 }
             return false;
         }
-        case MouseLoopEvent::RButtonDown:
-            return false;
-        case MouseLoopEvent::KeyDown:
-            return e.key != Qt::Key_Escape;
-        case MouseLoopEvent::CaptureLost:
-            return false;
         default:
-            return true;
+            return MouseLoop::Continues(e);
         }
     });
     FeedbackOverlay::Remove(w);

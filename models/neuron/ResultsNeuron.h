@@ -23,13 +23,6 @@ class QPushButton;
 class QRadioButton;
 
 // Controls of the nerve-cell Results form beside the sweep view's.
-constexpr int IDC_NR_INC = IDC_INC;
-constexpr int IDC_NR_STEP_LABEL = IDC_INC_STEP_LABEL;
-constexpr int IDC_NR_INC_GROUP = IDC_INC_GROUP;
-constexpr int IDC_NR_STIM_PARAM = IDC_INC_STIM_PARAM;
-constexpr int IDC_NR_CLAMP_PARAM = IDC_INC_CLAMP_PARAM;
-constexpr int IDC_NR_STIM_STEP = IDC_INC_STIM_STEP;
-constexpr int IDC_NR_CLAMP_STEP = IDC_INC_CLAMP_STEP;
 constexpr int IDC_NR_SWEEP_GROUP = 1241, IDC_NR_TRIGGER_GROUP = 1242,
               IDC_NR_SINGLE = 1470; // to 1473
 constexpr int IDC_NR_LEVEL = 1474;  // and 1475 Auto

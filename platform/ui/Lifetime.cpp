@@ -99,13 +99,6 @@ void DeleteAllNow() {
         delete o.data();
 }
 
-int SetAsideCount() {
-    int n = 0;
-    for (const QPointer<QObject>& o : SetAside())
-        if (o) ++n;
-    return n;
-}
-
 ModalScope::ModalScope() {
     ++g_modalDepth;
 }

@@ -30,8 +30,6 @@ template <class T> void DeleteNowOrWhenSafe(std::unique_ptr<T> object) {
 void Flush();
 // Deletes everything set aside at once: for the end of the program.
 void DeleteAllNow();
-// How many objects are set aside (for tests).
-int SetAsideCount();
 
 // Brackets a modal loop that Qt does not know as modal: a dialog played by
 // a hook, a progress window that turns the event loop, a popup's own loop.

@@ -114,6 +114,18 @@ private:
 } // namespace
 
 namespace MouseLoop {
+bool Continues(const MouseLoopEvent& e) {
+    switch (e.kind) {
+    case MouseLoopEvent::RButtonDown:
+    case MouseLoopEvent::CaptureLost:
+        return false;
+    case MouseLoopEvent::KeyDown:
+        return e.key != Qt::Key_Escape;
+    default:
+        return true;
+    }
+}
+
 bool Active() {
     return g_active;
 }

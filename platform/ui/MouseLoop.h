@@ -27,6 +27,10 @@ bool Run(QWidget* window, const CRect& clip,
          const std::function<bool(const MouseLoopEvent&)>& handler);
 // Whether a loop is running now.
 bool Active();
+// The answer for an event a handler does not take itself: a right click,
+// Escape or the lost capture ends the loop (other keys are dropped); anything
+// else lets it go on.
+bool Continues(const MouseLoopEvent& e);
 } // namespace MouseLoop
 
 // Inverting feedback (drag frames, rubber bands) painted above a window's

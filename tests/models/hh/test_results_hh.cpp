@@ -71,12 +71,12 @@ TEST_F(HHResultsTest, DefaultSweepDrawsTheActionPotentialAndEnds) {
     EXPECT_FALSE(Button(IDC_RUN_CLEAR)->isEnabled());
     Click(IDC_RUN_START);
     EXPECT_EQ(Button(IDC_RUN_START)->text(), "&Pause");
-    EXPECT_FALSE(Button(IDC_HH_INC)->isEnabled());
+    EXPECT_FALSE(Button(IDC_INC)->isEnabled());
     App()->Idle()->RunUntilIdle();
     ASSERT_EQ(g_nRunState, RUN_ENDED);
     EXPECT_EQ(Button(IDC_RUN_START)->text(), "&Start");
     EXPECT_TRUE(Button(IDC_RUN_CLEAR)->isEnabled());
-    EXPECT_TRUE(Button(IDC_HH_INC)->isEnabled());
+    EXPECT_TRUE(Button(IDC_INC)->isEnabled());
     // The whole sweep at 0.04 ms, the last step at or before 10 ms.
     EXPECT_LE(v->Engine().Time(), 10.0);
     EXPECT_GT(v->Engine().Time(), 10.0 - 0.041);
@@ -243,29 +243,29 @@ TEST_F(HHResultsTest, DurationEditRefusesOutOfRangeAndSetsTheMidLabel) {
 
 TEST_F(HHResultsTest, IncrementChangesTheChosenParameterWithinItsRange) {
     CHHData* d = Data();
-    auto* combo = Control<QComboBox>(IDC_HH_STIM_PARAM);
+    auto* combo = Control<QComboBox>(IDC_INC_STIM_PARAM);
     EXPECT_TRUE(combo->isVisible());
-    EXPECT_FALSE(Control<QComboBox>(IDC_HH_CLAMP_PARAM)->isVisible());
+    EXPECT_FALSE(Control<QComboBox>(IDC_INC_CLAMP_PARAM)->isVisible());
     combo->setCurrentIndex(4); // "Amp 2"
     emit combo->activated(4);
-    Type(Control<QLineEdit>(IDC_HH_STIM_STEP), "2.5");
+    Type(Control<QLineEdit>(IDC_INC_STIM_STEP), "2.5");
     EXPECT_EQ(d->m_nCCIncParam, 4);
     EXPECT_EQ(d->m_fCCIncStep, 2.5f);
     Doc()->SetModifiedFlag(false);
-    Click(IDC_HH_INC);
+    Click(IDC_INC);
     EXPECT_EQ(d->m_dStimAmp2, 52.5);
     EXPECT_TRUE(Doc()->IsModified());
     // Beyond the Setup form's range: refused, unchanged.
     d->m_dStimAmp2 = 999.0;
-    Click(IDC_HH_INC);
+    Click(IDC_INC);
     EXPECT_EQ(d->m_dStimAmp2, 999.0);
     EXPECT_EQ(dialogs.messages.size(), 1u);
     // In voltage clamp the clamp list and step apply.
     d->m_nClampMode = HH_VOLTAGE_CLAMP;
     Doc()->UpdateAllViews(nullptr, HINT_CLAMP_MODE);
-    EXPECT_TRUE(Control<QComboBox>(IDC_HH_CLAMP_PARAM)->isVisible());
+    EXPECT_TRUE(Control<QComboBox>(IDC_INC_CLAMP_PARAM)->isVisible());
     EXPECT_FALSE(combo->isVisible());
-    Click(IDC_HH_INC); // "Clamp 1 pot" by 10
+    Click(IDC_INC); // "Clamp 1 pot" by 10
     EXPECT_EQ(d->m_dClampPot1, 10.0);
 }
 
@@ -392,7 +392,7 @@ TEST_F(HHResultsTest, TraceSetupStoresAxesColoursAndDetails) {
     // "Show details" cleared: the increment group and its controls go.
     EXPECT_EQ(d->m_bShowIncrement, 0);
     for (int id :
-         {IDC_HH_INC_GROUP, IDC_HH_INC, IDC_HH_STEP_LABEL, IDC_HH_STIM_PARAM, IDC_HH_STIM_STEP})
+         {IDC_INC_GROUP, IDC_INC, IDC_INC_STEP_LABEL, IDC_INC_STIM_PARAM, IDC_INC_STIM_STEP})
         EXPECT_FALSE(Control(id)->isVisible()) << id;
     // Its background goes too: the form colour shows where the group was.
     const QImage shot = View()->grab().toImage();

@@ -16,6 +16,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Render.h"
 
 namespace apptest {
 namespace {
@@ -57,20 +58,6 @@ protected:
     }
 };
 
-// The form rendered as on a screen at a scale factor: logical layout, the
-// pixels at that many device pixels per logical one.
-QImage RenderAt(QWidget* w, double scale) {
-    QImage img((QSizeF(w->size()) * scale).toSize(), QImage::Format_RGB32);
-    img.setDevicePixelRatio(scale);
-    img.fill(Qt::white);
-    w->render(&img);
-    return img;
-}
-
-// The stimulator's yellow area holds its groups whole at every scale: its
-// dotted outline keeps clear of each group (no outline pixel in the three
-// pixels around a group's box; the electrode's lead meets the mode group on
-// its left by design).
 // The ion concentrations' heading stands clear of the axon's red outline
 // at every scale.
 TEST_F(SetupHHTest, TheIonHeadingStandsClearOfTheAxon) {
@@ -91,6 +78,10 @@ TEST_F(SetupHHTest, TheIonHeadingStandsClearOfTheAxon) {
     }
 }
 
+// The stimulator's yellow area holds its groups whole at every scale: its
+// dotted outline keeps clear of each group (no outline pixel in the three
+// pixels around a group's box; the electrode's lead meets the mode group on
+// its left by design).
 TEST_F(SetupHHTest, TheStimulatorsAreaHoldsItsGroupsClearOfItsOutline) {
     QCoreApplication::processEvents();
     for (double scale : {1.0, 1.5, 2.0}) {

@@ -333,22 +333,22 @@ TEST(NeuronDialogs, PassiveRefusesTheFirstValueOutOfRangeInExchangeOrder) {
 TEST_F(NeuronResultsTest, IncrementStepsTheShownAmplitudeWithinTheFormsRange) {
     CNeuronData* d = Data();
     CResultsNeuron* v = Results();
-    auto* list = Control<QComboBox>(v, IDC_NR_STIM_PARAM);
+    auto* list = Control<QComboBox>(v, IDC_INC_STIM_PARAM);
     ASSERT_TRUE(list->isVisible());
     list->setCurrentIndex(4); // "Amp 2"
     emit list->activated(4);
     EXPECT_EQ(d->m_nCCIncParam, 4);
-    Type(Control<QLineEdit>(v, IDC_NR_STIM_STEP), "0.5");
+    Type(Control<QLineEdit>(v, IDC_INC_STIM_STEP), "0.5");
     EXPECT_EQ(d->m_fCCIncStep, 0.5f);
     d->m_dPulse2Amp = 0.002; // 2 nA
     Doc()->SetModifiedFlag(false);
-    Click(v, IDC_NR_INC);
+    Click(v, IDC_INC);
     EXPECT_DOUBLE_EQ(d->m_dPulse2Amp, 0.0025);
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_TRUE(dialogs.messages.empty());
 
     d->m_dPulse2Amp = 0.9998; // 999.8 nA
-    Click(v, IDC_NR_INC);
+    Click(v, IDC_INC);
     EXPECT_EQ(d->m_dPulse2Amp, 0.9998);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
@@ -358,7 +358,7 @@ TEST_F(NeuronResultsTest, IncrementStepsTheShownAmplitudeWithinTheFormsRange) {
     Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
     EXPECT_EQ(list->currentIndex(), -1);
     d->m_dPulse2Amp = 0.002;
-    Click(v, IDC_NR_INC);
+    Click(v, IDC_INC);
     EXPECT_EQ(d->m_dPulse2Amp, 0.002);
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }

@@ -10,6 +10,7 @@
 #include "models/neuron/NeuronDialogs.h"
 #include "models/neuron/SetupNeuron.h"
 #include "tests/models/neuron/NeuronAppFixture.h"
+#include "tests/support/Render.h"
 
 namespace apptest {
 namespace {
@@ -31,14 +32,6 @@ protected:
         return a->isEnabled();
     }
 };
-
-QImage RenderAt(QWidget* w, double scale) {
-    QImage img((QSizeF(w->size()) * scale).toSize(), QImage::Format_RGB32);
-    img.setDevicePixelRatio(scale);
-    img.fill(Qt::white);
-    w->render(&img);
-    return img;
-}
 
 // The schematic at scales 1, 1.5 and 2: nothing of it is drawn on the
 // drugs group (its panel shows only its own controls and caption), and the
