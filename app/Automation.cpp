@@ -6,6 +6,7 @@
 
 #include "app/VoltarisApp.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Lifetime.h"
 
 bool DocumentAutomation::CallerAllowed() {
     if (!calledFromDBus()) return true;
@@ -17,24 +18,37 @@ bool DocumentAutomation::CallerAllowed() {
     return false;
 }
 
+// Every method answers at once. What it changes (the pane, the document,
+// the run) follows from the event loop once no dialog, modal loop or menu is
+// open, in the order the calls came: a dialog open now stays on the data it
+// was opened for, and a message the change causes never holds up the caller.
+
 void DocumentAutomation::ResultsRun() {
     if (!CallerAllowed()) return;
-    if (CVoltarisApp* app = VoltarisApp()) app->RunResults();
+    Lifetime::RunWhenSafe([] {
+        if (CVoltarisApp* app = VoltarisApp()) app->RunResults();
+    });
 }
 
 void DocumentAutomation::ResultsClear() {
     if (!CallerAllowed()) return;
-    if (CVoltarisApp* app = VoltarisApp()) app->ClearResults();
+    Lifetime::RunWhenSafe([] {
+        if (CVoltarisApp* app = VoltarisApp()) app->ClearResults();
+    });
 }
 
 void DocumentAutomation::ResultsShow() {
     if (!CallerAllowed()) return;
-    if (CVoltarisApp* app = VoltarisApp()) app->OnViewResults();
+    Lifetime::RunWhenSafe([] {
+        if (CVoltarisApp* app = VoltarisApp()) app->OnViewResults();
+    });
 }
 
 void DocumentAutomation::SetupShow() {
     if (!CallerAllowed()) return;
-    if (CVoltarisApp* app = VoltarisApp()) app->OnViewSetup();
+    Lifetime::RunWhenSafe([] {
+        if (CVoltarisApp* app = VoltarisApp()) app->OnViewSetup();
+    });
 }
 
 ushort DocumentAutomation::FileLoad(const QString& path) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 
 namespace {
@@ -354,7 +356,14 @@ void CHTMLView::OnFetched(const FetchResult& result) {
             Commit(address, Origin::User);
             return;
         }
-        OpenFetchedCopy(result);
+        // The copy arrives whenever the transfer ends: it replaces the
+        // document only once no dialog, modal loop or menu is open.
+        Lifetime::RunWhenSafe([view = QPointer<CHTMLView>(this), result] {
+            if (view)
+                view->OpenFetchedCopy(result);
+            else
+                std::remove(result.file.c_str());
+        });
         return;
     }
     if (!result.ok) {

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <cmath>
@@ -84,10 +83,7 @@ void CMainFrame::dropEvent(QDropEvent* e) {
         if (!url.isLocalFile()) continue;
         // Loaded after the drop has ended: the question whether to save
         // must not hold up the program the file came from.
-        const std::string path = url.toLocalFile().toStdString();
-        QTimer::singleShot(0, this, [path] {
-            if (CVoltarisApp* a = VoltarisApp()) a->OpenDocumentFile(path);
-        });
+        app->OpenFromOutside(url.toLocalFile().toStdString());
         break; // one document at a time, as the one document holds one file
     }
     e->acceptProposedAction();

@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
@@ -168,6 +169,8 @@ CVoltarisApp::CVoltarisApp() {
 CVoltarisApp::~CVoltarisApp() {
     m_pIdle.reset();
     m_pAutomation.reset();
+    // What came from outside and still waits has nothing left to change.
+    Lifetime::DiscardChanges();
     // What waited for a dialog to close goes now.
     Lifetime::DeleteAllNow();
     // The document goes first: its destructor touches no window.
@@ -399,16 +402,21 @@ void CVoltarisApp::HandOverDocument(const std::string& path) {
         m_handedOver.push_back(path);
         return;
     }
-    if (!m_pDoc) return;
-    if (!m_pDoc->NeedsSaveQuestion()) {
-        // Load faults are shown once the caller has its answer.
-        DeferredMessages later;
-        LoadDocumentFile(path);
-        return;
-    }
-    // The question waits for the user: the caller is answered first, and
-    // the load follows the answer.
-    QTimer::singleShot(0, m_pMainFrame, [this, path] { OpenDocumentFile(path); });
+    OpenFromOutside(path);
+}
+
+void CVoltarisApp::OpenFromOutside(const std::string& path) {
+    // Loaded once no dialog, modal loop or menu is open, after the changes
+    // that came before it; a newer load replaces one still waiting, so that
+    // a script retrying a file while a box is open piles nothing up.
+    const bool replaced = Lifetime::RunWhenSafe(
+        [path] {
+            if (CVoltarisApp* app = VoltarisApp()) app->OpenDocumentFile(path);
+        },
+        "load");
+    if (replaced)
+        qInfo("Voltaris: the waiting load was replaced by \"%s\".",
+              QFile::encodeName(QString::fromStdString(path)).constData());
 }
 
 bool CVoltarisApp::LoadDocumentFile(const std::string& path) {

@@ -56,9 +56,13 @@ public:
     // The load alone, for callers that have already offered to save.
     bool LoadDocumentFile(const std::string& path);
     // A document handed over from outside (FileLoad, a second start): kept
-    // until the start-up model is set, loaded at once when nothing needs
-    // asking, else asked about and loaded once the caller has returned.
+    // until the start-up model is set, then opened as OpenFromOutside does.
     void HandOverDocument(const std::string& path);
+    // A document that does not come from the user's own command (handed
+    // over, dropped): opened from the event loop once no dialog, modal loop
+    // or menu is open, asking to save first; a newer one replaces one still
+    // waiting.
+    void OpenFromOutside(const std::string& path);
     void RunResults();
     void ClearResults();
 

@@ -138,6 +138,8 @@ void CVoltarisDoc::ReleaseDataPointers() {
 }
 
 void CVoltarisDoc::RetireModelData() {
+    // A dialog open over the data it retires writes nothing back.
+    Lifetime::DataReplaced();
     ReleaseDataPointers();
     Lifetime::DeleteNowOrWhenSafe(std::unique_ptr<CVoltarisData>(m_pData));
     m_pData = nullptr;

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "app/VoltarisData.h"
+#include "platform/ui/Lifetime.h"
 
 // The password asked for a document's Hide/Show dialog: false without a
 // document or when it was refused.
@@ -21,12 +22,16 @@ void ConfigurationTaken(CVoltarisData& data);
 
 template <class Data, auto RunHideShow, auto RunConfigure = nullptr> bool SetParameterDialogs() {
     DataUi& ui = DataUiOf(&Data::classInfo);
+    // The data may be replaced while a dialog is open: then nothing is taken.
     ui.hideShowParameters = [](CVoltarisData& d) {
-        if (HideShowAllowed(d) && RunHideShow(static_cast<Data&>(d))) HideShowTaken(d);
+        const Lifetime::DataGuard data;
+        if (HideShowAllowed(d) && RunHideShow(static_cast<Data&>(d)) && data.Holds())
+            HideShowTaken(d);
     };
     if constexpr (!std::is_null_pointer_v<decltype(RunConfigure)>)
         ui.configureView = [](CVoltarisData& d) {
-            if (RunConfigure(static_cast<Data&>(d))) ConfigurationTaken(d);
+            const Lifetime::DataGuard data;
+            if (RunConfigure(static_cast<Data&>(d)) && data.Holds()) ConfigurationTaken(d);
         };
     return true;
 }

@@ -645,14 +645,12 @@ void CResultsNeuron::BeginRun() {
     const int traces = d->TraceCount();
     SetTraceCount(traces);
     m_bRunPrepared = false;
-    m_bPreparingRun = true;
+    // Idle steps rest while the tables are built: their progress window is
+    // a modal scope.
     m_engine.BeginRun(*d);
     // Ended while its tables were built (the events their progress window
     // lets through): nothing to prepare for.
-    if (g_nRunState != RUN_RUNNING) {
-        m_bPreparingRun = false;
-        return;
-    }
+    if (g_nRunState != RUN_RUNNING) return;
     const bool vc = d->m_nClampMode != NEURON_CURRENT_CLAMP;
     for (int t = 0; t < traces; ++t) {
         BOOL step = FALSE;
@@ -703,7 +701,6 @@ void CResultsNeuron::BeginRun() {
                                       int(records.size()));
     }
     g_strCalcError = CNeuronEngine::kUnknownError;
-    m_bPreparingRun = false;
     m_bRunPrepared = true;
 }
 
@@ -773,7 +770,7 @@ void CResultsNeuron::ScrollTraces(int shift) {
 
 BOOL CResultsNeuron::IdleStep() {
     CNeuronData* d = NeuronData();
-    if (!d || g_nRunState != RUN_RUNNING || m_bPreparingRun) return FALSE;
+    if (!d || g_nRunState != RUN_RUNNING) return FALSE;
     // A run state set without Start has nothing to step: it ends at once.
     if (!m_bRunPrepared) {
         EndRun();

@@ -116,9 +116,6 @@ private:
     bool m_bInitialised = false;
     bool m_bExchanging = false;
     bool m_bRunPrepared = false; // BeginRun made the state and the plotters
-    // BeginRun is under way: a lookup-table build's progress window lets
-    // events through, and no idle pass may step the half-made run.
-    bool m_bPreparingRun = false;
     bool m_bInSweep = false;
     bool m_bRolling = false;
     double m_dRollRemainder = 0.0;

@@ -55,6 +55,11 @@ int CDialog::DoModal() {
     // Whatever the dialog's loop takes down waits until the dialog returns
     // to the code that opened it.
     Lifetime::ModalScope modal;
+    // The data the dialog was filled from may be replaced while it is open:
+    // its answer is then Cancel, so that no handler writes the values into
+    // the data that came in its place.
+    const Lifetime::DataGuard data;
+    int result = IDCANCEL;
     DialogSeam* seam = Dialogs::CurrentSeam();
     if (Hook() || (seam && seam->modalDialog)) {
         // Shown, so that the hook works on visible widgets as a user would;
@@ -63,10 +68,11 @@ int CDialog::DoModal() {
         show();
         const int answer = hook(*this);
         if (!m_bEnded) hide();
-        return m_bEnded ? m_nEndResult : answer;
+        result = m_bEnded ? m_nEndResult : answer;
+    } else {
+        result = exec() == IDOK ? IDOK : IDCANCEL;
     }
-    const int r = exec();
-    return r == IDOK ? IDOK : IDCANCEL;
+    return data.Holds() ? result : IDCANCEL;
 }
 
 bool CDialog::Create() {

@@ -43,11 +43,10 @@ DeferredMessages::~DeferredMessages() {
     if (--g_nDeferring > 0 || Pending().empty()) return;
     std::vector<PendingMessage> messages;
     messages.swap(Pending());
-    // Shown from the event loop, once the caller has had its answer.
-    QTimer::singleShot(0, qApp, [messages] {
-        for (const PendingMessage& m : messages)
-            Dialogs::MessageBox(m.text, m.type, m.caption);
-    });
+    // Shown from the event loop, once the caller has had its answer, and
+    // never inside another box: each waits until the one before has closed.
+    for (const PendingMessage& m : messages)
+        Lifetime::RunWhenSafe([m] { Dialogs::MessageBox(m.text, m.type, m.caption); });
 }
 
 namespace Dialogs {
@@ -192,23 +191,40 @@ LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old) {
 
 bool FontDialog(LogFont* font, COLORREF* colour) {
     const Lifetime::ModalScope modal;
-    if (g_seam && g_seam->fontDialog) return g_seam->fontDialog(font, colour);
-    QFontDialog dlg(FontDialogStart(*font), QApplication::activeWindow());
-    if (dlg.exec() != QDialog::Accepted) return false;
-    const QColor c =
-        QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
-    *font = LogFontFromChosen(dlg.selectedFont(), *font);
-    if (c.isValid()) *colour = FromQColor(c);
+    // As for a dialog: a choice made over data replaced meanwhile is dropped.
+    const Lifetime::DataGuard data;
+    LogFont chosenFont = *font;
+    COLORREF chosenColour = *colour;
+    if (g_seam && g_seam->fontDialog) {
+        if (!g_seam->fontDialog(&chosenFont, &chosenColour)) return false;
+    } else {
+        QFontDialog dlg(FontDialogStart(*font), QApplication::activeWindow());
+        if (dlg.exec() != QDialog::Accepted) return false;
+        const QColor c =
+            QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
+        chosenFont = LogFontFromChosen(dlg.selectedFont(), *font);
+        if (c.isValid()) chosenColour = FromQColor(c);
+    }
+    if (!data.Holds()) return false;
+    *font = chosenFont;
+    *colour = chosenColour;
     return true;
 }
 
 bool ColourDialog(COLORREF* colour) {
     const Lifetime::ModalScope modal;
-    if (g_seam && g_seam->colourDialog) return g_seam->colourDialog(colour);
-    const QColor c =
-        QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
-    if (!c.isValid()) return false;
-    *colour = FromQColor(c);
+    const Lifetime::DataGuard data;
+    COLORREF chosen = *colour;
+    if (g_seam && g_seam->colourDialog) {
+        if (!g_seam->colourDialog(&chosen)) return false;
+    } else {
+        const QColor c =
+            QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
+        if (!c.isValid()) return false;
+        chosen = FromQColor(c);
+    }
+    if (!data.Holds()) return false;
+    *colour = chosen;
     return true;
 }
 } // namespace Dialogs

@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 
+#include "platform/ui/Lifetime.h"
+
 namespace {
 IdleDriver* g_driver = nullptr;
-int g_modalLoops = 0;
 constexpr qint64 kSliceNs = 4'000'000; // 4 ms of steps, then input and painting
 } // namespace
 
@@ -27,14 +28,6 @@ IdleDriver* IdleDriver::Instance() {
     return g_driver;
 }
 
-void IdleDriver::EnterModalLoop() {
-    ++g_modalLoops;
-}
-void IdleDriver::LeaveModalLoop() {
-    if (g_modalLoops > 0) --g_modalLoops;
-    if (g_driver) g_driver->Kick();
-}
-
 void IdleDriver::Kick() {
     if (!m_timer.isActive()) {
         m_count = 0;
@@ -43,8 +36,8 @@ void IdleDriver::Kick() {
 }
 
 bool IdleDriver::Blocked() const {
-    return g_modalLoops > 0 || QApplication::activeModalWidget() ||
-           QApplication::activePopupWidget();
+    // The one notion of a modal state: every modal scope, dialog and popup.
+    return Lifetime::InModalState();
 }
 
 void IdleDriver::Slice() {

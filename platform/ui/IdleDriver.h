@@ -3,6 +3,8 @@
 // few milliseconds, then lets input and painting through. It rests while a
 // modal dialog, a popup menu or a modal mouse loop is open, and after the
 // handler says it wants no more time, until the next input or posted event.
+// Modal loops say so with a Lifetime::ModalScope, which wakes it when the
+// last one ends.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,9 +21,6 @@ public:
     // Ask for idle passes again (after something changed).
     void Kick();
     bool IsActive() const { return m_timer.isActive(); }
-    // Modal mouse loops bracket themselves with these.
-    static void EnterModalLoop();
-    static void LeaveModalLoop();
     // Runs idle passes until the handler wants no more time (for tests and
     // for the step-by-step paths); returns the number of passes made.
     long RunUntilIdle(long maxPasses = 1000000);

@@ -1,6 +1,7 @@
 #include "platform/ui/MdiFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
@@ -8,12 +9,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "platform/ui/Lifetime.h"
 
 namespace {
 MdiFrameWindow* g_instance = nullptr;
+// How often a waiting command or menu bar looks again: Qt does not tell
+// when its own popups and modal dialogs end.
+constexpr int kCommandRecheckMs = 50;
 
 // Applies an update handler's answer to a menu or toolbar action.
 class ActionCmdUI : public CmdUI {
@@ -56,9 +61,13 @@ MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
         statusBar()->addPermanentWidget(m_indicators[i]);
     }
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MdiFrameWindow::SubWindowActivated);
+    // A change from outside waits for the user's commands queued before it:
+    // a command picked from a menu runs in the pane it was picked in.
+    Lifetime::HoldChangesWhile([this] { return !m_pendingCommands.empty(); });
 }
 
 MdiFrameWindow::~MdiFrameWindow() {
+    if (g_instance == this) Lifetime::HoldChangesWhile(nullptr);
     // The area outlives this part of the object: its last signals must not reach it.
     disconnect(m_mdi, nullptr, this, nullptr);
     if (g_instance == this) g_instance = nullptr;
@@ -147,20 +156,52 @@ QAction* MdiFrameWindow::MakeCommandAction(const QString& text, UINT id, QObject
 void MdiFrameWindow::PostCommand(UINT id) {
     // The menu, button or shortcut that sent the command finishes first: a
     // command that switches the pane replaces the menu bar it came from.
-    m_pendingCommands.push_back(id);
-    QMetaObject::invokeMethod(this, &MdiFrameWindow::RunNextCommand, Qt::QueuedConnection);
+    m_pendingCommands.push_back({id, Lifetime::ModalMark(), QApplication::activeModalWidget(),
+                                 QApplication::activePopupWidget()});
+    QMetaObject::invokeMethod(
+        this, [this] { RunNextCommand(); }, Qt::QueuedConnection);
 }
 
-void MdiFrameWindow::RunNextCommand() {
-    if (m_pendingCommands.empty()) return; // already run by RunPendingCommands
-    const UINT id = m_pendingCommands.front();
+bool MdiFrameWindow::MayRun(const PendingCommand& c) const {
+    // A modal loop, dialog or popup opened after the command was queued
+    // (the dialog of the command before it) is still open: the command
+    // waits, and does not run inside it.
+    if (Lifetime::OpenedAfter(c.mark)) return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != c.modal) return false;
+    QWidget* popup = QApplication::activePopupWidget();
+    return !popup || popup == c.popup;
+}
+
+bool MdiFrameWindow::RunNextCommand() {
+    if (m_pendingCommands.empty()) return false; // already run by RunPendingCommands
+    if (!MayRun(m_pendingCommands.front())) {
+        if (!m_bCommandRecheck) {
+            m_bCommandRecheck = true;
+            QTimer::singleShot(kCommandRecheckMs, this, [this] {
+                m_bCommandRecheck = false;
+                RunNextCommand();
+            });
+        }
+        return false;
+    }
+    const UINT id = m_pendingCommands.front().id;
     m_pendingCommands.pop_front();
-    RouteCommand(id);
+    // What was enabled at the click may not be any more (the pane changed,
+    // a run started): the update handler is asked again.
+    CmdUI ui(id);
+    RouteUpdate(ui);
+    if (ui.m_enabled) RouteCommand(id);
+    if (!m_pendingCommands.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { RunNextCommand(); }, Qt::QueuedConnection);
+    Lifetime::RecheckChanges();
+    return true;
 }
 
 void MdiFrameWindow::RunPendingCommands() {
-    while (!m_pendingCommands.empty())
-        RunNextCommand();
+    while (RunNextCommand()) {
+    }
 }
 
 void MdiFrameWindow::BuildMenu(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -234,10 +275,29 @@ QAction* MdiFrameWindow::FindToolBarAction(UINT id) const {
     return nullptr;
 }
 
+bool MdiFrameWindow::MenuBarPopupOpen() const {
+    QWidget* bar = menuWidget();
+    // Walked with the keys: the bar holds the focus.
+    if (bar && bar->hasFocus()) return true;
+    for (QWidget* w = QApplication::activePopupWidget(); w && bar; w = w->parentWidget())
+        if (w == bar) return true;
+    return false;
+}
+
 void MdiFrameWindow::SetMenuResource(UINT id) {
     const MenuResource* res = Resources::FindMenu(id);
     if (!res) return;
     m_menuId = id;
+    // A popup of the bar in use hands its keys to the bar: the bar stays in
+    // the window until the popup has closed, then the latest menu follows.
+    if (MenuBarPopupOpen()) {
+        if (!m_bMenuWaiting) {
+            m_bMenuWaiting = true;
+            WaitToReplaceMenu();
+        }
+        return;
+    }
+    m_bMenuWaiting = false;
     auto* bar = new QMenuBar(this);
     for (const MenuItem& popup : *res) {
         QMenu* m = bar->addMenu(QString::fromStdString(popup.text));
@@ -253,6 +313,17 @@ void MdiFrameWindow::SetMenuResource(UINT id) {
         Lifetime::DeleteWhenSafe(old);
     }
     setMenuBar(bar);
+}
+
+void MdiFrameWindow::WaitToReplaceMenu() {
+    QTimer::singleShot(kCommandRecheckMs, this, [this] {
+        if (!m_bMenuWaiting) return;
+        if (MenuBarPopupOpen()) {
+            WaitToReplaceMenu();
+            return;
+        }
+        SetMenuResource(m_menuId);
+    });
 }
 
 bool MdiFrameWindow::LoadToolBar(UINT id) {

@@ -42,15 +42,20 @@ public:
     void SetFallbackDocument(CDocument* doc) { m_fallbackDoc = doc; }
     bool RouteCommand(UINT id);
     // Routes `id` once the event that sent it has been handled: how menus,
-    // toolbar buttons, shortcuts and context menus run their commands.
+    // toolbar buttons, shortcuts and context menus run their commands. It
+    // runs once no modal loop opened after it is still open, and only if
+    // its update handler still enables it.
     void PostCommand(UINT id);
-    // Runs the posted commands now (tests, which do not turn the event loop).
+    // Runs the posted commands that may run now (tests, which do not turn
+    // the event loop).
     void RunPendingCommands();
+    bool HasPendingCommands() const { return !m_pendingCommands.empty(); }
     // Fills `ui` from the first target that handles the id; a command that no
     // target handles is disabled.
     void RouteUpdate(CmdUI& ui);
 
-    // Replaces the menu bar with menu resource `id` (kept when there is none).
+    // Replaces the menu bar with menu resource `id` (kept when there is
+    // none); while a popup of the bar in use is open, once it has closed.
     void SetMenuResource(UINT id);
     UINT MenuResourceID() const { return m_menuId; }
     // Replaces the toolbar's buttons with toolbar resource `id`.
@@ -84,7 +89,17 @@ private:
     void UpdateMenu(QMenu* menu);
     QAction* MakeCommandAction(const QString& text, UINT id, QObject* parent);
     void SubWindowActivated(QMdiSubWindow* w);
-    void RunNextCommand();
+    struct PendingCommand {
+        UINT id;
+        unsigned mark; // the modal scopes opened before it
+        QPointer<QWidget> modal;
+        QPointer<QWidget> popup;
+    };
+    bool MayRun(const PendingCommand& c) const;
+    // Runs the first queued command if it may run now; false if none ran.
+    bool RunNextCommand();
+    bool MenuBarPopupOpen() const;
+    void WaitToReplaceMenu();
 
     QMdiArea* m_mdi;
     QToolBar* m_toolBar;
@@ -98,5 +113,7 @@ private:
     QString m_title; // as the program set it
     bool m_bRestoringTitle = false;
     std::function<std::vector<std::string>()> m_recentFiles;
-    std::deque<UINT> m_pendingCommands;
+    std::deque<PendingCommand> m_pendingCommands;
+    bool m_bCommandRecheck = false;
+    bool m_bMenuWaiting = false;
 };

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/ui/IdleDriver.h"
 #include "platform/ui/Lifetime.h"
 
 namespace {
@@ -137,8 +136,8 @@ bool Run(QWidget* window, const CRect& clip,
     window->repaint(); // pending paints come first
     window->grabMouse(Qt::UpArrowCursor);
     g_active = true;
-    IdleDriver::EnterModalLoop();
-    // A bus call during the drag must not delete the window under it.
+    // A bus call during the drag must not delete the window under it, and
+    // idle work rests until the drag ends.
     Lifetime::ModalScope modal;
     QEventLoop loop;
     LoopFilter filter(window, clip, handler, &loop);
@@ -148,7 +147,6 @@ bool Run(QWidget* window, const CRect& clip,
     qApp->removeEventFilter(&filter);
     if (guard) guard->releaseMouse();
     g_active = false;
-    IdleDriver::LeaveModalLoop();
     return true;
 }
 } // namespace MouseLoop

@@ -29,11 +29,13 @@ QDBusMessage CallDocument(QDBusConnection& client, const QString& method,
     return pending.reply();
 }
 
-// Keeps the idle driver resting, so a started run is seen before idle time ends it.
-struct IdleRests {
-    IdleRests() { IdleDriver::EnterModalLoop(); }
-    ~IdleRests() { IdleDriver::LeaveModalLoop(); }
-};
+// Turns the event loop until the changes the calls made have all run.
+void SettleChanges() {
+    QElapsedTimer clock;
+    clock.start();
+    while (Lifetime::ChangesWaiting() > 0 && clock.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
     QDBusConnection session = QDBusConnection::sessionBus();
@@ -56,6 +58,7 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
 
     const QDBusMessage loaded = CallDocument(client, "FileLoad", {QString::fromStdString(path)});
     ASSERT_EQ(loaded.type(), QDBusMessage::ReplyMessage) << loaded.errorMessage().toStdString();
+    SettleChanges();
     ASSERT_EQ(loaded.arguments().size(), 1);
     EXPECT_EQ(loaded.signature(), "q");
     EXPECT_EQ(loaded.arguments()[0].toUInt(), 0u);
@@ -63,16 +66,25 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
     EXPECT_EQ(Main()->windowTitle(), "Voltaris Network model - remote.vtx");
 
     {
-        IdleRests rests;
         ASSERT_EQ(g_nRunState, RUN_IDLE);
         const QDBusMessage ran = CallDocument(client, "ResultsRun");
         ASSERT_EQ(ran.type(), QDBusMessage::ReplyMessage) << ran.errorMessage().toStdString();
+        // The run starts from the event loop; the change queued right after
+        // it keeps the idle steps resting, so the run is seen going.
+        std::unique_ptr<Lifetime::ModalScope> rests;
+        Lifetime::RunWhenSafe([&rests] { rests = std::make_unique<Lifetime::ModalScope>(); });
+        QElapsedTimer clock;
+        clock.start();
+        while (!rests && clock.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(g_nRunState, RUN_RUNNING);
         EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
+        rests.reset();
 
         const QDBusMessage cleared = CallDocument(client, "ResultsClear");
         ASSERT_EQ(cleared.type(), QDBusMessage::ReplyMessage)
             << cleared.errorMessage().toStdString();
+        SettleChanges();
         EXPECT_EQ(g_nRunState, RUN_IDLE);
     }
     EXPECT_TRUE(dialogs.messages.empty());

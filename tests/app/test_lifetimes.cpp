@@ -1,9 +1,11 @@
 // Nothing is deleted while code of its own may still run: a menu entry
 // clicked by the user opens a real dialog, and a bus call during that
-// dialog switches the pane (so the menu bar) or loads a document of another
-// model (so the frames); the menu, the bar and the frames outlive the dialog
-// and go only once it has closed.
+// dialog asks to switch the pane (so the menu bar) or to load a document of
+// another model (so the frames); the call is answered at once, the change
+// waits until the dialog has closed, and the old menu, bar and frames go
+// only after that.
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QElapsedTimer>
@@ -49,13 +51,21 @@ protected:
 
     // What a script does: a call on the bus, answered from the event loop
     // that is running, here the dialog's.
-    static void CallLater(const QString& method, const QVariantList& args = {}) {
+    static QDBusPendingCall CallLater(const QString& method, const QVariantList& args = {}) {
         QDBusConnection client =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
         QDBusMessage call = QDBusMessage::createMethodCall("org.voltaris.Voltaris", "/Document",
                                                            "org.voltaris.Document", method);
         call.setArguments(args);
-        client.asyncCall(call);
+        return client.asyncCall(call);
+    }
+
+    static void Settle() {
+        QElapsedTimer clock;
+        clock.start();
+        while (Lifetime::ChangesWaiting() > 0 && clock.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
     }
 
     // Opens the menu that holds `a` and clicks the entry, as the user does.
@@ -100,7 +110,7 @@ protected:
     bool m_seamSet = false;
 };
 
-TEST_F(LifetimeTest, APaneSwitchDuringAMenuCommandsDialogKeepsTheMenuUntilTheDialogCloses) {
+TEST_F(LifetimeTest, APaneSwitchAskedDuringAMenuCommandsDialogWaitsUntilTheDialogCloses) {
     StartWithRealDialogs();
     Main()->ActivateFrame(Doc()->SetupFrame());
     QAction* entry = Main()->FindMenuAction(ID_PRINT_OPTIONS);
@@ -110,22 +120,25 @@ TEST_F(LifetimeTest, APaneSwitchDuringAMenuCommandsDialogKeepsTheMenuUntilTheDia
     const UINT setupMenu = Main()->MenuResourceID();
 
     int stage = 0;
-    bool aliveInDialog = false;
+    int turnsAfterAnswer = 0;
+    QDBusPendingCall pending = QDBusPendingCall::fromError(QDBusError());
+    bool unchangedInDialog = false;
     bool inClick = false;
     const bool done = ClickAndStep(entry, &inClick, [&] {
         auto* dlg = qobject_cast<CPrintOptionsDlg*>(QApplication::activeModalWidget());
         if (!dlg) return false;
         switch (stage) {
         case 0:
-            CallLater("ResultsShow");
+            pending = CallLater("ResultsShow");
             ++stage;
             return false;
         case 1:
-            // The switch is made; its deletions have had a turn of this loop.
-            if (Main()->ActiveFrame() == Doc()->ResultsFrame()) ++stage;
+            // Answered at once; the switch is given some turns of this loop.
+            if (pending.isFinished() && ++turnsAfterAnswer > 20) ++stage;
             return false;
         default:
-            aliveInDialog = !menu.isNull() && !bar.isNull();
+            unchangedInDialog = Main()->ActiveFrame() == Doc()->SetupFrame() &&
+                                Main()->menuBar() == bar.data() && !menu.isNull();
             QTest::mouseClick(qobject_cast<QPushButton*>(FindControl(dlg, IDOK)), Qt::LeftButton);
             return true;
         }
@@ -133,8 +146,11 @@ TEST_F(LifetimeTest, APaneSwitchDuringAMenuCommandsDialogKeepsTheMenuUntilTheDia
     ASSERT_TRUE(done);
     // The command waited until the menu's own click had been handled.
     EXPECT_FALSE(inClick);
-    EXPECT_TRUE(aliveInDialog);
+    EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(unchangedInDialog);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Settle();
+    EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
     EXPECT_NE(Main()->MenuResourceID(), setupMenu);
     EXPECT_NE(Main()->menuBar(), bar.data());
     EXPECT_NE(Main()->FindMenuAction(ID_PRINT_OPTIONS), nullptr);
@@ -145,7 +161,7 @@ TEST_F(LifetimeTest, APaneSwitchDuringAMenuCommandsDialogKeepsTheMenuUntilTheDia
     EXPECT_TRUE(menu.isNull());
 }
 
-TEST_F(LifetimeTest, ALoadDuringTheLegacyFileDialogKeepsTheOldFramesUntilTheDialogCloses) {
+TEST_F(LifetimeTest, ALoadAskedDuringTheLegacyFileDialogWaitsUntilTheDialogCloses) {
     const std::string path = Path("network.vtx");
     StartWithRealDialogs();
     Doc()->SetModel(MODEL_NETWORK);
@@ -162,30 +178,34 @@ TEST_F(LifetimeTest, ALoadDuringTheLegacyFileDialogKeepsTheOldFramesUntilTheDial
     QPointer<CView> view = setup->GetActiveView();
 
     int stage = 0;
-    bool aliveInDialog = false;
+    int turnsAfterAnswer = 0;
+    QDBusPendingCall pending = QDBusPendingCall::fromError(QDBusError());
+    bool unchangedInDialog = false;
     bool inClick = false;
     const bool done = ClickAndStep(entry, &inClick, [&] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return false;
         switch (stage) {
         case 0:
-            CallLater("FileLoad", {QString::fromStdString(path)});
+            pending = CallLater("FileLoad", {QString::fromStdString(path)});
             ++stage;
             return false;
         case 1:
-            if (Doc()->m_nModel == MODEL_NETWORK) ++stage;
+            if (pending.isFinished() && ++turnsAfterAnswer > 20) ++stage;
             return false;
         default:
-            aliveInDialog = !menu.isNull() && !bar.isNull() && !setup.isNull() &&
-                            !results.isNull() && !view.isNull();
+            unchangedInDialog = Doc()->m_nModel == MODEL_HH && Doc()->SetupFrame() == setup &&
+                                !menu.isNull() && !bar.isNull() && !view.isNull();
             dlg->reject();
             return true;
         }
     });
     ASSERT_TRUE(done);
     EXPECT_FALSE(inClick);
-    EXPECT_TRUE(aliveInDialog);
-    // The old frames left the area at once; the network's are shown.
+    EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(unchangedInDialog);
+    Settle();
+    // The old frames left the area; the network's are shown.
     EXPECT_EQ(Doc()->m_nModel, MODEL_NETWORK);
     for (FrameWnd* f : Main()->Frames()) {
         EXPECT_NE(f, setup.data());
