@@ -507,7 +507,7 @@ void CResultsNeuron::OnTraces() {
 void CResultsNeuron::FillTraceSetup(CNeuronTraceSetupDlg& dlg) {
     CNeuronData* d = NeuronData();
     const int mode = d->Mode();
-    dlg.m_bShowIncrement = d->m_bShowDetails ? 1 : 0;
+    dlg.m_bShowDetails = d->m_bShowDetails ? 1 : 0;
     for (int a = 0; a < kNeuronAxisCount; ++a) {
         dlg.m_bAxisShown[a] = d->m_bAxisShown[mode][a] ? 1 : 0;
         dlg.m_nAxisSize[a] = d->m_nAxisSize[mode][a];
@@ -519,7 +519,7 @@ void CResultsNeuron::FillTraceSetup(CNeuronTraceSetupDlg& dlg) {
     const BOOL* g = d->m_bTraceGroup;
     static const int kGroup[kNeuronFixedTraces] = {0, 1, 2, 2, 5};
     for (int t = 0; t < kNeuronFixedTraces; ++t)
-        dlg.m_bTrace[t] = d->m_bTraceShown[mode][t] && g[kGroup[t]] ? 1 : 0;
+        dlg.m_bTraceShown[t] = d->m_bTraceShown[mode][t] && g[kGroup[t]] ? 1 : 0;
     dlg.m_strCurrent.clear();
     dlg.m_strConductance.clear();
     dlg.m_strActivation.clear();
@@ -538,10 +538,7 @@ void CResultsNeuron::FillTraceSetup(CNeuronTraceSetupDlg& dlg) {
         if (s.m_bShowCurrent[mode] && g[2]) dlg.m_strCurrent += letter;
         if (s.m_bShowConductance[mode] && g[3]) dlg.m_strConductance += letter;
     }
-    for (int t = 0; t < kNeuronFixedTraces; ++t)
-        dlg.m_traceColour[t] = d->m_traceColour[t];
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        dlg.m_palette[i] = d->m_palette[i];
+    dlg.LoadColours(d->m_traceColour, d->m_palette);
 }
 
 void CResultsNeuron::ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg) {
@@ -554,8 +551,8 @@ void CResultsNeuron::ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg) {
         return;
     }
     const int mode = d->Mode();
-    if ((dlg.m_bShowIncrement != 0) != (d->m_bShowDetails != 0)) {
-        d->m_bShowDetails = dlg.m_bShowIncrement ? TRUE : FALSE;
+    if ((dlg.m_bShowDetails != 0) != (d->m_bShowDetails != 0)) {
+        d->m_bShowDetails = dlg.m_bShowDetails ? TRUE : FALSE;
         ShowIncrementControls();
     }
     if (g_nRunState == RUN_IDLE) {
@@ -574,11 +571,8 @@ void CResultsNeuron::ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg) {
     const BOOL* g = d->m_bTraceGroup;
     static const int kGroup[kNeuronFixedTraces] = {0, 1, 2, 2, 5};
     for (int t = 0; t < kNeuronFixedTraces; ++t)
-        if (g[kGroup[t]]) d->m_bTraceShown[mode][t] = dlg.m_bTrace[t] ? TRUE : FALSE;
-    for (int t = 0; t < kNeuronFixedTraces; ++t)
-        d->m_traceColour[t] = dlg.m_traceColour[t];
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        d->m_palette[i] = dlg.m_palette[i];
+        if (g[kGroup[t]]) d->m_bTraceShown[mode][t] = dlg.m_bTraceShown[t] ? TRUE : FALSE;
+    dlg.StoreColours(d->m_traceColour, d->m_palette);
     // A group the user may not see had its list left empty and disabled:
     // applying it would clear every flag of that group.
     const QString current = dlg.m_strCurrent.toUpper(),

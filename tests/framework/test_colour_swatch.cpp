@@ -118,8 +118,8 @@ TEST(ColourSwatch, ButtonTakesFocusAndClicksSampleOnlyShowsItsColour) {
     COLORREF colour = RGB(200, 100, 50);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* button = new CColourSwatch(&colour, &window);
-    auto* sample = CColourSwatch::Sample(&colour, QSize(30, 16), &window);
+    auto* button = new CColourSwatch(colour, &window);
+    auto* sample = CColourSwatch::Sample(colour, QSize(30, 16), &window);
     layout->addWidget(button);
     layout->addWidget(sample);
     window.show();
@@ -139,12 +139,12 @@ TEST(ColourSwatch, ButtonTakesFocusAndClicksSampleOnlyShowsItsColour) {
     EXPECT_EQ(buttonClicks.count(), 1);
     EXPECT_EQ(sampleClicks.count(), 0);
 
-    // Filled with the colour inside a black frame, read again at each paint.
+    // Filled with the colour inside a black frame; a new colour shows at once.
     QImage img = sample->grab().toImage();
     EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(img.pixelColor(29, 15), QColor(Qt::black));
     EXPECT_EQ(img.pixelColor(15, 8), QColor(200, 100, 50));
-    colour = RGB(0, 128, 0);
+    sample->SetColour(RGB(0, 128, 0));
     img = sample->grab().toImage();
     EXPECT_EQ(img.pixelColor(15, 8), QColor(0, 128, 0));
 }
