@@ -374,6 +374,10 @@ bool CVoltarisBaseView::ReadFieldValue(const FieldSpec& f, double* pValue,
     return true;
 }
 
+void CVoltarisBaseView::RegisterAsSetupView(int nModel) {
+    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(nModel, this);
+}
+
 void CVoltarisBaseView::MarkModified() {
     if (CVoltarisDoc* d = Doc()) d->SetModifiedFlag();
 }

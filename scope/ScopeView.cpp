@@ -21,6 +21,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "framework/Dib.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -133,6 +134,31 @@ bool CScopeView::TypedDuration(double lo, double hi, double* pValue) {
     DDV_MinMaxDouble(&dx, v, lo, hi);
     if (dx.Failed()) return false;
     *pValue = v;
+    return true;
+}
+
+void CScopeView::StoreDurationField(double lo, double hi, double& viewDuration,
+                                    double& modelDuration, bool& exchanging) {
+    if (exchanging || g_nRunState != RUN_IDLE) return;
+    ReentryGuard guard(exchanging);
+    double v = viewDuration;
+    if (!TypedDuration(lo, hi, &v)) return;
+    if (v != modelDuration) MarkModified();
+    viewDuration = modelDuration = v;
+    SetMidTimeLabel(v);
+}
+
+bool CScopeView::TypedDurationCountsAtStart(double lo, double hi, double& viewDuration,
+                                            double* pModelDuration, bool& exchanging) {
+    if (exchanging) return false;
+    ReentryGuard guard(exchanging);
+    double v = viewDuration;
+    const bool typed = TypedDuration(lo, hi, &v);
+    guard.End();
+    if (!typed) return false;
+    viewDuration = v;
+    if (pModelDuration) *pModelDuration = v;
+    SetMidTimeLabel(v);
     return true;
 }
 

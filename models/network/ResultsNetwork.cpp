@@ -328,12 +328,6 @@ void CResultsNetwork::UpdateRunButtons() {
 
 // ---- data exchange ----
 
-bool CResultsNetwork::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return !dx.Failed();
-}
-
 void CResultsNetwork::DoDataExchange(CDataExchange* pDX) {
     double sweep = m_dSweepSeconds, maxTime = m_dMaxSeconds;
     int trigger = m_nTriggerNeuronUI;

@@ -50,7 +50,7 @@ CSetupNetwork::CSetupNetwork() {
     CreateForm();
     RegisterNetworkCommands();
     m_pPalette = std::make_unique<CComponentPalette>(this);
-    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_NETWORK, this);
+    RegisterAsSetupView(MODEL_NETWORK);
 }
 
 CSetupNetwork::~CSetupNetwork() {
@@ -237,12 +237,6 @@ void CSetupNetwork::ShowDrugs() {
         if (id != IDC_NETS_STIM_GROUP)
             if (QWidget* w = FindControl(this, id)) w->setVisible(shown);
     update();
-}
-
-bool CSetupNetwork::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return !dx.Failed();
 }
 
 void CSetupNetwork::DoDataExchange(CDataExchange* pDX) {
