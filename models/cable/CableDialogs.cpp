@@ -103,9 +103,3 @@ int RunCableConfigDialog(CCableData& d) {
     d.m_bShow[CABLE_GROUP_DERIVED] = Flag(dlg.m_bDerived);
     return result;
 }
-
-namespace {
-// OK and Cancel of the configuration dialog alike mark the document modified.
-const bool kDataUiSet =
-    SetParameterDialogs<CCableData, RunCableHideShowDialog, RunCableConfigDialog>();
-} // namespace

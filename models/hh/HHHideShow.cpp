@@ -180,9 +180,5 @@ bool RunHHConfigDialog(CHHData& data) {
     return true;
 }
 
-namespace {
-const bool kDataUiSet = SetParameterDialogs<CHHData, RunHideShowHHDialog, RunHHConfigDialog>();
-} // namespace
-
 VOLTARIS_FORM_TEMPLATE(CHideShowHHDlg,
                        [] { return FormInstance::Of(std::make_unique<CHideShowHHDlg>()); })

@@ -130,10 +130,6 @@ void CHideShowNeuronDlg::StoreTo(CNeuronData& d) const {
     s[NEURON_TRACE_DISPLAY_EDITABLE] = m_bTraceEdit ? TRUE : FALSE;
 }
 
-namespace {
-const bool kDataUiSet = SetParameterDialogs<CNeuronData, RunHideShowNeuronDialog>();
-} // namespace
-
 bool RunHideShowNeuronDialog(CNeuronData& data) {
     CHideShowNeuronDlg dlg(QApplication::activeWindow());
     dlg.LoadFrom(data);

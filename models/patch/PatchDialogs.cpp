@@ -84,11 +84,6 @@ bool RunPatchSetupDisplayDialog(CPatchData& data) {
     return true;
 }
 
-namespace {
-const bool kDataUiSet =
-    SetParameterDialogs<CPatchData, RunPatchHideShowDialog, RunPatchSetupDisplayDialog>();
-} // namespace
-
 VOLTARIS_FORM_TEMPLATE(CHideShowPatchDlg,
                        [] { return FormInstance::Of(std::make_unique<CHideShowPatchDlg>()); })
 VOLTARIS_FORM_TEMPLATE(CPatchSpeedDlg,
