@@ -386,7 +386,6 @@ void CHTMLView::OpenFetchedCopy(const FetchResult& result) {
     doc->m_strDocPath.clear();
     doc->SetTitle("Untitled");
     if (app) app->UpdateMainTitle();
-    doc->UpdateAllViews(nullptr, HINT_REFRESH);
     if (CWebFrame* f = WebFrame()) f->SetAddress(QString::fromStdString(m_address));
 }
 
