@@ -93,6 +93,7 @@ void RegisterModels() {
              Cable::With<RunCableHideShowDialog, RunCableConfigDialog, ReadCableLegacyFile>());
     Register(MODEL_NETWORK, Network::With<RunHideShowNetworkDialog, nullptr, ReadNetworkLegacyFile>(
                                 ConnectNetworkUi));
+    // The Goldman data open their Hide/Show dialog themselves and read no old files.
     Register(MODEL_GOLDMAN, Goldman::With<nullptr, nullptr, nullptr>());
     Register(MODEL_NEURON,
              Neuron::With<RunHideShowNeuronDialog, nullptr, &CNeuronData::ReadLegacyParameters>(

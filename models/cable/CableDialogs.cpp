@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "framework/ConfigDialogs.h"
-#include "framework/ParameterDialogs.h"
 #include "models/cable/CableData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"

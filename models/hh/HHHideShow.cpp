@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "framework/ConfigDialogs.h"
-#include "framework/ParameterDialogs.h"
 #include "models/hh/HHData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"

@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "framework/ParameterDialogs.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"

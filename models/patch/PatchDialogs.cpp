@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "framework/ConfigDialogs.h"
-#include "framework/ParameterDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
 
