@@ -25,6 +25,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisCntrItem.h"
 #include "app/VoltarisDoc.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
@@ -347,7 +348,7 @@ CVoltarisDoc* CVoltarisView::Doc() const {
 }
 
 void CVoltarisView::SetDocument(QTextDocument* doc) {
-    m_bLoading = true;
+    ReentryGuard loading(m_bLoading);
     // The editor deletes a document it made itself; ours are the view's to delete.
     QTextDocument* old = m_edit->document();
     const bool ours = old && old != doc && old->parent() == m_edit;
@@ -369,7 +370,6 @@ void CVoltarisView::SetDocument(QTextDocument* doc) {
         m_edit->setCurrentCharFormat(f);
     }
     m_bEdited = false;
-    m_bLoading = false;
 }
 
 void CVoltarisView::LoadNotes() {

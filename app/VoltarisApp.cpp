@@ -412,12 +412,13 @@ void CVoltarisApp::HandOverDocument(const std::string& path) {
 }
 
 bool CVoltarisApp::LoadDocumentFile(const std::string& path) {
+    // The load itself sends the views their refresh hint (ApplyLoaded); the
+    // title and path change no view.
     if (!m_pDoc || !m_pDoc->OnOpenDocument(path)) return false;
     m_pDoc->SetPathName(path);
     m_pDoc->SetTitle(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
     AddToRecentFileList(path);
     UpdateMainTitle();
-    m_pDoc->UpdateAllViews(nullptr, HINT_REFRESH);
     return true;
 }
 

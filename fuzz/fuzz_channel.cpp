@@ -8,7 +8,7 @@
 
 #include "app/SerializeHelpers.h"
 #include "channels/Channel.h"
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
 #include "platform/archive/Archive.h"
 
 namespace {
@@ -27,8 +27,8 @@ void Exercise(CChannel& ch) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static ChannelUiSeam quiet{[](const std::string&, UINT) {}, nullptr};
-    ChannelUi::SetSeam(&quiet);
+    static ChannelMessageSeam quiet{[](const std::string&, UINT) {}, nullptr};
+    ChannelMessages::SetSeam(&quiet);
     const std::vector<uint8_t> bytes(data, data + size);
     {
         CChannel ch;

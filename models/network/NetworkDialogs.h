@@ -188,6 +188,10 @@ private:
 // and, after the memory question, the memory flags go back. True on OK.
 bool EditSynapseTypes(CNetworkData& net, int nKind, COLORREF* pPalette, QWidget* parent);
 
+// The Hide/Show dialog on the network's ten permission flags; true on OK,
+// when the flags took the dialog's checks.
+bool RunHideShowNetworkDialog(CNetworkData& data);
+
 class CNetworkDrugsDlg : public CDialog {
     Q_OBJECT
 public:

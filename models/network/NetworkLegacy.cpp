@@ -323,15 +323,6 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
 
 } // namespace
 
-namespace {
-const bool kRecordReadersSet = [] {
-    NetworkUi& ui = NetworkUiOf();
-    ui.readLegacyNeuron = &ReadLegacyNeuron;
-    ui.readLegacyConnexion = &ReadLegacyConnexion;
-    return true;
-}();
-} // namespace
-
 void ReadLegacyNeuron(CArchive& ar, CNetworkNeuron& n) {
     NetworkLegacyContext& cx = *g_pNetworkLegacy;
     n.m_bZapped = Flag(ar);

@@ -24,7 +24,7 @@ using corpus::Seeds;
 using corpus::Starts;
 
 TEST(FuzzCorpus, ChannelRecords) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     const auto files = Seeds("channel");
     ASSERT_GE(files.size(), 8u);
     for (const fs::path& file : files) {
@@ -52,7 +52,7 @@ TEST(FuzzCorpus, ChannelRecords) {
 }
 
 TEST(FuzzCorpus, FormulaTexts) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     const auto files = Seeds("formula");
     ASSERT_GE(files.size(), 10u);
     for (const fs::path& file : files) {
