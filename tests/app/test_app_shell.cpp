@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QScreen>
+#include <QToolButton>
 #include <cstdlib>
 
 #include "tests/support/AppFixture.h"
@@ -251,15 +252,17 @@ TEST_F(AppTest, ModelSwitchesLeaveNoToolbarActionsBehind) {
     Start({"/6"});
     QToolBar* bar = Main()->MainToolBar();
     auto owned = [bar] { return bar->findChildren<QAction*>(Qt::FindDirectChildrenOnly).size(); };
-    qsizetype first = 0;
+    auto buttons = [bar] { return bar->findChildren<QToolButton*>().size(); };
+    qsizetype first = 0, firstButtons = 0;
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE(round);
         Menu(ID_MODEL_HH);
         Menu(ID_MODEL_NEURON);
         FlushDeferredDeletes();
         EXPECT_EQ(Main()->ToolBarID(), 240u);
-        if (round == 0) first = owned();
+        if (round == 0) first = owned(), firstButtons = buttons();
         ASSERT_EQ(owned(), first);
+        ASSERT_EQ(buttons(), firstButtons);
     }
     // What the bar holds, and the bar's own show/hide action.
     EXPECT_LE(first, bar->actions().size() + 1);
