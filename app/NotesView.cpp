@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,17 +22,20 @@
 #include <memory>
 
 #include "app/CommandIds.h"
+#include "app/MainFrame.h"
 #include "app/Password.h"
 #include "app/Rtf.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisCntrItem.h"
 #include "app/VoltarisDoc.h"
 #include "platform/core/ReentryGuard.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/FormTemplates.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -93,6 +98,30 @@ void ShowIndents(QTextBlockFormat* bf) {
 } // namespace
 
 // ---- the editor ----
+
+void CNotesEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (CMainFrame::HoldsDocument(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        QTextEdit::dragEnterEvent(e);
+}
+
+void CNotesEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (CMainFrame::HoldsDocument(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        QTextEdit::dragMoveEvent(e);
+}
+
+void CNotesEdit::dropEvent(QDropEvent* e) {
+    if (!CMainFrame::HoldsDocument(e->mimeData())) {
+        QTextEdit::dropEvent(e);
+        return;
+    }
+    if (CVoltarisApp* app = VoltarisApp(); app && app->MainFrame())
+        app->MainFrame()->DropDocument(e->mimeData());
+    e->acceptProposedAction();
+}
 
 bool CNotesEdit::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || source->hasText();
@@ -331,8 +360,11 @@ CVoltarisView::CVoltarisView() {
     });
     OnUpdateCommand(ID_EDIT_COPY,
                     [this](CmdUI& ui) { ui.Enable(m_edit->textCursor().hasSelection()); });
-    OnUpdateCommand(ID_EDIT_PASTE,
-                    [this](CmdUI& ui) { ui.Enable(CanFormat() && m_edit->canPaste()); });
+    OnUpdateCommand(ID_EDIT_PASTE, [this](CmdUI& ui) {
+        ui.Enable(CanFormat() &&
+                  (ClipboardState::HasFormat(kRtfMime) || ClipboardState::HasFormat(kRtfMimeAlt) ||
+                   ClipboardState::HasText()));
+    });
     OnUpdateCommand(ID_EDIT_UNDO, [this](CmdUI& ui) {
         ui.Enable(CanFormat() && m_edit->document()->isUndoAvailable());
     });
@@ -355,7 +387,12 @@ void CVoltarisView::SetDocument(QTextDocument* doc) {
     doc->setDefaultFont(QFont(MappedFamily("Arial"), kDefaultTwips / 20));
     CNotesObjectHandler::Install(doc);
     m_edit->setDocument(doc);
-    if (ours) delete old;
+    // A load may come while a dialog or menu of the notes is open, whose
+    // code can still reach the old document.
+    if (ours) {
+        old->disconnect(this);
+        Lifetime::DeleteWhenSafe(old);
+    }
     connect(doc, &QTextDocument::contentsChanged, this, [this] {
         if (m_bLoading) return;
         m_bEdited = true;

@@ -32,6 +32,7 @@
 #include "app/ShellRegistration.h"
 #include "app/StartupDialogs.h"
 #include "app/VoltarisDoc.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DisabledLook.h"
 #include "platform/ui/IdleDriver.h"
@@ -245,6 +246,8 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     // 1. Self-drawn child windows need no class registration here; the
     //    coloured forms keep the disabled look of their controls.
     UseDisabledLook();
+    // The Paste states follow the clipboard's changes from here on.
+    ClipboardState::Watch();
     // 2. The form brush: the active-border colour.
     m_formBrush = QBrush(QApplication::palette().color(QPalette::Window).darker(105));
 

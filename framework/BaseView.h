@@ -65,9 +65,12 @@ public:
     // draws the model data's annotations.
     virtual void OnDraw(CDC* pDC);
 
-    // Annotation helpers on a given list, the client rectangle as clip.
+    // Annotation helpers on a given list, the client rectangle as clip;
+    // each does nothing while the model data forbids annotations.
+    bool AnnotationsAllowed() const;
     void AddAnnotation(CAddInList* list, const CRect& clip);
     void DeleteAnnotation(CAddInList* list, const CRect& clip);
+    void DeleteAllAnnotations(CAddInList* list);
     bool TrackAnnotation(CAddInList* list, CPoint pt, const CRect& clip);
     int EditAnnotationAt(CAddInList* list, CPoint pt);
     void EditAnnotation(CAddInList* list, const CRect& clip);
@@ -147,8 +150,9 @@ protected:
         const char* text;
         UINT id;
     };
-    void ShowPopupMenu(QContextMenuEvent* e, std::initializer_list<MenuEntry> entries);
+    void ShowPopupMenu(QContextMenuEvent* e, const std::vector<MenuEntry>& entries);
     // The Setup views' menu: Configure view and the annotation commands.
+    static std::vector<MenuEntry> SetupMenuEntries();
     void ShowSetupMenu(QContextMenuEvent* e);
     // A run starting disables the form, its end enables it again: true for
     // those two hints.

@@ -889,6 +889,9 @@ void CScopeView::RegisterScopeCommands() {
     OnCommand(ID_RESULTS_ANNOTATION_ADD, [this] {
         if (CScopeData* d = ScopeData()) AddAnnotation(d->m_pResultsAnnotations.get(), m_rcTrace);
     });
+    // Adding is refused while annotations are not allowed: not offered either.
+    OnUpdateCommand(ID_RESULTS_ANNOTATION_ADD,
+                    [this](CmdUI& ui) { ui.Enable(AnnotationsAllowed()); });
     OnCommand(ID_RESULTS_ANNOTATION_DEL, [this] {
         if (CScopeData* d = ScopeData())
             DeleteAnnotation(d->m_pResultsAnnotations.get(), m_rcTrace);
@@ -896,8 +899,7 @@ void CScopeView::RegisterScopeCommands() {
     OnUpdateCommand(ID_RESULTS_ANNOTATION_DEL,
                     [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });
     OnCommand(ID_RESULTS_ANNOTATION_DELALL, [this] {
-        if (CScopeData* d = ScopeData()) d->m_pResultsAnnotations->RemoveAll();
-        update();
+        if (CScopeData* d = ScopeData()) DeleteAllAnnotations(d->m_pResultsAnnotations.get());
     });
     OnUpdateCommand(ID_RESULTS_ANNOTATION_DELALL,
                     [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });

@@ -11,6 +11,7 @@
 #include "app/SerializeHelpers.h"
 #include "channels/Channel.h"
 #include "channels/Formula.h"
+#include "fuzz/ChannelOracle.h"
 #include "platform/archive/Archive.h"
 #include "tests/channels/ChannelTestSeam.h"
 #include "tests/support/CorpusReplay.h"
@@ -30,18 +31,15 @@ TEST(FuzzCorpus, ChannelRecords) {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         CChannel ch;
-        CArchive ar(CArchive::load, ReadAll(file));
         if (Starts(file, "old_")) {
+            CArchive ar(CArchive::load, ReadAll(file));
             LegacyModuleScope legacy(5);
             EXPECT_TRUE(ch.ReadLegacy(ar));
             continue;
         }
+        // What the fuzz target asks of every input holds for every seed.
         bool read = false;
-        try {
-            ch.Serialize(ar);
-            read = true;
-        } catch (const CArchiveException&) {
-        }
+        EXPECT_TRUE(channel_oracle::Holds(ReadAll(file), ch, &read));
         if (Starts(file, "ok_")) {
             EXPECT_TRUE(read);
         } else if (Starts(file, "bad_")) {
