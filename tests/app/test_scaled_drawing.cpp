@@ -42,9 +42,10 @@ std::string FrameFaults(const QImage& img, double scale, const QRect& frame, QRg
                  {"right", frame.right(), false}};
     for (const Edge& e : edges) {
         const auto [from, to] = band(e.at);
-        // Along the edge, between the bands of the edges across it.
-        const int lo = band(e.horizontal ? frame.left() : frame.top()).second;
-        const int hi = band(e.horizontal ? frame.right() : frame.bottom()).first;
+        // Along the edge, clear of the edges across it by a device pixel (a
+        // child window starts half-way into one at 1.5).
+        const int lo = band(e.horizontal ? frame.left() : frame.top()).second + 1;
+        const int hi = band(e.horizontal ? frame.right() : frame.bottom()).first - 1;
         int thickness = -1;
         for (int i = lo; i < hi; ++i) {
             int n = 0;
@@ -102,6 +103,74 @@ TEST_F(ScaledDrawingTest, SweepResultsFramesAreWholeAtEveryScale) {
                 EXPECT_EQ(faults, "") << v.name << " at " << scale << ", size " << view->width()
                                       << "x" << view->height();
             }
+        }
+    }
+}
+
+// The frames of the patch histograms, as the Results view shows them and in
+// the sojourn analysis, are whole at every scale.
+TEST_F(ScaledDrawingTest, HistogramFramesAreWholeAtEveryScale) {
+    auto* patch = dynamic_cast<CResultsPatch*>(ResultsOf(ID_MODEL_PATCH));
+    ASSERT_NE(patch, nullptr);
+    const std::vector<float> sojourns(50, 2.0f);
+    CSojournAnalysisDlg analysis("Open-Time Sojurn Analysis", sojourns.data(), 50, 2.0, 4.0, 150);
+    const auto check = [](QWidget* shown, const std::vector<QWidget*>& framed) {
+        for (const double scale : kScales) {
+            const QImage img = RenderAt(shown, scale);
+            for (QWidget* w : framed) {
+                const QRect frame(w->mapTo(shown, QPoint(0, 0)), w->size());
+                EXPECT_EQ(FrameFaults(img, scale, frame, qRgb(0, 0, 0)), "")
+                    << w->objectName().toStdString() << " at " << scale;
+            }
+        }
+    };
+    check(patch, {patch->OpenHistogram(), patch->ClosedHistogram()});
+    ScopedModalHook hook([&](CDialog& d) {
+        QCoreApplication::processEvents();
+        check(&d, {analysis.Histogram()});
+        d.OnOK();
+        return IDOK;
+    });
+    analysis.DoModal();
+}
+
+// The histograms' text is drawn at the device's pixels, not magnified from
+// a picture of ours: with antialiasing off, its pixels are only text or
+// background, and at a fractional scale some pixel of ours shows both.
+TEST_F(ScaledDrawingTest, HistogramTextIsDrawnAtTheDevicesPixels) {
+    auto* patch = dynamic_cast<CResultsPatch*>(ResultsOf(ID_MODEL_PATCH));
+    ASSERT_NE(patch, nullptr);
+    for (QFont* f : {&App()->m_fontHeading, &App()->m_fontNormal})
+        f->setStyleStrategy(QFont::NoAntialias);
+    CRuntimeHistogram* hist = patch->OpenHistogram();
+    hist->Redraw();
+    // The title, at logical (5, 5) of the histogram's 210 x 220 units.
+    const QFontMetrics fm(App()->m_fontHeading);
+    const QRect title(1 + LogicalDC::MapTo(5, hist->ClientWidth(), 210),
+                      1 + LogicalDC::MapTo(5, hist->ClientHeight(), 220),
+                      fm.horizontalAdvance("Open-Time Duration"), fm.height());
+    for (const double scale : kScales) {
+        SCOPED_TRACE(scale);
+        const QImage img = RenderAt(hist, scale);
+        int ink = 0, other = 0, mixed = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x <= title.right(); ++x) {
+                bool anyInk = false, anyPaper = false;
+                for (int dy = int(std::ceil(y * scale)); dy < int(std::ceil((y + 1) * scale)); ++dy)
+                    for (int dx = int(std::ceil(x * scale)); dx < int(std::ceil((x + 1) * scale));
+                         ++dx) {
+                        const QRgb c = img.pixel(dx, dy) & 0xFFFFFF;
+                        anyInk |= c == 0;
+                        anyPaper |= c == 0xFFFFFF;
+                        ink += c == 0;
+                        other += c != 0 && c != 0xFFFFFF;
+                    }
+                mixed += anyInk && anyPaper;
+            }
+        EXPECT_GT(ink, 50) << "the title is there";
+        EXPECT_EQ(other, 0) << "blurred";
+        if (scale != std::floor(scale)) {
+            EXPECT_GT(mixed, 0) << "magnified";
         }
     }
 }
