@@ -136,43 +136,59 @@ TEST_F(ScaledDrawingTest, HistogramFramesAreWholeAtEveryScale) {
 
 // The histograms' text is drawn at the device's pixels, not magnified from
 // a picture of ours: with antialiasing off, its pixels are only text or
-// background, and at a fractional scale some pixel of ours shows both.
+// background, and at a fractional scale some pixel of ours shows both. The
+// titles stand at (5, 5) of the histograms' logical spaces.
 TEST_F(ScaledDrawingTest, HistogramTextIsDrawnAtTheDevicesPixels) {
     auto* patch = dynamic_cast<CResultsPatch*>(ResultsOf(ID_MODEL_PATCH));
     ASSERT_NE(patch, nullptr);
     for (QFont* f : {&App()->m_fontHeading, &App()->m_fontNormal})
         f->setStyleStrategy(QFont::NoAntialias);
-    CRuntimeHistogram* hist = patch->OpenHistogram();
-    hist->Redraw();
-    // The title, at logical (5, 5) of the histogram's 210 x 220 units.
-    const QFontMetrics fm(App()->m_fontHeading);
-    const QRect title(1 + LogicalDC::MapTo(5, hist->ClientWidth(), 210),
-                      1 + LogicalDC::MapTo(5, hist->ClientHeight(), 220),
-                      fm.horizontalAdvance("Open-Time Duration"), fm.height());
-    for (const double scale : kScales) {
-        SCOPED_TRACE(scale);
-        const QImage img = RenderAt(hist, scale);
-        int ink = 0, other = 0, mixed = 0;
-        for (int y = title.top(); y <= title.bottom(); ++y)
-            for (int x = title.left(); x <= title.right(); ++x) {
-                bool anyInk = false, anyPaper = false;
-                for (int dy = int(std::ceil(y * scale)); dy < int(std::ceil((y + 1) * scale)); ++dy)
-                    for (int dx = int(std::ceil(x * scale)); dx < int(std::ceil((x + 1) * scale));
-                         ++dx) {
-                        const QRgb c = img.pixel(dx, dy) & 0xFFFFFF;
-                        anyInk |= c == 0;
-                        anyPaper |= c == 0xFFFFFF;
-                        ink += c == 0;
-                        other += c != 0 && c != 0xFFFFFF;
-                    }
-                mixed += anyInk && anyPaper;
+    const auto check = [](CImageWnd* w, int logicalWidth, int logicalHeight, const QFont& font,
+                          int textWidth) {
+        w->Redraw();
+        const QRect title(1 + LogicalDC::MapTo(5, w->ClientWidth(), logicalWidth),
+                          1 + LogicalDC::MapTo(5, w->ClientHeight(), logicalHeight), textWidth,
+                          QFontMetrics(font).height());
+        for (const double scale : kScales) {
+            const QImage img = RenderAt(w, scale);
+            int ink = 0, other = 0, mixed = 0;
+            for (int y = title.top(); y <= title.bottom(); ++y)
+                for (int x = title.left(); x <= title.right(); ++x) {
+                    bool anyInk = false, anyPaper = false;
+                    for (int dy = int(std::ceil(y * scale)); dy < int(std::ceil((y + 1) * scale));
+                         ++dy)
+                        for (int dx = int(std::ceil(x * scale));
+                             dx < int(std::ceil((x + 1) * scale)); ++dx) {
+                            const QRgb c = img.pixel(dx, dy) & 0xFFFFFF;
+                            anyInk |= c == 0;
+                            anyPaper |= c == 0xFFFFFF;
+                            ink += c == 0;
+                            other += c != 0 && c != 0xFFFFFF;
+                        }
+                    mixed += anyInk && anyPaper;
+                }
+            const std::string name = w->objectName().toStdString();
+            EXPECT_GT(ink, 50) << name << " at " << scale << ": the title is there";
+            EXPECT_EQ(other, 0) << name << " at " << scale << ": blurred";
+            if (scale != std::floor(scale)) {
+                EXPECT_GT(mixed, 0) << name << " at " << scale << ": magnified";
             }
-        EXPECT_GT(ink, 50) << "the title is there";
-        EXPECT_EQ(other, 0) << "blurred";
-        if (scale != std::floor(scale)) {
-            EXPECT_GT(mixed, 0) << "magnified";
         }
-    }
+    };
+    check(patch->OpenHistogram(), CRuntimeHistogram::kLogicalWidth,
+          CRuntimeHistogram::kLogicalHeight, App()->m_fontHeading,
+          QFontMetrics(App()->m_fontHeading).horizontalAdvance("Open-Time Duration"));
+    const std::vector<float> sojourns(50, 2.0f);
+    CSojournAnalysisDlg analysis("Open-Time Sojurn Analysis", sojourns.data(), 50, 2.0, 4.0, 150);
+    ScopedModalHook hook([&](CDialog& d) {
+        QCoreApplication::processEvents();
+        check(analysis.Histogram(), CAnalysisHistogram::kLogical, CAnalysisHistogram::kLogical,
+              App()->m_fontNormal,
+              QFontMetrics(App()->m_fontNormal).horizontalAdvance("Data count: 50"));
+        d.OnOK();
+        return IDOK;
+    });
+    analysis.DoModal();
 }
 
 } // namespace
