@@ -186,6 +186,12 @@ bool CFormatBar::Create() {
             const bool name = id == ID_FONT_NAME_PLACE;
             auto* box = SetControlID(new QComboBox(this), name ? IDC_FONTNAME : IDC_FONTSIZE);
             box->setFont(font);
+            // A face that is not installed shows as the placeholder: in the
+            // text's colour, as any other face, while the box is enabled.
+            QPalette pal = box->palette();
+            for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                pal.setColor(g, QPalette::PlaceholderText, pal.color(g, QPalette::Text));
+            box->setPalette(pal);
             box->setFixedWidth(name ? 140 : 40);
             box->setMaxVisibleItems(name ? 16 : 12);
             box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

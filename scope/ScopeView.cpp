@@ -382,15 +382,17 @@ void CScopeView::LayoutDisplay() {
         plotter->BeginRun(&m_traceImage);
 
     m_nTimeAxisY = m_rcPlot.bottom + m_nLineHeight / 10;
-    const int y = m_rcTrace.bottom - int(1.3 * m_nLineHeight);
+    // The time row ends a pixel above the frame's bottom edge: the controls
+    // paint over the view, and on a screen scaled by a fraction a control
+    // ending on the edge's row fills part of its device pixels.
+    const int rowHeight = int(1.3 * m_nLineHeight);
+    const int y = m_rcTrace.bottom - 1 - rowHeight;
     const int w = 5 * m_nDigitWidth;
-    if (QWidget* l = Control(IDC_TIME_LEFT))
-        l->setGeometry(m_rcPlot.left, y, w, int(1.3 * m_nLineHeight));
+    if (QWidget* l = Control(IDC_TIME_LEFT)) l->setGeometry(m_rcPlot.left, y, w, rowHeight);
     if (QWidget* m = Control(IDC_TIME_MID))
         m->setGeometry(int(m_rcPlot.left + m_rcPlot.Width() / 2 - 2.5 * m_nDigitWidth), y, w,
-                       int(1.3 * m_nLineHeight));
-    if (QWidget* d = Control(IDC_DURATION))
-        d->setGeometry(m_rcPlot.right - w, y, w, int(1.3 * m_nLineHeight));
+                       rowHeight);
+    if (QWidget* d = Control(IDC_DURATION)) d->setGeometry(m_rcPlot.right - w, y, w, rowHeight);
 
     int top = m_nDisplayTop;
     for (int i = 0; i < m_nAxes; ++i) {
@@ -619,7 +621,7 @@ void CScopeView::OnDraw(CDC* pDC) {
         // On a screen scaled by a fraction the traces are smoothed as they
         // are enlarged, so that every line shows equally thick.
         QPainter* p = pDC->Painter();
-        const qreal ratio = p && p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const qreal ratio = pDC->DeviceRatio();
         const bool smooth = p && ratio != std::floor(ratio);
         if (smooth) p->setRenderHint(QPainter::SmoothPixmapTransform, true);
         pDC->DrawImage(m_rcPlot.left, m_rcPlot.top, m_traceImage);

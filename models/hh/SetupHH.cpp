@@ -822,14 +822,18 @@ void CSetupHH::OnDraw(CDC* pDC) {
     if (configured(HH_CONFIG_DRUGS)) pDC->TextOut(SX(16), SY(83), "Drugs");
     // Above its box, clear of the axon's outline: the box reaches into the
     // axon (the inner concentrations lie in it), and so would the heading.
+    // The clearance counts the outline's pen and the italic's overhang, so
+    // that the bracket keeps a visible gap at every scale.
     if (configured(HH_CONFIG_IONS)) {
         const char* text = "Ion Concs   (mM)";
         const QFontMetrics fm(heading);
-        const int bottom = SY(177) - 1, width = fm.horizontalAdvance(text);
+        const int bottom = SY(177) - 1;
+        const int width = fm.horizontalAdvance(text) + std::max(0, -fm.rightBearing(')'));
         const double a = axon.Width() / 2.0, b = axon.Height() / 2.0;
         const double cx = axon.left + a, dy = std::min(1.0, std::abs(bottom - (axon.top + b)) / b);
         const int outline = int(cx - a * std::sqrt(1.0 - dy * dy));
-        const int x = std::max(SX(67) + 1, std::min(SX(76), outline - 4 - width));
+        const int clearance = 4 + (thick.width + 1) / 2;
+        const int x = std::max(SX(67) + 1, std::min(SX(76), outline - clearance - width));
         pDC->SetTextAlign(TA_LEFT | TA_BOTTOM);
         pDC->TextOut(x, bottom, text);
         m_rcIonHeading = QRect(x, bottom - fm.height(), width, fm.height());

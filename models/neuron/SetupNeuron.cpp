@@ -798,8 +798,6 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
                               DU(84, 76, 0, 0).topLeft(), membrane(150)}));
     p->setPen(QPen(QColor(255, 0, 0), 3));
     p->drawLine(stimulatorEnd, membrane(50));
-    p->setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p->drawLine(stimulatorEnd, DU(166, 30, 0, 0).topLeft());
     if (d->m_bSetupShow[NEURON_SETUP_PASSIVE] || d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA]) {
         // From the lower left of the membrane through the bath's wall and
         // down the gap beside the panels into the Properties group, clear

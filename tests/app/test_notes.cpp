@@ -205,6 +205,25 @@ TEST_F(NotesTest, TheFormatBarBoxesShowAndSetFaceAndSize) {
     EXPECT_EQ(Twips("courier"), 360);
 }
 
+// A face that is not installed shows as itself in the text's colour, not
+// greyed, while the box is enabled.
+TEST_F(NotesTest, AFaceNotInstalledShowsInTheTextColour) {
+    LoadNotes("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Nowhere Sans;}}"
+              "\\pard\\f0\\fs20 words\\par}");
+    QComboBox* names = Bar()->m_wndFontNameBox;
+    Select("words");
+    Bar()->OnIdleUpdate();
+    ASSERT_EQ(names->currentIndex(), -1);
+    ASSERT_EQ(names->placeholderText(), "Nowhere Sans");
+    ASSERT_TRUE(names->isEnabled());
+    const QImage shot = names->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() * 2 / 3; ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    EXPECT_LT(darkest, qGray(names->palette().color(QPalette::Text).rgb()) + 40);
+}
+
 // A second copy of an installed family from another foundry (its vendor tag
 // changed) makes Qt list both as "Family [foundry]": the list offers the
 // family name once, as saved notes must carry it.
