@@ -7,8 +7,6 @@
 // and `RunConfigure` show the model's dialog and return whether the data
 // took its values.
 
-#include <type_traits>
-
 #include "app/VoltarisData.h"
 #include "platform/ui/Lifetime.h"
 
@@ -20,18 +18,15 @@ void HideShowTaken(CVoltarisData& data);
 // After a Configure View dialog changed the data.
 void ConfigurationTaken(CVoltarisData& data);
 
-template <class Data, auto RunHideShow, auto RunConfigure = nullptr> bool SetParameterDialogs() {
-    DataUi& ui = DataUiOf(&Data::classInfo);
-    // The data may be replaced while a dialog is open: then nothing is taken.
-    ui.hideShowParameters = [](CVoltarisData& d) {
-        const Lifetime::DataGuard data;
-        if (HideShowAllowed(d) && RunHideShow(static_cast<Data&>(d)) && data.Holds())
-            HideShowTaken(d);
-    };
-    if constexpr (!std::is_null_pointer_v<decltype(RunConfigure)>)
-        ui.configureView = [](CVoltarisData& d) {
-            const Lifetime::DataGuard data;
-            if (RunConfigure(static_cast<Data&>(d)) && data.Holds()) ConfigurationTaken(d);
-        };
-    return true;
+// The DataUi operations over a model's dialogs, for its data class `Data`.
+// The data may be replaced while a dialog is open: then nothing is taken.
+template <class Data, auto RunHideShow> void OpenHideShow(CVoltarisData& data) {
+    const Lifetime::DataGuard held;
+    if (HideShowAllowed(data) && held.Holds() && RunHideShow(static_cast<Data&>(data)) &&
+        held.Holds())
+        HideShowTaken(data);
+}
+template <class Data, auto RunConfigure> void OpenConfigureView(CVoltarisData& data) {
+    const Lifetime::DataGuard held;
+    if (RunConfigure(static_cast<Data&>(data)) && held.Holds()) ConfigurationTaken(data);
 }
