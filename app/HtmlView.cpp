@@ -188,7 +188,12 @@ void CHTMLView::dropEvent(QDropEvent* e) {
     const QList<QUrl> urls = e->mimeData()->urls();
     if (urls.isEmpty()) return;
     e->acceptProposedAction();
-    Navigate(urls.front().toString().toStdString());
+    // Followed after the drop has ended, once no dialog or menu is open: a
+    // dropped document replaces the document, as a bus call's does.
+    Lifetime::RunWhenSafe(
+        [view = QPointer<CHTMLView>(this), address = urls.front().toString().toStdString()] {
+            if (view) view->Navigate(address);
+        });
 }
 
 CWebFrame* CHTMLView::WebFrame() const {

@@ -85,7 +85,8 @@ bool CMainFrame::DropDocument(const QMimeData* mime) {
         if (!url.isLocalFile()) continue;
         // Loaded after the drop has ended: the question whether to save
         // must not hold up the program the file came from.
-        app->OpenFromOutside(url.toLocalFile().toStdString());
+        if (CVoltarisApp* app = VoltarisApp())
+            app->OpenFromOutside(url.toLocalFile().toStdString());
         break; // one document at a time, as the one document holds one file
     }
     return true;

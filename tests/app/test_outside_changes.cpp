@@ -7,15 +7,22 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <cctype>
 #include <unistd.h>
 
+#include "app/HtmlView.h"
 #include "framework/BaseView.h"
+#include "models/neuron/SetupNeuron.h"
+#include "models/neuron/SynapseView.h"
 #include "scope/ScopeView.h"
 #include "tests/app/AppFixture.h"
 
@@ -139,7 +146,8 @@ TEST_F(OutsideChangeTest, AnOpenMenuKeepsItsBarAcrossABusCallAndTheKeysThatFollo
                 if (!Answered(Call(c.method, args))) _exit(4);
                 TurnAFewTimes();
                 // Nothing changed under the open menu.
-                if (Main()->menuBar() != bar || Doc()->m_nModel != MODEL_HH) _exit(5);
+                const bool changedUnderMenu =
+                    Main()->menuBar() != bar || Doc()->m_nModel != MODEL_HH;
                 for (int key : {int(Qt::Key_Right), int(Qt::Key_Left), int(Qt::Key_Backslash)}) {
                     QWidget* popup = QApplication::activePopupWidget();
                     if (!popup) break;
@@ -169,33 +177,45 @@ TEST_F(OutsideChangeTest, AnOpenMenuKeepsItsBarAcrossABusCallAndTheKeysThatFollo
                 // Keys reach the new bar as well.
                 QTest::keyClick(Main()->menuBar(), Qt::Key_Right);
                 QCoreApplication::processEvents();
-                _exit(0);
+                _exit(changedUnderMenu ? 5 : 0);
             },
             ::testing::ExitedWithCode(0), "");
     }
 }
 
-// The bar itself waits for its popup, whoever switches the pane.
+// The bar itself waits for its popup, whoever switches the pane; a child
+// process again.
 TEST_F(OutsideChangeTest, TheMenuBarIsReplacedOnlyOnceItsPopupHasClosed) {
-    Start();
-    Main()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
-    Main()->ActivateFrame(Doc()->SetupFrame());
-    const UINT setupMenu = Main()->MenuResourceID();
-    QMenuBar* bar = Main()->menuBar();
-    QMenu* file = MenuTitled("File");
-    ASSERT_NE(file, nullptr);
-    bar->setActiveAction(file->menuAction());
-    ASSERT_TRUE(TurnUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-    App()->OnViewResults(); // straight, as no outside change may
-    EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
-    EXPECT_EQ(Main()->menuBar(), bar);
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
-    while (QWidget* popup = QApplication::activePopupWidget())
-        QTest::keyClick(popup, Qt::Key_Escape);
-    EXPECT_TRUE(TurnUntil([&] { return Main()->menuBar() != bar; }));
-    EXPECT_NE(Main()->MenuResourceID(), setupMenu);
-    EXPECT_NE(Main()->FindMenuAction(ID_VIEW_TRACE_DISPLAY), nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QDBusConnection::sessionBus().unregisterService("org.voltaris.Voltaris");
+    EXPECT_EXIT(
+        {
+            Start();
+            Main()->show();
+            (void)QTest::qWaitForWindowExposed(Main());
+            Main()->ActivateFrame(Doc()->SetupFrame());
+            const UINT setupMenu = Main()->MenuResourceID();
+            QMenuBar* bar = Main()->menuBar();
+            QMenu* file = MenuTitled("File");
+            if (!file) _exit(2);
+            bar->setActiveAction(file->menuAction());
+            if (!TurnUntil([] { return QApplication::activePopupWidget() != nullptr; })) _exit(3);
+            App()->OnViewResults(); // straight, as no outside change may
+            const bool switched = Main()->ActiveFrame() == Doc()->ResultsFrame();
+            const bool barKept = Main()->menuBar() == bar;
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Backslash);
+            while (QWidget* popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, Qt::Key_Escape);
+            for (int i = 0; i < 3 && qobject_cast<QMenuBar*>(QApplication::focusWidget()); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            const bool replaced = TurnUntil([&] { return Main()->menuBar() != bar; });
+            const bool ok = switched && barKept && replaced &&
+                            Main()->MenuResourceID() != setupMenu &&
+                            Main()->FindMenuAction(ID_VIEW_TRACE_DISPLAY) != nullptr;
+            _exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A menu left open across a load picks its command for the pane it was
@@ -235,33 +255,48 @@ TEST_F(OutsideChangeTest, ACommandPickedFromAMenuLeftOpenAcrossALoadRunsInTheOld
 
 struct DialogCase {
     int model;
-    int pane; // 2 Setup, 3 Results
-    UINT command;
-    const char* name;
+    int pane;       // 2 Setup, 3 Results
+    UINT command;   // a menu command, or 0 for
+    int button = 0; // a button of the pane's views
+    const char* name = "";
+    int row = 0; // a list whose first row is chosen first (the item the button edits)
 };
+
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Every view's modal commands; each must open a dialog.
 const DialogCase kDialogCases[] = {
-    {MODEL_HH, 3, ID_VIEW_TRACE_DISPLAY, "HH Trace Setup"},
-    {MODEL_HH, 3, ID_OPTIONS_SPEED, "HH speed options"},
-    {MODEL_HH, 3, ID_PRINT_OPTIONS, "HH Results print options"},
-    {MODEL_HH, 2, ID_VIEW_CONFIGURE, "HH Setup Configure View"},
-    {MODEL_HH, 2, ID_PRINT_OPTIONS, "HH Setup print options"},
-    {MODEL_PATCH, 3, ID_OPTIONS_SPEED, "patch speed options"},
-    {MODEL_PATCH, 2, ID_VIEW_CONFIGURE, "patch Setup Configure View"},
-    {MODEL_CABLE, 3, ID_VIEW_TRACE_DISPLAY, "cable Trace Setup"},
-    {MODEL_CABLE, 3, ID_OPTIONS_SPEED, "cable speed options"},
-    {MODEL_CABLE, 2, ID_VIEW_CONFIGURE, "cable Setup Configure View"},
-    {MODEL_NETWORK, 3, ID_VIEW_TRACE_DISPLAY, "network Trace Setup"},
-    {MODEL_NETWORK, 3, ID_OPTIONS_SPEED, "network speed options"},
-    {MODEL_NETWORK, 2, ID_VIEW_CONFIGURE, "network Setup Configure View"},
-    {MODEL_NETWORK, 2, ID_SYN_SPIKING, "network spiking synapse types"},
-    {MODEL_NETWORK, 2, ID_DRUGS_DEFINE, "network drugs"},
-    {MODEL_GOLDMAN, 2, ID_VIEW_CONFIGURE, "Goldman Setup Configure View"},
-    {MODEL_NEURON, 3, ID_VIEW_TRACE_DISPLAY, "nerve-cell Trace Setup"},
-    {MODEL_NEURON, 3, ID_OPTIONS_SPEED, "nerve-cell speed options"},
-    {MODEL_NEURON, 2, ID_VIEW_CONFIGURE, "nerve-cell Setup Configure View"},
-    {MODEL_NEURON, 2, ID_NS_DRUGS_DEFINE, "nerve-cell drugs"},
+    {MODEL_HH, 3, ID_VIEW_TRACE_DISPLAY, 0, "HH Trace Setup"},
+    {MODEL_HH, 3, ID_OPTIONS_SPEED, 0, "HH speed options"},
+    {MODEL_HH, 3, ID_PRINT_OPTIONS, 0, "HH Results print options"},
+    {MODEL_HH, 2, ID_VIEW_CONFIGURE, 0, "HH Setup Configure View"},
+    {MODEL_HH, 2, ID_VIEW_HIDESHOW, 0, "HH Setup Hide/Show Parameters"},
+    {MODEL_HH, 2, ID_PRINT_OPTIONS, 0, "HH Setup print options"},
+    {MODEL_PATCH, 3, ID_OPTIONS_SPEED, 0, "patch speed options"},
+    {MODEL_PATCH, 2, ID_VIEW_CONFIGURE, 0, "patch Setup Configure View"},
+    {MODEL_CABLE, 3, ID_VIEW_TRACE_DISPLAY, 0, "cable Trace Setup"},
+    {MODEL_CABLE, 3, ID_OPTIONS_SPEED, 0, "cable speed options"},
+    {MODEL_CABLE, 2, ID_VIEW_CONFIGURE, 0, "cable Setup Configure View"},
+    {MODEL_NETWORK, 3, ID_VIEW_TRACE_DISPLAY, 0, "network Trace Setup"},
+    {MODEL_NETWORK, 3, ID_OPTIONS_SPEED, 0, "network speed options"},
+    {MODEL_NETWORK, 2, ID_VIEW_CONFIGURE, 0, "network Setup Configure View"},
+    {MODEL_NETWORK, 2, ID_SYN_SPIKING, 0, "network spiking synapse types"},
+    {MODEL_NETWORK, 2, ID_DRUGS_DEFINE, 0, "network drugs"},
+    {MODEL_NETWORK, 2, ID_NEURON_MULTIADD, 0, "network add several neurons"},
+    {MODEL_NETWORK, 2, ID_IDS_COLOUR_MAP, 0, "network colour mapping"},
+    {MODEL_GOLDMAN, 2, ID_VIEW_CONFIGURE, 0, "Goldman Setup Configure View"},
+    {MODEL_NEURON, 3, ID_VIEW_TRACE_DISPLAY, 0, "nerve-cell Trace Setup"},
+    {MODEL_NEURON, 3, ID_OPTIONS_SPEED, 0, "nerve-cell speed options"},
+    {MODEL_NEURON, 2, ID_VIEW_CONFIGURE, 0, "nerve-cell Setup Configure View"},
+    {MODEL_NEURON, 2, ID_VIEW_HIDESHOW, 0, "nerve-cell Hide/Show Parameters"},
+    {MODEL_NEURON, 2, ID_NS_DRUGS_DEFINE, 0, "nerve-cell drugs"},
+    {MODEL_NEURON, 2, 0, IDC_NS_PASSIVE, "nerve-cell passive properties"},
+    {MODEL_NEURON, 2, 0, IDC_NS_INT_CA, "nerve-cell internal calcium"},
+    {MODEL_NEURON, 2, 0, IDC_NS_PROPS, "nerve-cell channel properties", IDC_NS_CHANNELS},
+    {MODEL_NEURON, 2, 0, IDC_NS_GRAPH, "nerve-cell channel graph", IDC_NS_CHANNELS},
+    {MODEL_NEURON, 4, 0, IDC_SYN_PROPS, "nerve-cell synapse properties"},
 };
 
 enum class Arrival { Bus, Straight };
@@ -276,59 +311,128 @@ int PressOk(CDialog& d) {
     return IDOK;
 }
 
+// The models a document of which arrives while the dialog is open: the same
+// one and, for a Trace Setup, which reads the most of its model's data,
+// every other one; one other model for the rest.
+std::vector<int> ArrivingModels(const DialogCase& c) {
+    std::vector<int> models{c.model};
+    for (int m = 0; m < kModelCount; ++m) {
+        if (m == c.model) continue;
+        if (c.command != ID_VIEW_TRACE_DISPLAY && models.size() > 1) break;
+        models.push_back(m);
+    }
+    return models;
+}
+
+class DialogAcrossALoadTest : public OutsideChangeTest,
+                              public ::testing::WithParamInterface<DialogCase> {};
+
 // The user opens the dialog, a document of another model or of the same
 // model arrives meanwhile, the user presses OK: no crash, and the document
 // that came is the file as it was, not marked modified. Over the bus the
 // load waits for the dialog; a load made straight inside the dialog (no
 // path of ours does so) finds the dialog's values dropped.
-TEST_F(OutsideChangeTest, ADialogOpenAcrossALoadWritesNothingIntoTheDocumentThatCame) {
+TEST_P(DialogAcrossALoadTest, WritesNothingIntoTheDocumentThatCame) {
+    const DialogCase& c = GetParam();
     Start();
     Main()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
-    for (const DialogCase& c : kDialogCases) {
-        for (const bool sameModel : {false, true}) {
-            for (const Arrival arrival : {Arrival::Bus, Arrival::Straight}) {
-                SCOPED_TRACE(std::string(c.name) + (sameModel ? ", same model" : ", other model") +
-                             (arrival == Arrival::Bus ? ", over the bus" : ", straight"));
-                const int other = c.model == MODEL_HH ? MODEL_NEURON : MODEL_HH;
-                const int target = sameModel ? c.model : other;
-                const std::string path = SavedDocument(target, "arriving.vtx");
-                // The file as it reads when no dialog is open.
-                ASSERT_TRUE(App()->LoadDocumentFile(path));
-                const Bytes file = Stored();
-                Doc()->SetModel(c.model);
-                FlushDeferredDeletes();
-                ASSERT_TRUE(App()->ActivatePane(c.pane));
-                dialogs.Clear();
+    for (const int target : ArrivingModels(c)) {
+        for (const Arrival arrival : {Arrival::Bus, Arrival::Straight}) {
+            SCOPED_TRACE(std::string("a document of model ") + std::to_string(target) +
+                         (arrival == Arrival::Bus ? " over the bus" : " straight"));
+            const std::string path = SavedDocument(target, "arriving.vtx");
+            // The file as it reads when no dialog is open.
+            ASSERT_TRUE(App()->LoadDocumentFile(path));
+            const Bytes file = Stored();
+            Doc()->SetModel(c.model);
+            FlushDeferredDeletes();
+            ASSERT_TRUE(App()->ActivatePane(c.pane));
+            dialogs.Clear();
 
-                bool loadedInDialog = false;
-                dialogs.modalAnswers.push_back([&](CDialog& d) {
-                    if (arrival == Arrival::Bus) {
-                        EXPECT_TRUE(Answered(Call("FileLoad", {QString::fromStdString(path)})));
-                        TurnAFewTimes();
-                    } else {
-                        App()->LoadDocumentFile(path);
-                    }
-                    loadedInDialog = Doc()->GetPathName() == path;
-                    return PressOk(d);
-                });
+            bool loadedInDialog = false;
+            dialogs.modalAnswers.push_back([&](CDialog& d) {
+                if (arrival == Arrival::Bus) {
+                    EXPECT_TRUE(Answered(Call("FileLoad", {QString::fromStdString(path)})));
+                    TurnAFewTimes();
+                } else {
+                    App()->LoadDocumentFile(path);
+                }
+                loadedInDialog = Doc()->GetPathName() == path;
+                return PressOk(d);
+            });
+            if (c.command) {
                 CmdUI ui(c.command);
                 Main()->RouteUpdate(ui);
                 ASSERT_TRUE(ui.m_enabled);
                 Main()->PostCommand(c.command);
                 Main()->RunPendingCommands();
-                SettleChanges();
-                FlushDeferredDeletes();
-
-                ASSERT_FALSE(dialogs.modalTemplates.empty()) << "no dialog opened";
-                EXPECT_EQ(loadedInDialog, arrival == Arrival::Straight);
-                EXPECT_EQ(Doc()->m_nModel, target);
-                EXPECT_EQ(Doc()->GetPathName(), path);
-                EXPECT_FALSE(Doc()->IsModified());
-                EXPECT_EQ(Stored(), file);
-                dialogs.modalAnswers.clear();
+            } else {
+                FrameWnd* frame = c.pane == 4   ? Doc()->SynapseFrame()
+                                  : c.pane == 3 ? Doc()->ResultsFrame()
+                                                : Doc()->SetupFrame();
+                ASSERT_NE(frame, nullptr);
+                if (c.row) {
+                    auto* list = qobject_cast<QListWidget*>(FindControl(frame, c.row));
+                    ASSERT_TRUE(list && list->count() > 0);
+                    list->setCurrentRow(0);
+                }
+                auto* button = qobject_cast<QPushButton*>(FindControl(frame, c.button));
+                ASSERT_TRUE(button && button->isEnabled());
+                button->click();
             }
+            SettleChanges();
+            FlushDeferredDeletes();
+
+            ASSERT_FALSE(dialogs.modalTemplates.empty()) << "no dialog opened";
+            EXPECT_EQ(loadedInDialog, arrival == Arrival::Straight);
+            EXPECT_EQ(Doc()->m_nModel, target);
+            EXPECT_EQ(Doc()->GetPathName(), path);
+            EXPECT_FALSE(Doc()->IsModified());
+            EXPECT_EQ(Stored(), file);
+            dialogs.modalAnswers.clear();
         }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModalCommand, DialogAcrossALoadTest,
+                         ::testing::ValuesIn(kDialogCases),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                             return name;
+                         });
+
+// A document dropped on the window or on the HTML pane while a dialog is
+// open is loaded once the dialog has closed.
+TEST_F(OutsideChangeTest, ADroppedDocumentWaitsForTheDialogOpen) {
+    Start();
+    const std::string network = SavedDocument(MODEL_NETWORK, "network.vtx");
+    for (QWidget* target :
+         {static_cast<QWidget*>(Main()), static_cast<QWidget*>(App()->m_pHtmlView)}) {
+        SCOPED_TRACE(target == Main() ? "on the window" : "on the HTML pane");
+        Doc()->SetModel(MODEL_HH);
+        Doc()->SetPathName(std::string());
+        FlushDeferredDeletes();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(network))});
+        {
+            const Lifetime::ModalScope dialog;
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            TurnAFewTimes();
+            EXPECT_EQ(Doc()->m_nModel, MODEL_HH);
+            EXPECT_EQ(Lifetime::ChangesWaiting(), 1u);
+        }
+        SettleChanges();
+        EXPECT_EQ(Doc()->m_nModel, MODEL_NETWORK);
+        EXPECT_EQ(Doc()->GetPathName(), network);
+        EXPECT_TRUE(dialogs.messages.empty());
     }
 }
 
