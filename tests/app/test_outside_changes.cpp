@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cctype>
 #include <unistd.h>
 
@@ -497,12 +498,22 @@ TEST_F(OutsideChangeTest, RefusedLoadsWaitForTheBoxOpenAndDoNotPileUp) {
         return IDOK;
     };
     DialogSeam* previous = Dialogs::SetSeam(&seam);
+    static std::vector<QString> logged;
+    logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { logged.push_back(m); });
     EXPECT_TRUE(Answered(Call("FileLoad", {QString::fromStdString(path)})));
     SettleChanges();
     SettleChanges();
+    qInstallMessageHandler(before);
     Dialogs::SetSeam(previous);
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(boxes, 2);
+    // Each retry that replaced a waiting one says so on the program's log.
+    const auto replaced = std::count_if(logged.begin(), logged.end(), [](const QString& m) {
+        return m.contains("the waiting load was replaced");
+    });
+    EXPECT_EQ(replaced, 2);
 }
 
 // ---- queued commands ----
