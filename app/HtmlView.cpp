@@ -358,11 +358,14 @@ void CHTMLView::OnFetched(const FetchResult& result) {
         }
         // The copy arrives whenever the transfer ends: it replaces the
         // document only once no dialog, modal loop or menu is open.
+        m_bCopyWaiting = true;
         Lifetime::RunWhenSafe([view = QPointer<CHTMLView>(this), result] {
-            if (view)
-                view->OpenFetchedCopy(result);
-            else
+            if (!view) {
                 std::remove(result.file.c_str());
+                return;
+            }
+            view->m_bCopyWaiting = false;
+            view->OpenFetchedCopy(result);
         });
         return;
     }

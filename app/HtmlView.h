@@ -71,7 +71,8 @@ public:
     int Zoom() const { return m_nZoom; }
 
     QTextBrowser* Browser() const { return m_pBrowser; }
-    bool IsBusy() const { return m_fetch.Busy(); }
+    // A transfer runs, or its document waits to be opened.
+    bool IsBusy() const { return m_fetch.Busy() || m_bCopyWaiting; }
     // An address as typed or stored, as a URL: absolute paths become file
     // addresses, text without a scheme a web address.
     static QUrl ToUrl(const std::string& address);
@@ -105,6 +106,7 @@ private:
     QUrl m_pendingUrl;
     Origin m_pendingOrigin = Origin::User;
     bool m_bPendingDocument = false;
+    bool m_bCopyWaiting = false; // a fetched copy waits for no dialog to be open
     int m_nZoom = 2;
     QFont m_baseFont;
 };
