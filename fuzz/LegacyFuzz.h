@@ -30,7 +30,11 @@ inline void Initialise(const char* programName) {
     static std::string name = programName;
     static int argc = 1;
     static char* argv[] = {name.data(), nullptr};
-    static QApplication app(argc, argv); // annotations measure their text with fonts
+    // Annotations measure their text with fonts. The application lives to the
+    // end: destroyed among the statics, after the per-thread storage Qt keeps
+    // its font engines in, it would leave them to the leak check.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     static DialogSeam seam;
     seam.messageBox = [](const QString&, const QString&, UINT) { return IDOK; };
     seam.fileDialog = [](const FileDialogRequest&) { return std::optional<QString>(); };

@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static int argc = 1;
     static char name[] = "fuzz_document";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv); // annotations measure their text with fonts
+    // Annotations measure their text with fonts; the application lives to the
+    // end, as in LegacyFuzz.h.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     RegisterModels();
     g_seam.messageBox = [](const QString&, const QString&, UINT) { return IDOK; };
     g_seam.fileDialog = [](const FileDialogRequest&) { return std::optional<QString>(); };
