@@ -2,8 +2,8 @@
 // What the old-parameter-file fuzz targets share: the offscreen application
 // with every dialog answered, and the checked read. A file that fails must
 // leave the model data and the document as they were, every way out must put
-// the legacy-module number back to 0, and whatever was read must store and
-// read back as a document block.
+// the legacy-module number back to 0, and whatever was read must store as a
+// document block that reads back to the same block.
 #include <QApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -65,10 +65,15 @@ bool Read(Data& d, CVoltarisDoc& doc, const uint8_t* data, size_t size, const ch
     return taken;
 }
 
+// What was read stores as a block that reads back to the same block: a save
+// loses nothing the old file gave.
 template <class Data> void CheckReadsBack(Data& d) {
-    CArchive in(CArchive::load, Block(d));
+    const std::vector<uint8_t> block = Block(d);
+    CArchive in(CArchive::load, block);
     Data back;
+    back.m_pDoc = d.m_pDoc;
     back.Serialize(in);
+    if (in.Remaining() != 0 || Block(back) != block) std::abort();
 }
 
 } // namespace legacy_fuzz

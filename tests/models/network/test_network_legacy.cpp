@@ -28,6 +28,7 @@ fs::path Seed(const std::string& folder, const std::string& name) {
 
 struct LegacyFixture : ::testing::Test {
     void SetUp() override {
+        RegisterModels(); // the old-file reader comes with the model's record
         doc.m_bLegacyWarningOff = 1;
         data = MakeNetwork(3);
         data->m_pDoc = &doc;
@@ -60,6 +61,7 @@ TEST_F(LegacyFixture, EverySeedIsReadOrRefusedLeavingTheNetworkAsItWas) {
         const auto before = Block(*data);
         const bool read = Read(name);
         EXPECT_EQ(g_nLegacyModule, 0);
+        if (read) corpus::ExpectReadsBack(*data);
         if (name.rfind("ok_", 0) == 0) {
             EXPECT_TRUE(read);
             EXPECT_EQ(data->NeuronCount(), 2);
