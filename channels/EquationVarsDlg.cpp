@@ -17,8 +17,8 @@
 namespace {
 constexpr COLORREF kFirst = RGB(0, 128, 0);
 constexpr COLORREF kSecond = RGB(128, 0, 0);
-// The plotting rectangle of the line graph in its client area.
-constexpr int kLeft = 70, kTop = 10, kRightMargin = 10, kBottomMargin = 55;
+// The plotting rectangle's side margins in the line graph's client area.
+constexpr int kLeft = 70, kRightMargin = 10;
 
 // The value a display shows of curve c, read after SetSteadyState.
 double CurveValue(const CChannel& ch, int display, int c) {

@@ -2,8 +2,8 @@
 // What the old-parameter-file fuzz targets share: the offscreen application
 // with every dialog answered, and the checked read. A file that fails must
 // leave the model data and the document as they were, every way out must put
-// the legacy-module number back to 0, and whatever was read must store and
-// read back as a document block.
+// the legacy-module number back to 0, and whatever was read must store as a
+// document block that reads back to the same block.
 #include <QApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +30,11 @@ inline void Initialise(const char* programName) {
     static std::string name = programName;
     static int argc = 1;
     static char* argv[] = {name.data(), nullptr};
-    static QApplication app(argc, argv); // annotations measure their text with fonts
+    // Annotations measure their text with fonts. The application lives to the
+    // end: destroyed among the statics, after the per-thread storage Qt keeps
+    // its font engines in, it would leave them to the leak check.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     static DialogSeam seam;
     seam.messageBox = [](const QString&, const QString&, UINT) { return IDOK; };
     seam.fileDialog = [](const FileDialogRequest&) { return std::optional<QString>(); };
@@ -61,10 +65,15 @@ bool Read(Data& d, CVoltarisDoc& doc, const uint8_t* data, size_t size, const ch
     return taken;
 }
 
+// What was read stores as a block that reads back to the same block: a save
+// loses nothing the old file gave.
 template <class Data> void CheckReadsBack(Data& d) {
-    CArchive in(CArchive::load, Block(d));
+    const std::vector<uint8_t> block = Block(d);
+    CArchive in(CArchive::load, block);
     Data back;
+    back.m_pDoc = d.m_pDoc;
     back.Serialize(in);
+    if (in.Remaining() != 0 || Block(back) != block) std::abort();
 }
 
 } // namespace legacy_fuzz

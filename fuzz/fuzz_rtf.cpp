@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static int argc = 1;
     static char name[] = "fuzz_rtf";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // The application lives to the end, as in LegacyFuzz.h.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
     return 0;
 }
 

@@ -6,7 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  dbus dbus-x11 xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils clang clang-format valgrind xdotool x11-utils
+  dbus dbus-x11 xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils clang-format valgrind xdotool x11-utils
+  # make fuzz: clang, and libFuzzer with the sanitizer runtimes, which clang only recommends
+  clang libclang-rt-dev
   libcurl4-openssl-dev
 )
 missing=()

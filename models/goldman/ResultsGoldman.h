@@ -47,7 +47,7 @@ public:
 
     void ComputeCurve();
     bool UpdateData(bool bSaveAndValidate = true);
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
 
     void OnIonRadio();
     void OnShowMark();

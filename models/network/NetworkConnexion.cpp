@@ -32,7 +32,10 @@ bool CNetworkQueue::SubtractAll(double d) {
     return any;
 }
 
-CNetworkConnexion::CNetworkConnexion() = default;
+// Unplaced until a paint lays the symbol out, as a connexion read from a file.
+CNetworkConnexion::CNetworkConnexion() {
+    m_x = m_y = -1;
+}
 
 CNetworkConnexion::CNetworkConnexion(int nFrom, int nTo, int nKind, int nType, double dDelay)
     : m_nFrom(nFrom), m_nTo(nTo), m_nKind(nKind), m_nType(nType), m_dDelay(dDelay) {

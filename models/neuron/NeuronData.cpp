@@ -7,8 +7,7 @@
 DEFINE_SERIAL(CNeuronData, CScopeData, 1)
 
 namespace {
-// Indices into the stored ranges.
-constexpr int kRangePotential = 0, kRangeCurrent = 1, kRangeConductance = 2;
+// The axis of each stored range: potential, current and conductance.
 constexpr int kRangeAxis[3] = {NEURON_AXIS_VOLTAGE, NEURON_AXIS_CURRENT, NEURON_AXIS_CONDUCTANCE};
 
 // The ranges the forms and dialogs allow, which the engine relies on.
@@ -167,14 +166,14 @@ BOOL CNeuronData::IsTraceShown(int nTrace) {
 }
 
 void CNeuronData::StoreAxisRanges() {
-    for (int r = kRangePotential; r <= kRangeConductance; ++r) {
+    for (int r = 0; r < 3; ++r) {
         m_dStoredRange[Mode()][r][0] = m_dAxisTop[kRangeAxis[r]];
         m_dStoredRange[Mode()][r][1] = m_dAxisBottom[kRangeAxis[r]];
     }
 }
 
 void CNeuronData::RestoreAxisRanges() {
-    for (int r = kRangePotential; r <= kRangeConductance; ++r) {
+    for (int r = 0; r < 3; ++r) {
         m_dAxisTop[kRangeAxis[r]] = m_dStoredRange[Mode()][r][0];
         m_dAxisBottom[kRangeAxis[r]] = m_dStoredRange[Mode()][r][1];
     }

@@ -67,7 +67,7 @@ public:
     void BeginRun();
     void EndRun();
 
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnSpeed(int nSpeed);
 
     // The Data menu.

@@ -120,7 +120,7 @@ public:
     void ApplyViewConfiguration() override;
     bool IsEditControl(int nID) const override { return nID >= 1404 && nID <= 1429; }
 
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnScheme(int nScheme);
     void OnStart();
 

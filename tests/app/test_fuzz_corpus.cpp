@@ -1,7 +1,8 @@
 // Replays the document fuzzer's corpus through the document reader: seeds
 // named ok_* are complete documents and load; bad_* are damaged and are
 // refused; any other file (an input the fuzzer once crashed on) need only
-// load or fail cleanly. The sanitizers of the test build catch the faults.
+// load or fail cleanly. What loads saves to a file that opens again and
+// saves the same. The sanitizers of the test build catch the faults.
 // When a model's block grows, regenerate the seeds: python3 fuzz/make_corpus.py
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "models/ModelRegistration.h"
+#include "platform/archive/Archive.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/CorpusReplay.h"
 
@@ -34,6 +36,12 @@ void UseModelData(bool own) {
         c.createData = [] { return std::make_unique<CVoltarisData>(); };
         RegisterModelClasses(m, std::move(c));
     }
+}
+
+std::vector<uint8_t> Saved(CVoltarisDoc& doc) {
+    CArchive ar(CArchive::store, {}, "/corpus/saved.vtx");
+    doc.Serialize(ar);
+    return ar.Buffer();
 }
 
 TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
@@ -65,6 +73,13 @@ TEST(FuzzCorpus, EveryDocumentLoadsOrIsRefusedCleanly) {
         if (!loaded) {
             EXPECT_EQ(doc.m_pData, before) << "a refused file keeps the model data";
             EXPECT_EQ(doc.m_nModel, 0);
+        } else {
+            // Saved, it opens again and saves the same: the save lost nothing.
+            const std::vector<uint8_t> once = Saved(doc);
+            CVoltarisDoc again;
+            again.CreateModelData();
+            EXPECT_TRUE(again.LoadFromBytes(once, "/corpus/" + name));
+            EXPECT_EQ(Saved(again), once);
         }
         ASSERT_NE(doc.m_pData, nullptr);
         EXPECT_GE(doc.m_nModel, 0);

@@ -54,6 +54,18 @@ template <class Data> std::vector<uint8_t> Block(Data& d) {
     return ar.Buffer();
 }
 
+// What a model holds stores as a block that reads back to the same block:
+// a save after an old file was read loses nothing the file gave.
+template <class Data> void ExpectReadsBack(Data& data) {
+    const std::vector<uint8_t> block = Block(data);
+    CArchive in(CArchive::load, block);
+    Data back;
+    back.m_pDoc = data.m_pDoc;
+    back.Serialize(in);
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(Block(back), block);
+}
+
 // Counts the message boxes (answered OK) and cancels every file dialog.
 struct MessageCounter {
     MessageCounter() {
@@ -73,7 +85,8 @@ struct MessageCounter {
 // `prepare`) as File > Open legacy file reads it: an ok_* seed is read
 // without a message, then `checkRead` looks at the values; a bad_* seed is
 // refused, by a message of its own or by an exception for the dispatcher to
-// report, and leaves the block as it was.
+// report, and leaves the block as it was. Whatever was read stores as a
+// block that reads back to the same block.
 template <class Data>
 void ReplayLegacySeeds(const std::string& folder, const std::function<void(Data&)>& prepare,
                        const std::function<void(const Data&)>& checkRead) {
@@ -99,6 +112,7 @@ void ReplayLegacySeeds(const std::string& folder, const std::function<void(Data&
             read = false;
         }
         EXPECT_EQ(g_nLegacyModule, 0);
+        if (read) ExpectReadsBack(data);
         if (Starts(file, "ok_")) {
             EXPECT_TRUE(read);
             EXPECT_EQ(seam.messages, 0);

@@ -463,6 +463,7 @@ TEST_F(HHLegacyTest, FuzzSeedsAreReadOrRefusedCleanly) {
             read = false;
         }
         EXPECT_EQ(g_nLegacyModule, 0);
+        if (read) corpus::ExpectReadsBack(*HH());
         if (name.rfind("ok_", 0) == 0) {
             EXPECT_TRUE(read);
             EXPECT_TRUE(dialogs.messages.empty());

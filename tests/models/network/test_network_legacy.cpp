@@ -61,6 +61,7 @@ TEST_F(LegacyFixture, EverySeedIsReadOrRefusedLeavingTheNetworkAsItWas) {
         const auto before = Block(*data);
         const bool read = Read(name);
         EXPECT_EQ(g_nLegacyModule, 0);
+        if (read) corpus::ExpectReadsBack(*data);
         if (name.rfind("ok_", 0) == 0) {
             EXPECT_TRUE(read);
             EXPECT_EQ(data->NeuronCount(), 2);

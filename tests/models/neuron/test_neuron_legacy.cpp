@@ -71,6 +71,7 @@ TEST(NeuronLegacy, SeedsAreReadOrRefusedLeavingTheModelAsItWas) {
         const std::vector<uint8_t> before = Block(data);
         const bool read = Read(data, name);
         EXPECT_EQ(g_nLegacyModule, 0);
+        if (read) corpus::ExpectReadsBack(data);
         if (name.rfind("ok_", 0) == 0) {
             EXPECT_TRUE(read);
             EXPECT_TRUE(seam.messages.empty());

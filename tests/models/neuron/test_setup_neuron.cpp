@@ -17,11 +17,11 @@ namespace {
 
 class NeuronSetupTest : public NeuronAppTest {
 protected:
-    CSetupNeuron* Setup() const {
+    CSetupNeuron* SetupView() const {
         return dynamic_cast<CSetupNeuron*>(Doc()->SetupFrame()->GetActiveView());
     }
     void ActivateSetup() { Main()->ActivateFrame(Doc()->SetupFrame()); }
-    QString Item(int row) const { return Setup()->ChannelList()->item(row)->text(); }
+    QString Item(int row) const { return SetupView()->ChannelList()->item(row)->text(); }
     bool MenuEnabled(UINT id) {
         QAction* a = Main()->FindMenuAction(id);
         if (!a) {
@@ -40,7 +40,7 @@ TEST_F(NeuronSetupTest, TheSchematicLeavesTheDrugsGroupAndTheCellsLabelsClear) {
     ActivateSetup();
     Main()->show();
     QCoreApplication::processEvents();
-    CSetupNeuron* v = Setup();
+    CSetupNeuron* v = SetupView();
     const QRect drugs(12, 124, 152, 156); // the drugs panel, dialog units (6, 62, 76, 78)
     std::vector<QRect> own;
     for (QWidget* c : v->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -81,7 +81,7 @@ TEST_F(NeuronSetupTest, NothingStraysBesideTheStimulatingCaption) {
     // group (170), around the electrode's start (row 30).
     const QRect gap(329, 54, 10, 13);
     for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
-        const QImage img = RenderAt(Setup(), scale);
+        const QImage img = RenderAt(SetupView(), scale);
         int dark = 0;
         for (int y = int(gap.top() * scale); y < int((gap.bottom() + 1) * scale); ++y)
             for (int x = int(gap.left() * scale); x < int((gap.right() + 1) * scale); ++x) {
@@ -93,7 +93,7 @@ TEST_F(NeuronSetupTest, NothingStraysBesideTheStimulatingCaption) {
 }
 
 TEST_F(NeuronSetupTest, ChannelListNamesTheChannelsAndBlockTogglesThem) {
-    CSetupNeuron* s = Setup();
+    CSetupNeuron* s = SetupView();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->ChannelList()->count(), 2);
     EXPECT_EQ(Item(0), "1: Fast Na channel");
@@ -124,7 +124,7 @@ TEST_F(NeuronSetupTest, ChannelListNamesTheChannelsAndBlockTogglesThem) {
 
 TEST_F(NeuronSetupTest, ChannelsAddDelLoadSaveOnlyBetweenRuns) {
     ActivateSetup();
-    CSetupNeuron* s = Setup();
+    CSetupNeuron* s = SetupView();
     const std::string path = Path("k.chn");
     s->ChannelList()->setCurrentRow(1);
     dialogs.files.push_back(QString::fromStdString(path));
@@ -170,7 +170,7 @@ TEST_F(NeuronSetupTest, ChannelsAddDelLoadSaveOnlyBetweenRuns) {
 }
 
 TEST_F(NeuronSetupTest, ClampSwitchSwapsEditableGroupsAndAxisRanges) {
-    CSetupNeuron* s = Setup();
+    CSetupNeuron* s = SetupView();
     auto* amp = Control<QLineEdit>(s, IDC_NS_PULSE1_AMP);
     auto* hold = Control<QLineEdit>(s, IDC_NS_HOLD_POT);
     EXPECT_EQ(amp->text(), "2");
@@ -189,7 +189,7 @@ TEST_F(NeuronSetupTest, ClampSwitchSwapsEditableGroupsAndAxisRanges) {
 }
 
 TEST_F(NeuronSetupTest, FieldsAreCheckedAndStoredInTheirUnits) {
-    CSetupNeuron* s = Setup();
+    CSetupNeuron* s = SetupView();
     ActivateSetup();
     struct Case {
         int id;
@@ -218,7 +218,7 @@ TEST_F(NeuronSetupTest, FieldsAreCheckedAndStoredInTheirUnits) {
 }
 
 TEST_F(NeuronSetupTest, DefineDrugsRefreshesTheChecks) {
-    CSetupNeuron* s = Setup();
+    CSetupNeuron* s = SetupView();
     auto* ttx = Control<QCheckBox>(s, IDC_NS_DRUG1);
     EXPECT_EQ(ttx->text(), "TTX");
     EXPECT_TRUE(ttx->isVisibleTo(s));
@@ -239,7 +239,7 @@ TEST_F(NeuronSetupTest, DefineDrugsRefreshesTheChecks) {
 }
 
 TEST_F(NeuronSetupTest, VoltageClampWithTTXHasNoSodiumCurrent) {
-    CSetupNeuron* s = Setup();
+    CSetupNeuron* s = SetupView();
     Choose(s, IDC_NS_VOLTAGE_CLAMP);
     Control<QCheckBox>(s, IDC_NS_DRUG1)->click(); // TTX blocks channel 1
     Type(Control<QLineEdit>(Results(), IDC_DURATION), "15");

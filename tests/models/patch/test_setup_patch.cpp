@@ -24,11 +24,11 @@ namespace {
 
 class PatchSetupTest : public PatchAppTest {
 protected:
-    CSetupPatch* Setup() const {
+    CSetupPatch* SetupView() const {
         return dynamic_cast<CSetupPatch*>(Doc()->SetupFrame()->GetActiveView());
     }
     QLineEdit* Field(int scheme, int id) const {
-        return qobject_cast<QLineEdit*>(FindControl(Setup()->Panel(scheme), id));
+        return qobject_cast<QLineEdit*>(FindControl(SetupView()->Panel(scheme), id));
     }
     void Type(QLineEdit* e, const QString& text) {
         e->setText(text);
@@ -37,19 +37,19 @@ protected:
 };
 
 TEST_F(PatchSetupTest, NewDocumentShowsTheSimplePanelAndDefaults) {
-    ASSERT_NE(Setup(), nullptr);
-    EXPECT_FALSE(Setup()->Panel(PATCH_SIMPLE)->isHidden());
+    ASSERT_NE(SetupView(), nullptr);
+    EXPECT_FALSE(SetupView()->Panel(PATCH_SIMPLE)->isHidden());
     for (int s : {PATCH_AGONIST, PATCH_ANTAGONIST, PATCH_GENERAL})
-        EXPECT_TRUE(Setup()->Panel(s)->isHidden());
+        EXPECT_TRUE(SetupView()->Panel(s)->isHidden());
     EXPECT_EQ(Field(PATCH_SIMPLE, IDC_PATCH_ALPHA)->text(), "1000");
     EXPECT_EQ(Field(PATCH_SIMPLE, IDC_PATCH_BETA)->text(), "250");
     EXPECT_TRUE(
-        qobject_cast<QRadioButton*>(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST))->isChecked());
+        qobject_cast<QRadioButton*>(FindControl(SetupView(), IDC_PATCH_SCHEME_FIRST))->isChecked());
     for (int i = 0; i < 5; ++i) {
         auto* open = qobject_cast<QRadioButton*>(
-            FindControl(Setup()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 2 * i));
+            FindControl(SetupView()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 2 * i));
         auto* shut = qobject_cast<QRadioButton*>(
-            FindControl(Setup()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 2 * i + 1));
+            FindControl(SetupView()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 2 * i + 1));
         EXPECT_EQ(open->isChecked(), i == 4) << i;
         EXPECT_EQ(shut->isChecked(), i != 4) << i;
     }
@@ -57,10 +57,10 @@ TEST_F(PatchSetupTest, NewDocumentShowsTheSimplePanelAndDefaults) {
 
 TEST_F(PatchSetupTest, SchemeRadioSwitchesPanelAndCartoonWithoutMarkingModified) {
     Doc()->SetModifiedFlag(false);
-    ClickButton(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST + 1));
+    ClickButton(FindControl(SetupView(), IDC_PATCH_SCHEME_FIRST + 1));
     EXPECT_EQ(Data()->m_nScheme, PATCH_AGONIST);
-    EXPECT_FALSE(Setup()->Panel(PATCH_AGONIST)->isHidden());
-    EXPECT_TRUE(Setup()->Panel(PATCH_SIMPLE)->isHidden());
+    EXPECT_FALSE(SetupView()->Panel(PATCH_AGONIST)->isHidden());
+    EXPECT_TRUE(SetupView()->Panel(PATCH_SIMPLE)->isHidden());
     EXPECT_FALSE(View()->Cartoon(PATCH_AGONIST)->isHidden());
     EXPECT_TRUE(View()->Cartoon(PATCH_SIMPLE)->isHidden());
     EXPECT_FALSE(Doc()->IsModified());
@@ -86,7 +86,7 @@ TEST_F(PatchSetupTest, FieldsAreCheckedAndStoredWhenLeft) {
 
 TEST_F(PatchSetupTest, OpenShutRadiosStoreTheFlags) {
     Doc()->SetModifiedFlag(false);
-    CPatchPanel* general = Setup()->Panel(PATCH_GENERAL);
+    CPatchPanel* general = SetupView()->Panel(PATCH_GENERAL);
     general->show();
     ClickButton(FindControl(general, IDC_PATCH_OPEN_FIRST));
     ClickButton(FindControl(general, IDC_PATCH_OPEN_FIRST + 9));
@@ -100,7 +100,7 @@ TEST_F(PatchSetupTest, OpenShutRadiosStoreTheFlags) {
 // pane: the pane scrolls to the "shut" radios, which a click then reaches.
 TEST_F(PatchSetupTest, TheGeneralPanelScrollsIntoViewAtTheDefaultSize) {
     Main()->show();
-    ClickButton(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST + PATCH_GENERAL));
+    ClickButton(FindControl(SetupView(), IDC_PATCH_SCHEME_FIRST + PATCH_GENERAL));
     QCoreApplication::processEvents();
     FrameWnd* frame = Doc()->SetupFrame();
     auto* scroll = qobject_cast<QScrollArea*>(frame->widget());
@@ -110,7 +110,7 @@ TEST_F(PatchSetupTest, TheGeneralPanelScrollsIntoViewAtTheDefaultSize) {
         misplaced += m.Describe().toStdString() + "\n";
     EXPECT_TRUE(misplaced.empty()) << misplaced;
     auto* shut = qobject_cast<QRadioButton*>(
-        FindControl(Setup()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 9));
+        FindControl(SetupView()->Panel(PATCH_GENERAL), IDC_PATCH_OPEN_FIRST + 9));
     ASSERT_NE(shut, nullptr);
     EXPECT_GT(shut->mapTo(scroll->viewport(), QPoint(shut->width(), 0)).x(),
               scroll->viewport()->width());
@@ -131,19 +131,19 @@ TEST_F(PatchSetupTest, ShownFlagsAndAllowChangeModel) {
     EXPECT_TRUE(Field(PATCH_AGONIST, IDC_PATCH_AGONIST_CONC)->isHidden());
     for (int id : {IDC_PATCH_KPLUS, IDC_PATCH_KMINUS, IDC_PATCH_BETA, IDC_PATCH_ALPHA})
         EXPECT_FALSE(Field(PATCH_AGONIST, id)->isHidden()) << id;
-    EXPECT_TRUE(Setup()->ModelGroup()->isHidden());
-    EXPECT_TRUE(FindControl(Setup(), IDC_PATCH_SCHEME_FIRST)->isHidden());
-    EXPECT_FALSE(Setup()->Panel(PATCH_AGONIST)->isHidden());
+    EXPECT_TRUE(SetupView()->ModelGroup()->isHidden());
+    EXPECT_TRUE(FindControl(SetupView(), IDC_PATCH_SCHEME_FIRST)->isHidden());
+    EXPECT_FALSE(SetupView()->Panel(PATCH_AGONIST)->isHidden());
 }
 
 TEST_F(PatchSetupTest, DisabledDuringARun) {
     RunToEnd(PATCH_FASTEST);
-    EXPECT_TRUE(Setup()->isEnabled());
+    EXPECT_TRUE(SetupView()->isEnabled());
     Click(IDC_PATCH_FAST);
     Click(IDC_PATCH_START);
-    EXPECT_FALSE(Setup()->isEnabled());
+    EXPECT_FALSE(SetupView()->isEnabled());
     Click(IDC_PATCH_END);
-    EXPECT_TRUE(Setup()->isEnabled());
+    EXPECT_TRUE(SetupView()->isEnabled());
 }
 
 TEST_F(PatchSetupTest, PanelsFollowALoadedDocument) {
@@ -163,7 +163,7 @@ namespace {
 
 class PatchViewMenuTest : public PatchAppTest {
 protected:
-    CSetupPatch* Setup() const {
+    CSetupPatch* SetupView() const {
         return dynamic_cast<CSetupPatch*>(Doc()->SetupFrame()->GetActiveView());
     }
 };
@@ -188,7 +188,7 @@ TEST_F(PatchViewMenuTest, HideShowAfterThePasswordNoteAndConfigureView) {
     EXPECT_EQ(Data()->m_bShown[PATCH_SHOW_CARTOON], 0);
     EXPECT_EQ(Data()->m_bShown[PATCH_SHOW_AGONIST_CONC], 1);
     // The Simple panel's fields follow at once.
-    EXPECT_TRUE(FindControl(Setup()->Panel(PATCH_SIMPLE), IDC_PATCH_ALPHA)->isHidden());
+    EXPECT_TRUE(FindControl(SetupView()->Panel(PATCH_SIMPLE), IDC_PATCH_ALPHA)->isHidden());
 
     Doc()->SetModifiedFlag(false);
     ScopedModalHook config([](CDialog& d) {
@@ -199,7 +199,7 @@ TEST_F(PatchViewMenuTest, HideShowAfterThePasswordNoteAndConfigureView) {
     Menu(ID_VIEW_CONFIGURE);
     EXPECT_EQ(Data()->m_bAllowChangeModel, 0);
     EXPECT_TRUE(Doc()->IsModified());
-    EXPECT_TRUE(Setup()->ModelGroup()->isHidden());
+    EXPECT_TRUE(SetupView()->ModelGroup()->isHidden());
 }
 
 TEST_F(PatchViewMenuTest, OldParameterFileThroughTheFileMenu) {
@@ -235,7 +235,7 @@ TEST_F(PatchViewMenuTest, OldParameterFileThroughTheFileMenu) {
     EXPECT_EQ(Data()->m_nScheme, PATCH_ANTAGONIST);
     EXPECT_EQ(View()->ClosedHistogram()->Field()->text(), "12");
     EXPECT_EQ(View()->OpenHistogram()->Field()->text(), "24");
-    EXPECT_FALSE(Setup()->Panel(PATCH_ANTAGONIST)->isHidden());
+    EXPECT_FALSE(SetupView()->Panel(PATCH_ANTAGONIST)->isHidden());
     EXPECT_FALSE(View()->Cartoon(PATCH_ANTAGONIST)->isHidden());
     EXPECT_EQ(Doc()->GetTitle(), "old.ptc");
 }
