@@ -277,7 +277,7 @@ void CScopeView::OnInitialUpdate() {
     onClick(IDC_RUN_END, [this] { OnEnd(); });
     onClick(IDC_RUN_CLEAR, [this] { ClearDisplay(); });
     onClick(IDC_MEASURE, [this] {
-        PlaceToolOnce(m_pMeasure.get(), TracesOnScreen(), QRect(mapToGlobal(QPoint(0, 0)), size()));
+        PlaceTool(m_pMeasure.get());
         m_pMeasure->ShowNoActivate();
         if (QWidget* w = Control(IDC_TRACES)) w->setEnabled(false);
         if (QWidget* w = Control(IDC_MEASURE)) w->setEnabled(false);
@@ -356,15 +356,17 @@ void CScopeView::LayoutDisplay() {
         plotter->BeginRun(&m_traceImage);
 
     m_nTimeAxisY = m_rcPlot.bottom + m_nLineHeight / 10;
-    const int y = m_rcTrace.bottom - int(1.3 * m_nLineHeight);
+    // The time row ends a pixel above the frame's bottom edge: the controls
+    // paint over the view, and on a screen scaled by a fraction a control
+    // ending on the edge's row fills part of its device pixels.
+    const int rowHeight = int(1.3 * m_nLineHeight);
+    const int y = m_rcTrace.bottom - 1 - rowHeight;
     const int w = 5 * m_nDigitWidth;
-    if (QWidget* l = Control(IDC_TIME_LEFT))
-        l->setGeometry(m_rcPlot.left, y, w, int(1.3 * m_nLineHeight));
+    if (QWidget* l = Control(IDC_TIME_LEFT)) l->setGeometry(m_rcPlot.left, y, w, rowHeight);
     if (QWidget* m = Control(IDC_TIME_MID))
         m->setGeometry(int(m_rcPlot.left + m_rcPlot.Width() / 2 - 2.5 * m_nDigitWidth), y, w,
-                       int(1.3 * m_nLineHeight));
-    if (QWidget* d = Control(IDC_DURATION))
-        d->setGeometry(m_rcPlot.right - w, y, w, int(1.3 * m_nLineHeight));
+                       rowHeight);
+    if (QWidget* d = Control(IDC_DURATION)) d->setGeometry(m_rcPlot.right - w, y, w, rowHeight);
 
     int top = m_nDisplayTop;
     for (int i = 0; i < m_nAxes; ++i) {
@@ -546,6 +548,18 @@ void CScopeView::OpenResultsFiles() {
 QRect CScopeView::TracesOnScreen() const {
     return QRect(mapToGlobal(QPoint(m_rcTrace.left, m_rcTrace.top)),
                  QSize(m_rcTrace.Width(), m_rcTrace.Height()));
+}
+
+QRect CScopeView::ButtonsOnScreen() const {
+    QRect column;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden())
+            if (const QRect g = w->geometry(); g.right() < m_nDisplayLeft) column |= g;
+    return column.isEmpty() ? QRect() : column.translated(mapToGlobal(QPoint(0, 0)));
+}
+
+void CScopeView::PlaceTool(QWidget* tool) const {
+    PlaceToolOnce(tool, {TracesOnScreen(), ButtonsOnScreen()}, window()->frameGeometry());
 }
 
 void CScopeView::FinishRun() {
