@@ -559,7 +559,8 @@ QRect CScopeView::ButtonsOnScreen() const {
 }
 
 void CScopeView::PlaceTool(QWidget* tool) const {
-    PlaceToolOnce(tool, {TracesOnScreen(), ButtonsOnScreen()}, window()->frameGeometry());
+    // The buttons first: a tool over them would take the run's controls away.
+    PlaceToolOnce(tool, {ButtonsOnScreen(), TracesOnScreen()}, window()->frameGeometry());
 }
 
 void CScopeView::FinishRun() {

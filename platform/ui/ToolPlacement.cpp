@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <climits>
-#include <tuple>
 
 QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen) {
     const auto fit = [&](QPoint p) {
@@ -72,22 +71,24 @@ QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& 
     for (const QRect& k : keep)
         all |= k;
     const QPoint centre = all.isEmpty() ? within.center() : all.center();
+    // Compared in order: what each of `keep` loses to it, the first most,
+    // then how far it reaches out of `within`, then how far it is from them.
     QPoint best = screen.topLeft();
-    long long bestCover = LLONG_MAX, bestOut = LLONG_MAX, bestDistance = LLONG_MAX;
+    std::vector<long long> bestScore;
+    std::vector<long long> score(keep.size() + 2);
     for (int x0 : xs)
         for (int y0 : ys) {
             const QPoint p(hold(x0, screen.left(), screen.right() + 1 - size.width()),
                            hold(y0, screen.top(), screen.bottom() + 1 - size.height()));
             const QRect r(p, size);
-            long long cover = 0;
-            for (const QRect& k : keep)
-                cover += Area(r & k);
-            const long long out = Area(r) - Area(r & within);
+            for (size_t i = 0; i < keep.size(); ++i)
+                score[i] = Area(r & keep[i]);
+            score[keep.size()] = Area(r) - Area(r & within);
             const QPoint d = r.center() - centre;
-            const long long distance = 1LL * d.x() * d.x() + 1LL * d.y() * d.y();
-            if (std::tie(cover, out, distance) < std::tie(bestCover, bestOut, bestDistance)) {
+            score[keep.size() + 1] = 1LL * d.x() * d.x() + 1LL * d.y() * d.y();
+            if (bestScore.empty() || score < bestScore) {
                 best = p;
-                bestCover = cover, bestOut = out, bestDistance = distance;
+                bestScore = score;
             }
         }
     return best;
