@@ -14,6 +14,7 @@
 #include "platform/ui/Resources.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -76,6 +77,7 @@ signals:
 
 protected:
     virtual void OnFrameActivated(FrameWnd* frame) { (void)frame; }
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     QLabel* StatusIndicator(int i) const { return m_indicators[i]; }
 
@@ -84,6 +86,8 @@ private:
     void UpdateMenu(QMenu* menu);
     QAction* MakeCommandAction(const QString& text, UINT id, QObject* parent);
     void SubWindowActivated(QMdiSubWindow* w);
+    // The top-level menu whose mnemonic is the key pressed with Alt, or null.
+    QAction* MenuWithMnemonic(const QKeyEvent* e) const;
     void RunNextCommand();
 
     QMdiArea* m_mdi;
