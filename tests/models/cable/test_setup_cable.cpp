@@ -145,7 +145,7 @@ TEST_F(SetupCableTest, AnElectrodeDisappearsWhileTypedAndMovesWhenLeft) {
     EXPECT_EQ(Data()->m_dElectrode[2], 2.5);
     EXPECT_TRUE(Doc()->IsModified());
     // Its red tip is drawn at the new place.
-    const QImage shot = View()->grab().toImage();
+    const QImage shot = RenderAt(View(), 1.0);
     const int x = View()->ElectrodeX(2.5), top = View()->AxonTop();
     EXPECT_EQ(shot.pixel(x, top - 1) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
 
@@ -172,7 +172,7 @@ TEST_F(SetupCableTest, AnElectrodeBeyondTheDisplayedLengthLeavesNoLead) {
     const int top = View()->AxonTop(), end = View()->ElectrodeX(5.0); // display length 5 mm
     // Black or red ink right of the axon's end, above the axon.
     const auto inkPastTheEnd = [&] {
-        const QImage shot = View()->grab().toImage();
+        const QImage shot = RenderAt(View(), 1.0);
         int n = 0;
         for (int x = end + 20; x < shot.width(); ++x)
             for (int y = 0; y < top; ++y) {
@@ -186,7 +186,7 @@ TEST_F(SetupCableTest, AnElectrodeBeyondTheDisplayedLengthLeavesNoLead) {
     ASSERT_EQ(Data()->m_dElectrode[4], 7.5);
     EXPECT_EQ(inkPastTheEnd(), alone);
     EXPECT_FALSE(View()->IsElectrodeDrawn(4));
-    const QImage shot = View()->grab().toImage();
+    const QImage shot = RenderAt(View(), 1.0);
     EXPECT_EQ(shot.pixel(View()->ElectrodeX(3.0), top - 1) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
     // At the end of the length it is drawn again.
     TypeAndTab(IDC_CABLE_ELECTRODE1 + 4, "5");

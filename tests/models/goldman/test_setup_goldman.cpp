@@ -133,7 +133,7 @@ TEST_F(SetupGoldmanTest, EquilibriumLabelsNeverPrintOverEachOtherOrTheScaleEnds)
             for (size_t b = a + 1; b < items.size(); ++b)
                 EXPECT_FALSE(items[a].second.intersects(items[b].second))
                     << items[a].first << " and " << items[b].first;
-        const QImage shot = View()->grab().toImage();
+        const QImage shot = RenderAt(View(), 1.0);
         for (int i = 0; i < 3; ++i) {
             int ink = 0;
             const QRect r = View()->m_rcEqLabel[i];
