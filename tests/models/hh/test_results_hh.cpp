@@ -217,8 +217,9 @@ TEST_F(HHResultsTest, MeasureAndCartoonOpenWithTheTracesInView) {
         const QRect g = tool->frameGeometry();
         const QRect screen = tool->screen()->availableGeometry();
         EXPECT_FALSE(g.intersects(View()->ButtonsOnScreen())) << tool->windowTitle().toStdString();
-        // The test screen, 800 device pixels square, has no place off the
-        // traces' centre at the largest scales.
+        // The test platform's screen, 800 device pixels square unless told
+        // otherwise, has no place off the traces' centre at the largest
+        // scales.
         const QPoint c = traces.center();
         const bool room =
             g.width() <= c.x() - screen.left() || g.width() <= screen.right() - c.x() ||
