@@ -145,9 +145,7 @@ CVoltarisApp::CVoltarisApp() {
         OnUpdateCommand(id, [this, code = code](CmdUI& ui) { UpdatePaneCommand(ui, code); });
     }
     OnCommand(ID_WINDOW_RESTORE_LAYOUT, [this] { OnRestoreLayout(); });
-    OnCommand(ID_WINDOW_CASCADE, [this] {
-        if (m_pMainFrame) m_pMainFrame->MdiArea()->cascadeSubWindows();
-    });
+    OnCommand(ID_WINDOW_CASCADE, [this] { OnCascade(); });
     OnCommand(ID_WINDOW_TILE_HORZ, [this] {
         if (m_pMainFrame) m_pMainFrame->MdiArea()->tileSubWindows();
     });
@@ -531,6 +529,31 @@ void CVoltarisApp::UpdatePaneCommand(CmdUI& ui, int code) const {
     FrameWnd* frame = PaneFrame(code);
     if (!m_pDoc || !frame) return; // state left as it is
     ui.Enable(frame->isMinimized() || (m_pMainFrame && m_pMainFrame->ActiveFrame() != frame));
+}
+
+void CVoltarisApp::OnCascade() {
+    if (!m_pMainFrame) return;
+    QMdiArea* area = m_pMainFrame->MdiArea();
+    area->cascadeSubWindows();
+    // The area staggers the panes at the sizes their contents hint, far too
+    // small for a form: each keeps the size of its place in the layout, as
+    // far as the area reaches from where it now starts.
+    const QRect room = area->viewport()->rect();
+    for (FrameWnd* f : m_pMainFrame->Frames()) {
+        if (f->isMinimized() || f->isMaximized() || f->isHidden()) continue;
+        const QRect* place = f == m_pNotesFrame            ? &m_rcNotes
+                             : f == m_pHtmlFrame           ? &m_rcHtml
+                             : !m_pDoc                     ? nullptr
+                             : f == m_pDoc->SetupFrame()   ? &m_rcSetup
+                             : f == m_pDoc->ResultsFrame() ? &m_rcResults
+                             : f == m_pDoc->SynapseFrame() ? &m_rcSynapse
+                                                           : nullptr;
+        if (!place) continue;
+        const QPoint at = f->geometry().topLeft();
+        const QSize fits(std::max(1, room.right() + 1 - at.x()),
+                         std::max(1, room.bottom() + 1 - at.y()));
+        f->resize(place->size().boundedTo(fits));
+    }
 }
 
 void CVoltarisApp::OnRestoreLayout() {

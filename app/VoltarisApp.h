@@ -76,6 +76,7 @@ public:
     void OnViewHtml();
     void OnViewSynapse();
     void OnRestoreLayout();
+    void OnCascade();
     // Activates the pane of an active-pane code; nothing, and false, when it
     // has no frame.
     bool ActivatePane(int code);

@@ -140,9 +140,14 @@ void CAxisScaleCtrl::Layout() {
     const int editHeight = int(1.3 * m_nLineHeight);
     m_pTopEdit->setGeometry(0, m_nBracketTop, editWidth, editHeight);
     m_pBottomEdit->setGeometry(0, h - editHeight, editWidth, editHeight);
-    // Two lines, with room for the descent of the second.
-    const int labelHeight = std::max(2 * m_nLineHeight, m_pLabel->sizeHint().height());
-    m_pLabel->setGeometry(0, h / 2 - m_nLineHeight, editWidth, labelHeight);
+    // Two lines, with room for the descent of the second; in a squeezed
+    // window no higher than the top field's bottom, nor lower than the
+    // bottom field's top, as far as there is room between them.
+    const int wanted = std::max(2 * m_nLineHeight, m_pLabel->sizeHint().height());
+    const int below = m_nBracketTop + editHeight, above = h - editHeight;
+    const int labelTop =
+        std::max(below, std::min(std::max(h / 2 - m_nLineHeight, below), above - wanted));
+    m_pLabel->setGeometry(0, labelTop, editWidth, wanted);
 }
 
 void CAxisScaleCtrl::ShowValues() {

@@ -303,7 +303,7 @@ void CScopeView::OnInitialUpdate() {
     onClick(IDC_RUN_END, [this] { OnEnd(); });
     onClick(IDC_RUN_CLEAR, [this] { ClearDisplay(); });
     onClick(IDC_MEASURE, [this] {
-        PlaceToolOnce(m_pMeasure.get(), TracesOnScreen(), QRect(mapToGlobal(QPoint(0, 0)), size()));
+        PlaceTool(m_pMeasure.get());
         m_pMeasure->ShowNoActivate();
         if (QWidget* w = Control(IDC_TRACES)) w->setEnabled(false);
         if (QWidget* w = Control(IDC_MEASURE)) w->setEnabled(false);
@@ -574,6 +574,19 @@ void CScopeView::OpenResultsFiles() {
 QRect CScopeView::TracesOnScreen() const {
     return QRect(mapToGlobal(QPoint(m_rcTrace.left, m_rcTrace.top)),
                  QSize(m_rcTrace.Width(), m_rcTrace.Height()));
+}
+
+QRect CScopeView::ButtonsOnScreen() const {
+    QRect column;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden())
+            if (const QRect g = w->geometry(); g.right() < m_nDisplayLeft) column |= g;
+    return column.isEmpty() ? QRect() : column.translated(mapToGlobal(QPoint(0, 0)));
+}
+
+void CScopeView::PlaceTool(QWidget* tool) const {
+    // The buttons first: a tool over them would take the run's controls away.
+    PlaceToolOnce(tool, {ButtonsOnScreen(), TracesOnScreen()}, window()->frameGeometry());
 }
 
 void CScopeView::FinishRun() {

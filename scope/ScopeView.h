@@ -178,6 +178,11 @@ public:
     const CRect& PlotRect() const { return m_rcPlot; }
     // The traces' rectangle in screen coordinates: modeless tools open clear of it.
     QRect TracesOnScreen() const;
+    // The button column left of the traces, in global coordinates.
+    QRect ButtonsOnScreen() const;
+    // Opens a modeless tool of this view, the first time clear of the
+    // traces and the buttons, inside the main window where it fits.
+    void PlaceTool(QWidget* tool) const;
     QImage& TraceImage() { return m_traceImage; }
     CAxisScaleCtrl* AxisWindow(int i) const;
     CTracePlotter* Plotter(int i) const;

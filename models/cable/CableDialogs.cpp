@@ -41,10 +41,11 @@ public:
             {IDC_CHS_DATUM_LINES, "allow edit datum lines"}};
         for (const auto& [id, text] : checks)
             layout->addWidget(SetControlID(new QCheckBox(text, this), id));
-        auto* note =
-            new QLabel("checked items may be shown, all unchecked items will be hidden", this);
-        note->setWordWrap(true);
-        layout->addWidget(note);
+        // One line, which sets the dialog's width: a wrapped note is given the
+        // height of the lines it wraps to at one scale, and at another its
+        // words wrap at other places.
+        layout->addWidget(
+            new QLabel("checked items may be shown, all unchecked items will be hidden", this));
         layout->addWidget(CreateOkCancel());
     }
 

@@ -167,8 +167,9 @@ void CSetupCable::CreateForm() {
     AddLabel(IDC_CABLE_LABEL_CM, "Cm", DU(2, 133, 12, 8));
     edit(IDC_CABLE_CM, DU(15, 132, 26, 10));
     AddLabel(IDC_CABLE_LABEL_CM_UNIT, "uF/cm2", DU(43, 133, 40, 8));
-    edit(IDC_CABLE_DISPLAY_LENGTH, DU(270, 84, 22, 10));
-    AddLabel(IDC_CABLE_LABEL_LENGTH_UNIT, "mm", DU(294, 85, 12, 8));
+    // Above the electrodes' tips, so that one at the end of the axon shows whole.
+    edit(IDC_CABLE_DISPLAY_LENGTH, DU(270, 74, 22, 10));
+    AddLabel(IDC_CABLE_LABEL_LENGTH_UNIT, "mm", DU(294, 75, 12, 8));
 
     // The space-constant markers under the axon.
     AddLabel(IDC_CABLE_MARKER_LEFT, "Space constant", DU(140, 144, 60, 8))
@@ -475,6 +476,16 @@ void CSetupCable::OnStart() {
 
 // ---- the diagram ----
 
+// The leads leave their group downwards and run across below the panel
+// behind both groups, so that none passes by the Stimulus group on its way
+// to the axon and looks wired to the stimulator.
+int CSetupCable::LeadY(int e) const {
+    int below = std::max(m_rcElectrodeGroup.bottom, m_rcStimulusGroup.bottom);
+    for (const QPoint& p : m_panel)
+        below = std::max(below, p.y() + 1);
+    return below + 4 + 2 * e;
+}
+
 int CSetupCable::ElectrodeX(double dDistance) const {
     const CCableData* d = CableData();
     const double length = d && d->m_dDisplayLength > 0 ? d->m_dDisplayLength : 1.0;
@@ -622,7 +633,7 @@ void CSetupCable::OnDraw(CDC* pDC) {
         pDC->SelectPen(LogPen{PS_SOLID, 1, kRed});
         pDC->Polyline({QPoint(x - 4, top - 20), QPoint(x, top), QPoint(x + 4, top - 20)});
         pDC->SelectPen(LogPen{PS_SOLID, 1, kBlack});
-        const int y = m_rcElectrodeGroup.bottom - 2 + 16 + 2 * e;
+        const int y = LeadY(e);
         pDC->MoveTo(m_nSwitchX[e], m_rcElectrodeGroup.bottom - 2);
         pDC->LineTo(m_nSwitchX[e], y);
         pDC->LineTo(x, y);

@@ -91,6 +91,8 @@ public:
     // The diagram: where an electrode at distance d is drawn, and the
     // distance of a point dragged to x.
     int ElectrodeX(double dDistance) const;
+    // Where electrode e's lead runs across to its place on the axon.
+    int LeadY(int e) const;
     // Whether electrode e is in the diagram: shown, not being typed, and on
     // the drawn length of the axon (one beyond it has nothing to touch).
     bool IsElectrodeDrawn(int e) const;

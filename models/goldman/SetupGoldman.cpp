@@ -30,6 +30,8 @@ using namespace Form;
 
 // The form's layout, lifted by a few units so that the scale fits the pane.
 constexpr int kLift = 6;
+constexpr int kWallPen = 3;     // the bath's walls
+constexpr int kWallTop = Px(4); // where they end at the highest
 QRect DU(int x, int y, int w, int h) {
     return QRect(Px(x), Px(y - kLift), Px(w), Px(h));
 }
@@ -453,15 +455,16 @@ void CSetupGoldman::OnDraw(CDC* pDC) {
         CVoltarisBaseView::OnDraw(pDC);
         return;
     }
-    const LogPen oldPen = pDC->SelectPen(LogPen{PS_SOLID, 3, kBlack});
+    const LogPen oldPen = pDC->SelectPen(LogPen{PS_SOLID, kWallPen, kBlack});
     const LogBrush oldBrush = pDC->SelectBrush(LogBrush{false, kCyan});
 
     // 1. The bath with its walls, the cell, the blocks, the electrode.
     pDC->FillSolidRect(QRectOf(m_rcBath), kCyan);
-    const int rise = m_rcBath.Height() / 6;
-    pDC->Polyline({QPoint(m_rcBath.left, m_rcBath.top - rise),
-                   QPoint(m_rcBath.left, m_rcBath.bottom), QPoint(m_rcBath.right, m_rcBath.bottom),
-                   QPoint(m_rcBath.right, m_rcBath.top - rise)});
+    // The walls rise above the solution, but end inside the form, below its
+    // top edge.
+    const int wallTop = std::max(m_rcBath.top - m_rcBath.Height() / 6, kWallTop);
+    pDC->Polyline({QPoint(m_rcBath.left, wallTop), QPoint(m_rcBath.left, m_rcBath.bottom),
+                   QPoint(m_rcBath.right, m_rcBath.bottom), QPoint(m_rcBath.right, wallTop)});
     pDC->SelectPen(LogPen{PS_SOLID, 1, kBlack});
     pDC->SelectBrush(LogBrush{false, kGreen});
     pDC->Ellipse(m_rcCell.left, m_rcCell.top, m_rcCell.right, m_rcCell.bottom);
@@ -521,7 +524,14 @@ void CSetupGoldman::OnDraw(CDC* pDC) {
         pDC->LineTo(x, mid + down);
         // Placed with the displays, clear of the other marks.
         const QRect& r = m_rcEqLabel[i];
-        if (!r.isEmpty()) pDC->TextOut(r.right() + 1, r.bottom() + 1, m.label);
+        if (r.isEmpty()) continue;
+        pDC->TextOut(r.right() + 1, r.bottom() + 1, m.label);
+        // A label dropped below its tick hangs from it on a leader, down the
+        // left edge of its display.
+        if (r.top() > mid + down) {
+            pDC->MoveTo(x, mid + down);
+            pDC->LineTo(x, r.top() + r.height() / 2 + 1);
+        }
     }
 
     // 4. The membrane potential above it.

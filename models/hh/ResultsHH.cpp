@@ -18,7 +18,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ToolPlacement.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/IncrementTool.h"
 #include "scope/MeasureDlg.h"
@@ -253,7 +252,7 @@ void CResultsHH::OnModel() {
         return;
     }
     m_pChannelDlg->setAttribute(Qt::WA_ShowWithoutActivating);
-    PlaceToolOnce(m_pChannelDlg.get(), TracesOnScreen(), QRect(mapToGlobal(QPoint(0, 0)), size()));
+    PlaceTool(m_pChannelDlg.get());
     m_pChannelDlg->show();
     // During a run the engine takes it up at the next step; between runs it
     // keeps its last picture.

@@ -82,7 +82,7 @@ void RegisterNetworkResources() {
                        {"Voltage vs Neuron", ID_NET_MODE_NEURON, {}},
                        M::Separator(),
                        {"Show thresholds", ID_NET_SHOW_THRESHOLDS, {}}}},
-                     {"&Memory",
+                     {"Memo&ry",
                       0,
                       {{"&Retain Hebb memory", ID_NET_RETAIN, {}},
                        {"Reset &Hebb memory", ID_NET_RESET_HEBB, {}},

@@ -1,5 +1,6 @@
 #include "models/patch/PatchHistogram.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cstdio>
@@ -104,6 +105,12 @@ void CRuntimeHistogram::OnFieldKillFocus() {
     m_bValidating = false;
 }
 
+int CRuntimeHistogram::MinimumWidth() {
+    const QFontMetrics fm(AppFont(false));
+    const int label = fm.horizontalAdvance("count") + 2;
+    return (label * kLogicalWidth + 32) / 33;
+}
+
 QRect CRuntimeHistogram::BarRect(int bin, int h) const {
     const int cx = ClientWidth(), cy = ClientHeight();
     const int l = LogicalDC::MapTo(40 + 4 * bin, cx, kLogicalWidth);
@@ -166,12 +173,17 @@ void CRuntimeHistogram::DrawAll(CDC& dc) {
 void CRuntimeHistogram::resizeEvent(QResizeEvent* e) {
     CImageWnd::resizeEvent(e);
     const int cx = ClientWidth(), cy = ClientHeight();
-    m_pField->setGeometry(cx * 57 / 70, cy * 93 / 110, cx * 5 / 42, cy * 9 / 110);
+    // The font follows the histogram's size up to the 8 points of the axis
+    // labels beside it, and the field is as high as that font needs: a
+    // large window gives it no taller box.
     FontSpec s;
     s.face = "Ms Sans Serif";
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    s.height = -std::max(6, int(dpi * cy / kLogicalHeight * 8.0 / 72.0));
+    const int eightPoints = int(dpi * 8.0 / 72.0 + 0.5);
+    s.height = -std::clamp(int(dpi * cy / kLogicalHeight * 8.0 / 72.0), 6, eightPoints);
     m_pField->setFont(MakeFont(s));
+    const int h = std::min(cy * 9 / 110, m_pField->sizeHint().height());
+    m_pField->setGeometry(cx * 57 / 70, cy * 93 / 110, cx * 5 / 42, std::max(h, 1));
 }
 
 void CRuntimeHistogram::mouseDoubleClickEvent(QMouseEvent* e) {

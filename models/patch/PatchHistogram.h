@@ -52,6 +52,9 @@ public:
     bool UpdateData(bool bSaveAndValidate);
 
     int Bin(int i) const { return m_nBins[i]; }
+    // The narrowest histogram whose vertical axis label ("count", ending at
+    // x 33 of 210) shows whole.
+    static int MinimumWidth();
     CTabEdit* Field() const { return m_pField; }
 
     double m_dTimebase = 4.0;

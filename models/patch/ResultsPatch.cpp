@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "app/RunState.h"
@@ -179,6 +180,10 @@ void CResultsPatch::OnInitialUpdate() {
         // a shorter pane scrolls rather than drawing them over the column.
         const int column = m_pDisplayGroup->geometry().bottom() + 1 + 2;
         setMinimumHeight((column * 11 + 7) / 8);
+        // Beside the column the two histograms keep room for their axis
+        // labels: a narrower pane scrolls.
+        const int room = (CRuntimeHistogram::MinimumWidth() * 97 + 45) / 46;
+        setMinimumWidth(ColumnRight() + kColumnGap + room);
         Layout();
     }
     m_nSpeedRadio = PATCH_NORMAL;
@@ -249,9 +254,31 @@ void CResultsPatch::Layout() {
     for (int s = 0; s < 4; ++s)
         Cartoon(s)->setGeometry(1, h - 1, w, cy - h);
     m_pStateDisplay->setGeometry(w + 5, h, cx - w - 5, cy - h);
-    const int hy = cy / 44, hw = cx * 23 / 58, hh = cy * 57 / 88;
-    m_pClosedHist->setGeometry(cx * 19 / 116, hy, hw, hh);
-    m_pOpenHist->setGeometry(cx * 17 / 29, hy, hw, hh);
+    // The histograms take 19/116 to 114/116 of the width; where that would
+    // start over the button column, the same proportions fill the room right
+    // of it.
+    const int hy = cy / 44, hh = cy * 57 / 88;
+    const int left = std::max(cx * 19 / 116, ColumnRight() + kColumnGap);
+    if (left == cx * 19 / 116) {
+        const int hw = cx * 23 / 58;
+        m_pClosedHist->setGeometry(left, hy, hw, hh);
+        m_pOpenHist->setGeometry(cx * 17 / 29, hy, hw, hh);
+    } else {
+        const int room = std::max(0, cx - left);
+        const int hw = room * 46 / 97;
+        m_pClosedHist->setGeometry(left, hy, hw, hh);
+        m_pOpenHist->setGeometry(left + room * 49 / 97, hy, hw, hh);
+    }
+}
+
+int CResultsPatch::ColumnRight() const {
+    int right = 0;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pStart, m_pEnd, m_pClear, m_pDisplayGroup, m_pCount})
+        if (w) right = std::max(right, w->geometry().right() + 1);
+    if (QWidget* label = FindControl(this, IDC_PATCH_COUNT_LABEL))
+        right = std::max(right, label->geometry().right() + 1);
+    return right;
 }
 
 void CResultsPatch::OnDraw(CDC* pDC) {

@@ -96,6 +96,9 @@ private:
     void CreateForm();
     void CreateChildren();
     void Layout();
+    // Where the button column (buttons, open count, display group) ends.
+    int ColumnRight() const;
+    static constexpr int kColumnGap = 4;
     void ShowCount();
     void SetHistogramsEnabled(bool bEnabled);
     void SetFieldsReadOnly(bool bReadOnly);

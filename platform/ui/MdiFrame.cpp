@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -64,9 +65,11 @@ MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
     // A change from outside waits for the user's commands queued before it:
     // a command picked from a menu runs in the pane it was picked in.
     Lifetime::HoldChangesWhile([this] { return !m_pendingCommands.empty(); });
+    qApp->installEventFilter(this);
 }
 
 MdiFrameWindow::~MdiFrameWindow() {
+    qApp->removeEventFilter(this);
     if (g_instance == this) Lifetime::HoldChangesWhile(nullptr);
     // The area outlives this part of the object: its last signals must not reach it.
     disconnect(m_mdi, nullptr, this, nullptr);
@@ -99,6 +102,40 @@ std::vector<FrameWnd*> MdiFrameWindow::Frames() const {
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         if (auto* f = qobject_cast<FrameWnd*>(w)) out.push_back(f);
     return out;
+}
+
+QAction* MdiFrameWindow::MenuWithMnemonic(const QKeyEvent* e) const {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::AltModifier || !menuBar() || !menuBar()->isVisible()) return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() && a->isVisible() && a->isEnabled() &&
+            QKeySequence::mnemonic(a->text()) == pressed)
+            return a;
+    return nullptr;
+}
+
+// Alt and a letter of the menu bar opens that menu, whatever control of the
+// pane shares the letter: Qt would find the two ambiguous and open neither.
+bool MdiFrameWindow::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, e);
+    auto* w = qobject_cast<QWidget*>(watched);
+    // Dialogs and tool windows keep their own mnemonics; an open menu or
+    // modal loop takes the keys itself.
+    if (!w || w->window() != this || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+        return QMainWindow::eventFilter(watched, e);
+    QAction* menu = MenuWithMnemonic(static_cast<QKeyEvent*>(e));
+    if (!menu) return QMainWindow::eventFilter(watched, e);
+    if (type == QEvent::ShortcutOverride) {
+        // Taken as a key: no shortcut of a control gets it.
+        e->accept();
+        return true;
+    }
+    menuBar()->setActiveAction(menu);
+    return true;
 }
 
 void MdiFrameWindow::SubWindowActivated(QMdiSubWindow* w) {

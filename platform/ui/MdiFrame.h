@@ -14,6 +14,7 @@
 #include "platform/ui/Resources.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -81,6 +82,7 @@ signals:
 
 protected:
     virtual void OnFrameActivated(FrameWnd* frame) { (void)frame; }
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     QLabel* StatusIndicator(int i) const { return m_indicators[i]; }
 
@@ -100,6 +102,8 @@ private:
     bool RunNextCommand();
     bool MenuBarPopupOpen() const;
     void WaitToReplaceMenu();
+    // The top-level menu whose mnemonic is the key pressed with Alt, or null.
+    QAction* MenuWithMnemonic(const QKeyEvent* e) const;
 
     QMdiArea* m_mdi;
     QToolBar* m_toolBar;

@@ -38,7 +38,63 @@ QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen) {
     return best;
 }
 
-void PlaceToolOnce(QWidget* tool, const QRect& keep, const QRect& prefer) {
+namespace {
+
+long long Area(const QRect& r) {
+    return r.isEmpty() ? 0 : 1LL * r.width() * r.height();
+}
+
+} // namespace
+
+QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& within,
+                       const QRect& screen) {
+    // Every place against an edge of what to keep clear or of the window or
+    // the screen, and a grid between them, held on the screen.
+    std::vector<int> xs, ys;
+    const auto edges = [&](const QRect& r) {
+        xs.insert(xs.end(),
+                  {r.right() + 1, r.left() - size.width(), r.left(), r.right() + 1 - size.width()});
+        ys.insert(ys.end(), {r.bottom() + 1, r.top() - size.height(), r.top(),
+                             r.bottom() + 1 - size.height()});
+    };
+    for (const QRect& k : keep)
+        edges(k);
+    edges(within);
+    edges(screen);
+    constexpr int kStep = 16;
+    for (int x = screen.left(); x <= screen.right(); x += kStep)
+        xs.push_back(x);
+    for (int y = screen.top(); y <= screen.bottom(); y += kStep)
+        ys.push_back(y);
+    const auto hold = [](int v, int lo, int hi) { return std::clamp(v, lo, std::max(lo, hi)); };
+    QRect all;
+    for (const QRect& k : keep)
+        all |= k;
+    const QPoint centre = all.isEmpty() ? within.center() : all.center();
+    // Compared in order: what each of `keep` loses to it, the first most,
+    // then how far it reaches out of `within`, then how far it is from them.
+    QPoint best = screen.topLeft();
+    std::vector<long long> bestScore;
+    std::vector<long long> score(keep.size() + 2);
+    for (int x0 : xs)
+        for (int y0 : ys) {
+            const QPoint p(hold(x0, screen.left(), screen.right() + 1 - size.width()),
+                           hold(y0, screen.top(), screen.bottom() + 1 - size.height()));
+            const QRect r(p, size);
+            for (size_t i = 0; i < keep.size(); ++i)
+                score[i] = Area(r & keep[i]);
+            score[keep.size()] = Area(r) - Area(r & within);
+            const QPoint d = r.center() - centre;
+            score[keep.size() + 1] = 1LL * d.x() * d.x() + 1LL * d.y() * d.y();
+            if (bestScore.empty() || score < bestScore) {
+                best = p;
+                bestScore = score;
+            }
+        }
+    return best;
+}
+
+void PlaceToolOnce(QWidget* tool, const std::vector<QRect>& keep, const QRect& within) {
     if (!tool || tool->property("voltarisPlaced").toBool()) return;
     tool->setProperty("voltarisPlaced", true);
     // A window given a size of its own keeps it; one left to its layout
@@ -48,10 +104,5 @@ void PlaceToolOnce(QWidget* tool, const QRect& keep, const QRect& prefer) {
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), tool->size());
     // The window's frame counts too, where the window system gives one.
     const QSize frame = tool->frameGeometry().size().expandedTo(tool->size());
-    QPoint at = PlaceClearOf(frame, keep, area);
-    if (!prefer.isEmpty()) {
-        const QPoint beside = PlaceClearOf(frame, prefer, area);
-        if (!QRect(beside, frame).intersects(prefer)) at = beside;
-    }
-    tool->move(at);
+    tool->move(PlaceClearOfAll(frame, keep, within.isEmpty() ? area : within, area));
 }

@@ -2,6 +2,7 @@
 // Where a modeless tool window opens: clear of what it must not hide.
 
 #include <QRect>
+#include <vector>
 
 class QWidget;
 
@@ -10,8 +11,16 @@ class QWidget;
 // there is room, otherwise where the overlap is least.
 QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen);
 
-// Moves `tool`, the first time it is shown, clear of `prefer` (the whole
-// view) where the screen has room, else clear of `keep` (its traces) as far
-// as it can; after that it stays where the user left it. Both rectangles
-// are in global coordinates.
-void PlaceToolOnce(QWidget* tool, const QRect& keep, const QRect& prefer = QRect());
+// The top-left corner for a window of `size` inside `screen`: over none of
+// `keep` where it can be, else over as little of the first of them as it
+// can, then of the next; of such places one inside `within` (the main
+// window) where it fits, else one reaching out of it as little as can be;
+// of those the nearest to `keep`.
+QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& within,
+                       const QRect& screen);
+
+// Moves `tool`, the first time it is shown, clear of `keep` (a view's
+// buttons, then its traces), inside `within` (the main window) where it fits, as
+// PlaceClearOfAll places it on the tool's screen; after that it stays where
+// the user left it. All rectangles are in global coordinates.
+void PlaceToolOnce(QWidget* tool, const std::vector<QRect>& keep, const QRect& within);

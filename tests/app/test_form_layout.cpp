@@ -75,18 +75,25 @@ TEST_F(FormLayout, EveryDialogTemplateShowsItsTextsWhole) {
 }
 
 // The panes as the document opens them, at their start-up rectangles, and
-// the forms after Window > Tile has made their panes smaller.
+// the forms after Window > Tile and Window > Cascade have moved and sized
+// their panes: every control whole and over no other, or reachable by
+// scrolling.
 TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
     EditRangeRecorder ranges;
     Start({"/1"});
     Main()->show();
     std::string failures, misplaced;
+    const struct {
+        const char* name;
+        UINT command;
+    } arrangements[] = {{"", 0}, {" tiled", ID_WINDOW_TILE_HORZ}, {" cascaded", ID_WINDOW_CASCADE}};
     for (int model = 0; model < kModelCount; ++model) {
         Doc()->SetModel(model);
         QCoreApplication::processEvents();
-        for (const bool tiled : {false, true}) {
-            if (tiled) {
-                Menu(ID_WINDOW_TILE_HORZ);
+        for (const auto& arrangement : arrangements) {
+            if (arrangement.command) {
+                Menu(ID_WINDOW_RESTORE_LAYOUT);
+                Menu(arrangement.command);
                 QCoreApplication::processEvents();
             }
             for (FrameWnd* f : Main()->Frames()) {
@@ -94,25 +101,42 @@ TEST_F(FormLayout, EveryModelPaneShowsItsTextsWhole) {
                 if (!view || !Doc()->m_pData || !f->isVisible()) continue;
                 if (f == App()->m_pHtmlFrame || f == App()->m_pNotesFrame) continue; // not forms
                 const std::string where = "model " + std::to_string(model) + " pane \"" +
-                                          f->windowTitle().toStdString() + "\"" +
-                                          (tiled ? " tiled" : "");
-                if (!tiled) {
+                                          f->windowTitle().toStdString() + "\"" + arrangement.name;
+                if (!arrangement.command) {
                     failures += Report(where, FindClippedTexts(view));
                     failures += Report(where + " at a field's extreme", ranges.CheckExtremes(view));
                 }
-                std::vector<MisplacedControl> found = FindMisplacedControls(f->widget());
-                // A Results view lays its traces out over what the pane gives:
-                // squeezed, its axis labels meet their fields, as drawn on a
-                // small window; only its button column must stay whole.
-                if (tiled && f->Title().startsWith("Results"))
-                    std::erase_if(found,
-                                  [](const MisplacedControl& m) { return !m.other.isEmpty(); });
-                misplaced += Report(where, found);
+                misplaced += Report(where, FindMisplacedControls(f->widget()));
             }
         }
+        Menu(ID_WINDOW_RESTORE_LAYOUT);
     }
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_TRUE(misplaced.empty()) << misplaced;
+}
+
+// Window > Cascade staggers the panes at the sizes of their places in the
+// layout, as far as the area reaches: none shrinks to a sliver.
+TEST_F(FormLayout, CascadedPanesKeepTheirLayoutSizes) {
+    Start({"/1"});
+    Main()->show();
+    for (int model : {int(MODEL_HH), int(MODEL_CABLE), int(MODEL_NEURON)}) {
+        Doc()->SetModel(model);
+        QCoreApplication::processEvents();
+        Menu(ID_WINDOW_CASCADE);
+        QCoreApplication::processEvents();
+        const QRect area = Main()->MdiArea()->viewport()->rect();
+        for (FrameWnd* f : {Doc()->SetupFrame(), Doc()->ResultsFrame()}) {
+            ASSERT_NE(f, nullptr);
+            const QSize place =
+                (f == Doc()->SetupFrame() ? App()->m_rcSetup : App()->m_rcResults).size();
+            const QSize room(area.right() + 1 - f->x(), area.bottom() + 1 - f->y());
+            EXPECT_EQ(f->size(), place.boundedTo(room)) << f->windowTitle().toStdString();
+            EXPECT_GE(f->width(), 300) << f->windowTitle().toStdString();
+            EXPECT_GE(f->height(), 200) << f->windowTitle().toStdString();
+        }
+        Menu(ID_WINDOW_RESTORE_LAYOUT);
+    }
 }
 
 // At the start-up size of the main window the Setup form of the first model

@@ -118,7 +118,10 @@ void CheckChooserLooks(CDialog& d) {
     }
     auto* b = qobject_cast<CHoverButton*>(d.GetControl(1005));
     const QImage before = b->grab().toImage();
-    QTest::mouseMove(b, QPoint(10, 10));
+    // Through the dialog's window, as the window system reports a move: the
+    // test platform's cursor, which QTest::mouseMove(QWidget*) sets, misses
+    // the button on a screen scaled by a fraction.
+    QTest::mouseMove(d.windowHandle(), b->mapTo(&d, QPoint(10, 10)));
     EXPECT_EQ(b->CurrentFrame(), 2);
     EXPECT_NE(b->grab().toImage(), before) << "the hover frame is drawn";
 }

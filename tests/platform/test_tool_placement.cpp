@@ -31,3 +31,49 @@ TEST(ToolPlacement, OpensBesideWhatItMustNotHide) {
 }
 
 } // namespace
+
+namespace {
+
+// A Results view in a main window of 710 x 555 centred on a screen of 1920 x
+// 1080 device pixels at each scale (at 2 the window is taller than the
+// screen): a tool of 380 x 260 opens over neither the traces nor the button
+// column where the screen has room for it, inside the main window where that
+// has room, and never over the buttons while it can cover traces instead.
+TEST(ToolPlacement, ClearOfTracesAndButtonsInsideTheMainWindowWhereItFits) {
+    const QSize tool(380, 260);
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const QRect screen(0, 0, int(1920 / scale), int(1080 / scale));
+        const QRect main(QPoint(screen.width() / 2 - 355, screen.height() / 2 - 277),
+                         QSize(710, 555));
+        const struct {
+            const char* name;
+            QRect view; // the Results pane's view, in the main window
+            bool roomInside;
+        } cases[] = {
+            {"maximised pane", main.adjusted(4, 80, -4, -24), false},
+            {"pane in the upper part", QRect(main.topLeft() + QPoint(4, 80), QSize(640, 180)),
+             true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+            const QRect buttons(c.view.topLeft(), QSize(100, c.view.height()));
+            const QRect traces(c.view.topLeft() + QPoint(110, 0),
+                               QSize(c.view.width() - 110, c.view.height()));
+            const QRect at(PlaceClearOfAll(tool, {buttons, traces}, main, screen), tool);
+            EXPECT_TRUE(screen.contains(at));
+            const bool room = screen.width() - main.right() - 1 >= tool.width() ||
+                              main.left() >= tool.width() || c.roomInside;
+            if (room) {
+                EXPECT_FALSE(at.intersects(traces));
+                EXPECT_FALSE(at.intersects(buttons));
+            } else {
+                EXPECT_FALSE(at.intersects(buttons)) << "the buttons stay usable";
+            }
+            if (c.roomInside) {
+                EXPECT_TRUE(main.contains(at));
+            }
+        }
+    }
+}
+
+} // namespace

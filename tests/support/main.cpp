@@ -7,7 +7,10 @@
 #include "platform/ui/Fonts.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform, with the options given to it (a screen of
+    // another size, for the runs at a scale factor).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The profile (recent files and settings) lives in a fresh folder, never
     // in the real home; it must be set before Qt first looks it up.
     QTemporaryDir config;

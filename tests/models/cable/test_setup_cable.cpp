@@ -14,6 +14,7 @@
 #include "models/cable/SetupCable.h"
 #include "platform/ui/Dialog.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Render.h"
 
 namespace apptest {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(SetupCableTest, AnElectrodeDisappearsWhileTypedAndMovesWhenLeft) {
     EXPECT_EQ(Data()->m_dElectrode[2], 2.5);
     EXPECT_TRUE(Doc()->IsModified());
     // Its red tip is drawn at the new place.
-    const QImage shot = View()->grab().toImage();
+    const QImage shot = RenderAt(View(), 1.0);
     const int x = View()->ElectrodeX(2.5), top = View()->AxonTop();
     EXPECT_EQ(shot.pixel(x, top - 1) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
 
@@ -171,7 +172,7 @@ TEST_F(SetupCableTest, AnElectrodeBeyondTheDisplayedLengthLeavesNoLead) {
     const int top = View()->AxonTop(), end = View()->ElectrodeX(5.0); // display length 5 mm
     // Black or red ink right of the axon's end, above the axon.
     const auto inkPastTheEnd = [&] {
-        const QImage shot = View()->grab().toImage();
+        const QImage shot = RenderAt(View(), 1.0);
         int n = 0;
         for (int x = end + 20; x < shot.width(); ++x)
             for (int y = 0; y < top; ++y) {
@@ -185,11 +186,85 @@ TEST_F(SetupCableTest, AnElectrodeBeyondTheDisplayedLengthLeavesNoLead) {
     ASSERT_EQ(Data()->m_dElectrode[4], 7.5);
     EXPECT_EQ(inkPastTheEnd(), alone);
     EXPECT_FALSE(View()->IsElectrodeDrawn(4));
-    const QImage shot = View()->grab().toImage();
+    const QImage shot = RenderAt(View(), 1.0);
     EXPECT_EQ(shot.pixel(View()->ElectrodeX(3.0), top - 1) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
     // At the end of the length it is drawn again.
     TypeAndTab(IDC_CABLE_ELECTRODE1 + 4, "5");
     EXPECT_TRUE(View()->IsElectrodeDrawn(4));
+}
+
+// Every electrode's lead leaves its own group and runs below the panel
+// behind both groups, so none passes through the Stimulus group; the view's
+// own drawing (no controls) puts no ink inside that group at any scale.
+TEST_F(SetupCableTest, LeadsRunClearOfTheStimulusGroup) {
+    Data()->m_dElectrode[0] = 0; // the lead that runs furthest left
+    Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+    QCoreApplication::processEvents();
+    const QRect stimulus = Ctrl(IDC_CABLE_STIMULUS_GROUP)->geometry();
+    const QRect electrodes = Ctrl(IDC_CABLE_ELECTRODE_GROUP)->geometry();
+    for (int e = 0; e < kCableElectrodeCount; ++e)
+        EXPECT_GT(View()->LeadY(e), stimulus.bottom() + 10) << "electrode " << e + 1;
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        QImage img((QSizeF(View()->size()) * scale).toSize(), QImage::Format_RGB32);
+        img.setDevicePixelRatio(scale);
+        img.fill(Qt::white);
+        View()->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        int ink = 0;
+        for (int y = int(stimulus.top() * scale); y < int((stimulus.bottom() + 1) * scale); ++y)
+            for (int x = int(stimulus.left() * scale); x < int((stimulus.right() + 1) * scale); ++x)
+                if (qGray(img.pixel(x, y)) < 60) ++ink;
+        EXPECT_EQ(ink, 0) << "scale " << scale;
+        // Each lead starts under its switch, at the edge of its own group.
+        const int x = Ctrl(IDC_CABLE_SWITCH1)->geometry().center().x();
+        int lead = 0;
+        for (int y = int((electrodes.bottom() + 1) * scale);
+             y < int((electrodes.bottom() + 4) * scale); ++y)
+            for (int dx = int((x - 1) * scale); dx < int((x + 2) * scale); ++dx)
+                lead += qGray(img.pixel(dx, y)) < 60;
+        EXPECT_GT(lead, 0) << "scale " << scale;
+    }
+}
+
+// An electrode at either end of the displayed length shows its whole tip:
+// no control lies over the tip's box, and its point and both arms are
+// drawn, for short and long lengths at every scale.
+TEST_F(SetupCableTest, AnElectrodeAtEitherEndShowsItsWholeTip) {
+    for (double length : {1.0, 5.0, 1000.0}) {
+        Data()->m_dDisplayLength = length;
+        Data()->m_dElectrode[0] = 0;
+        Data()->m_dElectrode[4] = length;
+        Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+        QCoreApplication::processEvents();
+        const int top = View()->AxonTop();
+        for (int e : {0, 4}) {
+            ASSERT_TRUE(View()->IsElectrodeDrawn(e));
+            const int x = View()->ElectrodeX(Data()->m_dElectrode[e]);
+            const QRect tip(x - 5, top - 21, 11, 22);
+            for (QWidget* c : View()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isVisible()) continue;
+                EXPECT_FALSE(c->geometry().intersects(tip))
+                    << "length " << length << ": control " << ControlID(c) << " over electrode "
+                    << e + 1;
+            }
+            for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+                const QImage img = RenderAt(View(), scale);
+                const auto red = [&](QPoint p) {
+                    int n = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const QRgb c = img.pixel(int((p.x() + 0.5) * scale) + dx,
+                                                     int((p.y() + 0.5) * scale) + dy);
+                            n += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+                        }
+                    return n > 0;
+                };
+                for (QPoint p :
+                     {QPoint(x, top - 1), QPoint(x - 4, top - 19), QPoint(x + 4, top - 19)})
+                    EXPECT_TRUE(red(p)) << "length " << length << ", electrode " << e + 1
+                                        << ", scale " << scale << " at " << p.x() << "," << p.y();
+            }
+        }
+    }
 }
 
 TEST_F(SetupCableTest, DraggingAnElectrodesTipMovesItAlongTheAxon) {

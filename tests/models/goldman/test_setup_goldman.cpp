@@ -19,6 +19,7 @@
 #include "models/goldman/SpinButton.h"
 #include "platform/ui/Dialog.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Render.h"
 
 namespace apptest {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(SetupGoldmanTest, EquilibriumLabelsNeverPrintOverEachOtherOrTheScaleEnds)
             for (size_t b = a + 1; b < items.size(); ++b)
                 EXPECT_FALSE(items[a].second.intersects(items[b].second))
                     << items[a].first << " and " << items[b].first;
-        const QImage shot = View()->grab().toImage();
+        const QImage shot = RenderAt(View(), 1.0);
         for (int i = 0; i < 3; ++i) {
             int ink = 0;
             const QRect r = View()->m_rcEqLabel[i];
@@ -140,6 +141,59 @@ TEST_F(SetupGoldmanTest, EquilibriumLabelsNeverPrintOverEachOtherOrTheScaleEnds)
                 for (int x = r.left(); x <= r.right(); ++x)
                     if (qGray(shot.pixel(x, y)) < 80) ++ink;
             EXPECT_GT(ink, 20) << names[i];
+        }
+    }
+}
+
+// A label that drops below its tick (E(K) by the scale's end label) hangs
+// from the tick on a leader: dark pixels all the way from the tick's end down
+// to the top of its display, at every scale. One left on the tick's row ends
+// at the tick.
+TEST_F(SetupGoldmanTest, ADroppedEquilibriumLabelIsJoinedToItsTick) {
+    for (const char* kOut : {"8", "20"}) {
+        SCOPED_TRACE(kOut);
+        TypeAndTab(IDC_GS_K_OUT, kOut);
+        QCoreApplication::processEvents();
+        const CRect s = View()->m_rcScale;
+        const int mid = (s.top + s.bottom) / 2, tickEnd = mid + s.Height() / 7;
+        const QRect label = View()->m_rcEqLabel[1];
+        const QRect box = Ctrl(IDC_GS_E_K)->geometry();
+        const int x = box.left();
+        ASSERT_EQ(label.right() + 1, x) << "the label ends at its tick";
+        if (std::string(kOut) == "20") {
+            EXPECT_EQ(label.bottom() + 1, tickEnd) << "beside its tick";
+            continue;
+        }
+        ASSERT_GT(label.top(), tickEnd) << "E(K) = -98.6 mV: the label drops";
+        for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+            const QImage img = RenderAt(View(), scale);
+            int gaps = 0;
+            // Each logical row of the leader: any of its device pixels dark.
+            for (int y = tickEnd; y < box.top(); ++y) {
+                bool dark = false;
+                for (int dy = int(y * scale) - 1; dy <= int((y + 1) * scale); ++dy)
+                    for (int dx = int((x - 1) * scale); dx < int((x + 2) * scale); ++dx)
+                        dark |= qGray(img.pixel(dx, dy)) < 100;
+                if (!dark) ++gaps;
+            }
+            EXPECT_EQ(gaps, 0) << "scale " << scale;
+        }
+    }
+}
+
+// The bath's walls end inside the form: nothing of them in its top rows,
+// at every scale.
+TEST_F(SetupGoldmanTest, TheBathWallsEndBelowTheFormsTop) {
+    QCoreApplication::processEvents();
+    const CRect bath = View()->m_rcBath;
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const QImage img = RenderAt(View(), scale);
+        for (int wall : {bath.left, bath.right}) {
+            int top = -1;
+            for (int y = 0; y < int(bath.top * scale) && top < 0; ++y)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (qGray(img.pixel(int((wall + dx) * scale), y)) < 60) top = y;
+            EXPECT_GE(top, int(4 * scale)) << "wall at " << wall << ", scale " << scale;
         }
     }
 }

@@ -21,6 +21,7 @@
 #include "scope/AxisScaleCtrl.h"
 #include "scope/MeasureDlg.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Render.h"
 
 namespace apptest {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(HHResultsTest, DefaultSweepDrawsTheActionPotentialAndEnds) {
               2);
     // The window shows what the image holds.
     const QImage shown =
-        v->grab().toImage().copy(v->PlotRect().left, v->PlotRect().top, img.width(), img.height());
+        RenderAt(v, 1.0).copy(v->PlotRect().left, v->PlotRect().top, img.width(), img.height());
     EXPECT_EQ(TopRowOf(shown, qRgb(255, 0, 0), pxPerMs, 4 * pxPerMs), peak);
 
     // Clear blanks it; a hidden trace draws nothing in the next run.
@@ -213,8 +214,19 @@ TEST_F(HHResultsTest, MeasureAndCartoonOpenWithTheTracesInView) {
     for (QWidget* tool : {static_cast<QWidget*>(View()->MeasureDialog()),
                           static_cast<QWidget*>(View()->ChannelDialog())}) {
         ASSERT_TRUE(tool->isVisible());
-        EXPECT_FALSE(tool->frameGeometry().contains(traces.center()))
-            << tool->windowTitle().toStdString();
+        const QRect g = tool->frameGeometry();
+        const QRect screen = tool->screen()->availableGeometry();
+        EXPECT_FALSE(g.intersects(View()->ButtonsOnScreen())) << tool->windowTitle().toStdString();
+        // The test platform's screen, 800 device pixels square unless told
+        // otherwise, has no place off the traces' centre at the largest
+        // scales.
+        const QPoint c = traces.center();
+        const bool room =
+            g.width() <= c.x() - screen.left() || g.width() <= screen.right() - c.x() ||
+            g.height() <= c.y() - screen.top() || g.height() <= screen.bottom() - c.y();
+        if (room) {
+            EXPECT_FALSE(g.contains(traces.center())) << tool->windowTitle().toStdString();
+        }
     }
     // Moved by the user, a tool opens where it was left.
     CMeasureDlg* m = View()->MeasureDialog();
@@ -395,7 +407,7 @@ TEST_F(HHResultsTest, TraceSetupStoresAxesColoursAndDetails) {
          {IDC_INC_GROUP, IDC_INC, IDC_INC_STEP_LABEL, IDC_INC_STIM_PARAM, IDC_INC_STIM_STEP})
         EXPECT_FALSE(Control(id)->isVisible()) << id;
     // Its background goes too: the form colour shows where the group was.
-    const QImage shot = View()->grab().toImage();
+    const QImage shot = RenderAt(View(), 1.0);
     const CRect& g = View()->IncrementRect();
     EXPECT_EQ(shot.pixel(g.left + 4, g.bottom - 4) & 0xFFFFFF, qRgb(0, 128, 128) & 0xFFFFFF);
 }

@@ -18,6 +18,7 @@
 #include "scope/AxisScaleCtrl.h"
 #include "scope/TracePlotter.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Render.h"
 
 namespace apptest {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(NetworkResultsTest, ColouredByPotentialTheEditorIsAskedToRepaintDuringThe
     const auto spikes = RunRecordingSpikes();
     ASSERT_FALSE(spikes[0].empty());
     // After the run the neurons are painted in the colours of their last potentials.
-    const QImage shot = Editor()->grab().toImage();
+    const QImage shot = RenderAt(Editor(), 1.0);
     CPoint c;
     Data()->Neuron(0)->GetCentre(&c);
     const QRgb px = shot.pixel(c.x - 4, c.y - 4);

@@ -162,17 +162,47 @@ TEST_F(PatchResultsTest, LayoutFollowsTheViewSize) {
     auto* scroll = qobject_cast<QScrollArea*>(View()->parentWidget()->parentWidget());
     ASSERT_NE(scroll, nullptr);
     scroll->setWidgetResizable(false);
-    View()->resize(600, 440);
     struct Case {
         QWidget* w;
         QRect r;
     };
+    // Wide: the histograms at 19/116 and 17/29 of the width, 23/58 wide.
+    View()->resize(1000, 440);
+    EXPECT_EQ(View()->ClosedHistogram()->geometry(), QRect(163, 10, 396, 285));
+    EXPECT_EQ(View()->OpenHistogram()->geometry(), QRect(586, 10, 396, 285));
+    // At 600 the first would start at 98, over the button column (its
+    // display group ends at 104): the same proportions fill the 492 pixels
+    // from 108, 4 right of the column.
+    View()->resize(600, 440);
     const Case cases[] = {{View()->Cartoon(PATCH_SIMPLE), QRect(1, 319, 148, 120)},
                           {View()->StateDisplay(), QRect(153, 320, 447, 120)},
-                          {View()->ClosedHistogram(), QRect(98, 10, 237, 285)},
-                          {View()->OpenHistogram(), QRect(351, 10, 237, 285)}};
+                          {View()->ClosedHistogram(), QRect(108, 10, 492 * 46 / 97, 285)},
+                          {View()->OpenHistogram(), QRect(108 + 492 * 49 / 97, 10, 233, 285)}};
     for (const Case& c : cases)
         EXPECT_EQ(c.w->geometry(), c.r) << c.w->objectName().toStdString();
+    EXPECT_GT(View()->ClosedHistogram()->x(),
+              FindControl(View(), IDC_PATCH_DISPLAY_GROUP)->geometry().right());
+}
+
+// However tall the histograms grow, their timebase fields keep the height
+// of one line of their font.
+TEST_F(PatchResultsTest, TimebaseFieldsKeepTheirHeight) {
+    auto* scroll = qobject_cast<QScrollArea*>(View()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    scroll->setWidgetResizable(false);
+    int first = 0;
+    for (const QSize size : {QSize(600, 440), QSize(1200, 900), QSize(1900, 1400)}) {
+        View()->resize(size);
+        for (CRuntimeHistogram* h : {static_cast<CRuntimeHistogram*>(View()->ClosedHistogram()),
+                                     static_cast<CRuntimeHistogram*>(View()->OpenHistogram())}) {
+            const QLineEdit* f = h->Field();
+            if (!first) first = f->height();
+            EXPECT_EQ(f->height(), first) << size.width() << " x " << size.height();
+            EXPECT_LE(f->height(), f->fontMetrics().height() + 12);
+            EXPECT_GE(f->height(), f->fontMetrics().height());
+            EXPECT_TRUE(h->rect().contains(f->geometry()));
+        }
+    }
 }
 
 TEST_F(PatchResultsTest, SpeedOptionsStoreTheSlowDownFactor) {
