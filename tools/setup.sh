@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  dbus dbus-x11 xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils clang clang-format valgrind xdotool x11-utils
+  dbus dbus-x11 xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils clang clang-format valgrind xdotool x11-utils python3
   libcurl4-openssl-dev
 )
 missing=()

@@ -1,0 +1,59 @@
+#!/bin/bash
+# Drives voltaris at random for a while, one run per seed, the runs in
+# parallel, each on its own X server (Xvfb), session bus and home folder;
+# fails when any run met a sanitizer report, a crash or a hang.
+#
+# Usage: tools/monkey.sh VOLTARIS SECONDS "SEEDS" [OUT] [--keep-going]
+#        tools/monkey.sh VOLTARIS --replay ACTIONS_LOG [--until N] [OUT]
+#   tools/monkey.sh build/test/voltaris 600 "1 2 3"
+#   tools/monkey.sh build/test/voltaris --replay build/test/monkey/0100-seed-2/actions.log
+# Each run writes OUT/<time>-seed-N/: actions.log (every action, replayable;
+# lines may be deleted to shorten a sequence), program.log (the program's
+# output), finding-*.txt and summary.txt. OUT defaults to build/test/monkey
+# beside VOLTARIS. Needs Xvfb, dbus-daemon, gdbus, xdotool and python3
+# (tools/setup.sh installs them). Not part of test.
+set -u
+exe=$(realpath "${1:?path to voltaris}")
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+stamp=$(date -u +%m%d-%H%M%S)
+
+if [ "${1:-}" = --replay ]; then
+    log=$(realpath "${2:?actions log}")
+    shift 2
+    extra=()
+    if [ "${1:-}" = --until ]; then
+        [ -n "${2:-}" ] && extra=(--until "$2")
+        shift 2
+    fi
+    out=${1:-$(dirname "$exe")/monkey}
+    dir="$out/$stamp-replay"
+    python3 "$here/monkey.py" --exe "$exe" --out "$dir" --replay "$log" "${extra[@]}"
+    exit
+fi
+
+seconds=${1:?seconds}
+seeds=${2:?seeds}
+out=${3:-$(dirname "$exe")/monkey}
+extra=()
+[ "${4:-}" = --keep-going ] && extra=(--keep-going)
+pids=()
+for s in $seeds; do
+    dir="$out/$stamp-seed-$s"
+    mkdir -p "$dir"
+    python3 "$here/monkey.py" --exe "$exe" --seed "$s" --seconds "$seconds" --out "$dir" "${extra[@]}" \
+        >"$dir/driver.out" 2>&1 &
+    pids+=($!)
+done
+status=0
+set -- $seeds
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+    cat "$out/$stamp-seed-$1/summary.txt" 2>/dev/null || {
+        echo "seed $1: the driver failed; see $out/$stamp-seed-$1/driver.out"
+        status=1
+    }
+    shift
+done
+[ "$status" -eq 0 ] && echo "monkey: no findings" || echo "monkey: findings; replay one with make monkey REPLAY=<actions.log>"
+exit $status
