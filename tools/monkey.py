@@ -100,7 +100,9 @@ def draw(seed, i, documents):
     if kind == "bus":
         a["method"] = r.choice(BUS_METHODS)
     if kind == "fileload":
-        a["file"] = r.choice(documents)
+        # The default documents as often as all the seeds, most of which are refused.
+        golden = [d for d in documents if d.startswith("golden/")]
+        a["file"] = r.choice(golden if r.random() < 0.5 else documents)
     if kind == "model":
         a["model"] = r.randint(0, 5)
     if kind == "close":
@@ -435,15 +437,14 @@ class Run:
             path = os.path.join(self.out, f"hang-{self.current}.stacks")
             with open(path, "w") as f:
                 f.write(text)
-            main = text.split("\nThread ")
-            first = [t for t in main if " 1 (" in t[:12] or t.startswith("Thread 1 ")]
-            return f"stacks in {path}\n" + (first[0][:3000] if first else text[:3000])
+            main = [t for t in text.split("\nThread ") if t.startswith("1 (")]
+            return f"stacks in {path}\nThread " + (main[0][:4000] if main else text[:4000])
         except (subprocess.TimeoutExpired, OSError) as e:
             return f"(gdb failed: {e})"
 
     def found(self, kind, text):
         record = {"event": "finding", "kind": kind, "action": self.current, "seed": self.o.seed,
-                  "summary": text.splitlines()[0] if text else kind}
+                  "summary": headline(text) or kind}
         self.findings.append((kind, self.current, text))
         self.write(record)
         with open(os.path.join(self.out, f"finding-{len(self.findings)}-{kind}-{self.current}.txt"), "w") as f:
@@ -603,7 +604,7 @@ class Run:
         lines = [f"seed {self.o.seed}: {self.done} actions in {int(time.time() - self.t0)} s, "
                  f"{self.lives} starts, {len(self.findings)} findings; log {self.log_path}"]
         for kind, i, text in self.findings:
-            first = text.splitlines()[0] if text else ""
+            first = headline(text)
             lines.append(f"  FAIL seed {self.o.seed} action {i}: {kind}: {first}")
         text = "\n".join(lines)
         with open(os.path.join(self.out, "summary.txt"), "w") as f:
@@ -620,9 +621,118 @@ def describe_status(rc):
     return f"status {rc}"
 
 
+def headline(text):
+    """One line for a finding: the sanitizer's summary, or the first line,
+    and the first frame in our own sources."""
+    m = re.search(r"^SUMMARY: (.*)$", text, re.M)
+    line = re.sub(r"\(/[^)]*\)\s*", "", m.group(1)) if m else (text.splitlines() or [""])[0]
+    own = re.search(r"^\s*#\d+ 0x[0-9a-f]+ in (.+?) \.\./\.\./(\S+)$", text, re.M)
+    if own and "main.cpp" not in own.group(2):
+        line += f"; first own frame {own.group(1)} ({own.group(2)})"
+    return line
+
+
 def report_excerpt(data, lines=80):
     text = data.decode("utf-8", "replace").splitlines()
     return "\n".join(text[:lines])
+
+
+def finding_signature(folder):
+    """What the first finding in a run's folder was: its kind and the
+    sanitizer's summary line (or its first line)."""
+    names = sorted(n for n in os.listdir(folder) if n.startswith("finding-")) if os.path.isdir(folder) else []
+    if not names:
+        return None
+    with open(os.path.join(folder, names[0])) as f:
+        text = f.read()
+    kind = text.splitlines()[0].rsplit(", ", 1)[-1]
+    m = re.search(r"^SUMMARY: .*$", text, re.M)
+    if m:
+        return kind + ": " + re.sub(r"\(/[^)]*\)\s*", "", m.group(0))
+    lines = text.splitlines()
+    return kind + ": " + (lines[1] if len(lines) > 1 else "")
+
+
+def reduce(o):
+    """Shortens a logged sequence that ends in a finding to one that still
+    ends in the same finding: first the shortest tail behind a fresh start,
+    then single actions and runs of actions dropped while the finding stays."""
+    recs, target, seed = [], None, 1
+    with open(o.reduce) as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            r = json.loads(line)
+            seed = r.get("seed", seed)
+            if r.get("event") == "finding" and target is None:
+                target = r["action"]
+            if "act" in r:
+                recs.append({k: v for k, v in r.items() if k not in ("t", "met")})
+    if o.until is not None:
+        target = o.until
+    if target is None:
+        sys.exit("no finding in the log: name the action with --until")
+    recs = [r for r in recs if r["i"] <= target]
+    want = finding_signature(os.path.dirname(os.path.realpath(o.reduce)))
+    os.makedirs(o.out, exist_ok=True)
+    trials = [0]
+    deadline = time.time() + o.seconds
+
+    def attempt(seq):
+        trials[0] += 1
+        folder = os.path.join(o.out, f"trial-{trials[0]}")
+        log = os.path.join(o.out, f"trial-{trials[0]}.log")
+        with open(log, "w") as f:
+            f.write(json.dumps({"header": True, "seed": seed}) + "\n")
+            for r in seq:
+                f.write(json.dumps(r) + "\n")
+        subprocess.run([sys.executable, os.path.realpath(__file__), "--exe", o.exe, "--out", folder,
+                        "--replay", log], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        got = finding_signature(folder)
+        ok = got is not None and (want is None or got == want)
+        print(f"trial {trials[0]}: {len(seq)} actions: {'same finding' if ok else got or 'nothing'}", flush=True)
+        shutil.rmtree(folder, ignore_errors=True)
+        if not ok:
+            os.remove(log)
+        return ok
+
+    def start_before(k):
+        for r in reversed(recs[:k + 1]):
+            if r["act"] == "start":
+                return dict(r)
+        return {"act": "start", "args": [], "pause": 1.0}
+
+    # The shortest tail behind a fresh start; Return passes the start-up box.
+    best = recs
+    n = len(recs)
+    k = 4
+    while k < n and time.time() < deadline:
+        head = start_before(n - k)
+        seq = [head, {"i": head["i"], "act": "key", "keys": ["Return"], "pause": 1.0}] + \
+              [r for r in recs[n - k:] if r["act"] != "start"]
+        if attempt(seq):
+            best = seq
+            break
+        k *= 2
+    # Then drop runs of actions, halving their length.
+    chunk = max(1, (len(best) - 1) // 2)
+    while chunk >= 1 and time.time() < deadline:
+        j = 1
+        while j < len(best) and time.time() < deadline:
+            seq = best[:j] + best[j + chunk:]
+            if len(seq) < len(best) and attempt(seq):
+                best = seq
+            else:
+                j += chunk
+        chunk //= 2
+    path = os.path.join(o.out, "reduced.log")
+    with open(path, "w") as f:
+        f.write(json.dumps({"header": True, "seed": seed, "finding": want}) + "\n")
+        for r in best:
+            f.write(json.dumps(r) + "\n")
+    print(f"{len(best)} actions ({len(recs)} before), {trials[0]} trials: {path}")
+    for r in best:
+        print("  " + json.dumps(r))
 
 
 def main():
@@ -635,7 +745,11 @@ def main():
     p.add_argument("--until", type=int, help="with --replay: stop after this action index")
     p.add_argument("--keep-going", action="store_true",
                    help="after a finding, start the program again and go on")
+    p.add_argument("--reduce", help="an actions.log ending in a finding: shorten it (for --seconds at most)")
     o = p.parse_args()
+    if o.reduce:
+        reduce(o)
+        return
     if o.replay:
         with open(o.replay) as f:
             for line in f:
