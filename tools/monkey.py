@@ -443,6 +443,11 @@ class Run:
             return f"(gdb failed: {e})"
 
     def found(self, kind, text):
+        try:
+            shown = [(w["title"] or "(popup)") for w in self.xd.windows()]
+        except Exception:  # the X server may be gone with the program
+            shown = []
+        text += "\nwindows on screen, topmost first: " + json.dumps(shown)
         record = {"event": "finding", "kind": kind, "action": self.current, "seed": self.o.seed,
                   "summary": headline(text) or kind}
         self.findings.append((kind, self.current, text))
@@ -578,6 +583,8 @@ class Run:
 
     def main(self):
         self.t0 = time.time()
+        for path in (self.log_path, self.program_log):
+            open(path, "wb").close()
         self.write({"header": True, "seed": self.o.seed, "seconds": self.o.seconds, "exe": self.exe,
                     "replay": self.o.replay, "started": time.strftime("%Y-%m-%d %H:%M:%S")})
         self.start_world()
@@ -637,10 +644,12 @@ def report_excerpt(data, lines=80):
     return "\n".join(text[:lines])
 
 
-def finding_signature(folder):
-    """What the first finding in a run's folder was: its kind and the
-    sanitizer's summary line (or its first line)."""
+def finding_signature(folder, action=None):
+    """What the first finding in a run's folder (or the one at this action)
+    was: its kind and the sanitizer's summary line (or its first line)."""
     names = sorted(n for n in os.listdir(folder) if n.startswith("finding-")) if os.path.isdir(folder) else []
+    if action is not None:
+        names = [n for n in names if n.endswith(f"-{action}.txt")]
     if not names:
         return None
     with open(os.path.join(folder, names[0])) as f:
@@ -673,7 +682,7 @@ def reduce(o):
     if target is None:
         sys.exit("no finding in the log: name the action with --until")
     recs = [r for r in recs if r["i"] <= target]
-    want = finding_signature(os.path.dirname(os.path.realpath(o.reduce)))
+    want = finding_signature(os.path.dirname(os.path.realpath(o.reduce)), target)
     os.makedirs(o.out, exist_ok=True)
     trials = [0]
     deadline = time.time() + o.seconds
@@ -757,6 +766,9 @@ def main():
                 if "seed" in rec:
                     o.seed = rec["seed"]
                     break
+    # Ended from outside: the X server, the bus and the program go with us.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
+    signal.signal(signal.SIGINT, lambda *_: sys.exit(2))
     sys.exit(Run(o).main())
 
 

@@ -5,18 +5,29 @@
 #
 # Usage: tools/monkey.sh VOLTARIS SECONDS "SEEDS" [OUT] [--keep-going]
 #        tools/monkey.sh VOLTARIS --replay ACTIONS_LOG [--until N] [OUT]
+#        tools/monkey.sh VOLTARIS --reduce ACTIONS_LOG [SECONDS]
 #   tools/monkey.sh build/test/voltaris 600 "1 2 3"
 #   tools/monkey.sh build/test/voltaris --replay build/test/monkey/0100-seed-2/actions.log
 # Each run writes OUT/<time>-seed-N/: actions.log (every action, replayable;
 # lines may be deleted to shorten a sequence), program.log (the program's
 # output), finding-*.txt and summary.txt. OUT defaults to build/test/monkey
-# beside VOLTARIS. Needs Xvfb, dbus-daemon, gdbus, xdotool and python3
+# beside VOLTARIS. --reduce replays shorter and shorter parts of a log that
+# ended in a finding, keeps the shortest that still ends in the same finding
+# and writes it to reduce-<time>/reduced.log beside the log (a rerun of each
+# trial, so it takes minutes; SECONDS bounds it). Needs Xvfb, dbus-daemon, gdbus, xdotool and python3
 # (tools/setup.sh installs them). Not part of test.
 set -u
 exe=$(realpath "${1:?path to voltaris}")
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 stamp=$(date -u +%m%d-%H%M%S)
+
+if [ "${1:-}" = --reduce ]; then
+    log=$(realpath "${2:?actions log}")
+    dir="$(dirname "$log")/reduce-$stamp"
+    python3 "$here/monkey.py" --exe "$exe" --out "$dir" --reduce "$log" --seconds "${3:-1800}"
+    exit
+fi
 
 if [ "${1:-}" = --replay ]; then
     log=$(realpath "${2:?actions log}")
@@ -38,6 +49,7 @@ out=${3:-$(dirname "$exe")/monkey}
 extra=()
 [ "${4:-}" = --keep-going ] && extra=(--keep-going)
 pids=()
+trap 'kill "${pids[@]}" 2>/dev/null' INT TERM
 for s in $seeds; do
     dir="$out/$stamp-seed-$s"
     mkdir -p "$dir"
