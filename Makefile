@@ -42,13 +42,16 @@ memcheck: setup
 
 # The sanitizer build driven at random under Xvfb (not part of test): for
 # SECONDS, one run per seed in SEED (in parallel); REPLAY=actions.log runs a
-# logged sequence again (UNTIL=N stops after action N).
+# logged sequence again (UNTIL=N stops after action N); REDUCE=actions.log
+# shortens a sequence that ended in a finding.
 SECONDS ?= 600
 SEED ?= 1
 monkey: setup
 	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOLTARIS_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target voltaris
-ifdef REPLAY
+ifdef REDUCE
+	bash tools/monkey.sh build/test/voltaris --reduce '$(REDUCE)'
+else ifdef REPLAY
 	bash tools/monkey.sh build/test/voltaris --replay '$(REPLAY)' --until '$(UNTIL)'
 else
 	bash tools/monkey.sh build/test/voltaris '$(SECONDS)' '$(SEED)' build/test/monkey $(if $(KEEP_GOING),--keep-going)

@@ -38,6 +38,8 @@ OBJECT = "/Document"
 INTERFACE = "org.voltaris.Document"
 HANG_SECONDS = 15
 MAIN = re.compile(r"^Voltaris .*model")
+# The main window's title names the model so; /1 to /6 start in this order.
+MODEL_TITLES = ["Hodgkin-Huxley", "Goldman", "Membrane patch", "Cable", "Network", "Nerve-cell/Synapse"]
 # The sanitizer build starts slowly; a loaded machine makes it slower.
 START_SECONDS = 90
 
@@ -73,6 +75,27 @@ KINDS = [
 # Common file dialogs: no mouse there, so that nothing outside the private
 # folder is renamed, moved or deleted. Keys only type names into the field.
 FILE_DIALOGS = {"Open", "Save As", "Save", "Find Directory"}
+
+
+def documents(repo):
+    """Names (relative to the private documents folder) of every file
+    FileLoad may be given: the default documents and the fuzz seeds."""
+    names = []
+    golden = os.path.join(repo, "tests", "app", "golden")
+    for f in sorted(os.listdir(golden)):
+        if f.endswith(".vtx"):
+            names.append("golden/" + f)
+    corpus = os.path.join(repo, "fuzz", "corpus")
+    for sub in sorted(os.listdir(corpus)):
+        d = os.path.join(corpus, sub)
+        if not os.path.isdir(d):
+            continue
+        files = sorted(os.listdir(d))
+        # The document seeds all, a few of every other reader's.
+        if sub != "document":
+            files = files[:3]
+        names += [f"corpus/{sub}/{f}" for f in files]
+    return names
 
 
 def draw(seed, i, documents):
@@ -210,6 +233,7 @@ class Run:
         self.docs = os.path.join(self.tmp, "docs")
         self.proc = None
         self.scan_offset = 0
+        self.scan_tail = b""
         self.findings = []
         self.lives = 0
         self.done = 0
@@ -220,26 +244,6 @@ class Run:
         self.xvfb = self.bus = None
 
     # ---- the private world ----
-
-    def documents(self):
-        """Names (relative to the private documents folder) of every file
-        FileLoad may be given: the default documents and the fuzz seeds."""
-        names = []
-        golden = os.path.join(self.repo, "tests", "app", "golden")
-        for f in sorted(os.listdir(golden)):
-            if f.endswith(".vtx"):
-                names.append("golden/" + f)
-        corpus = os.path.join(self.repo, "fuzz", "corpus")
-        for sub in sorted(os.listdir(corpus)):
-            d = os.path.join(corpus, sub)
-            if not os.path.isdir(d):
-                continue
-            files = sorted(os.listdir(d))
-            # The document seeds all, a few of every other reader's.
-            if sub != "document":
-                files = files[:3]
-            names += [f"corpus/{sub}/{f}" for f in files]
-        return names
 
     def fresh_documents(self):
         # Copies: a Save from the program writes over them, never over ours.
@@ -319,6 +323,8 @@ class Run:
 
     def start_program(self, args):
         self.kill_program()
+        with self.hang_lock:
+            self.hang = None
         self.lives += 1
         with open(self.program_log, "ab") as f:
             f.write(f"\n==== start {self.lives} (action {self.current}): voltaris {' '.join(args)}\n".encode())
@@ -393,7 +399,9 @@ class Run:
 
     def check(self):
         """A finding (kind, text) or None."""
-        data = self.new_output()
+        # A report may straddle two reads: the end of the last one is read again.
+        data = self.scan_tail + self.new_output()
+        self.scan_tail = data[-300:]
         m = FAULT.search(data)
         if m:
             # Let the report finish.
@@ -403,6 +411,7 @@ class Run:
                 time.sleep(0.1)
             time.sleep(0.5)
             data = data[m.start():] + self.new_output()
+            self.scan_tail = b""
             kind = "sanitizer" if b"Sanitizer" in data[:400] or b"runtime error" in data[:400] else "fault"
             return kind, report_excerpt(data)
         if self.proc is not None and self.proc.poll() is not None:
@@ -438,7 +447,7 @@ class Run:
             with open(path, "w") as f:
                 f.write(text)
             main = [t for t in text.split("\nThread ") if t.startswith("1 (")]
-            return f"stacks in {path}\nThread " + (main[0][:4000] if main else text[:4000])
+            return f"stacks in {path}\nThread " + (main[0][:12000] if main else text[:12000])
         except (subprocess.TimeoutExpired, OSError) as e:
             return f"(gdb failed: {e})"
 
@@ -572,7 +581,7 @@ class Run:
                     a = {k: v for k, v in rec.items() if k not in ("i", "seed", "t", "met")}
                     yield rec["i"], a
             return
-        docs = self.documents()
+        docs = documents(self.repo)
         i = 0
         while time.time() - self.t0 < self.o.seconds:
             if not self.running():
@@ -629,13 +638,19 @@ def describe_status(rc):
 
 
 def headline(text):
-    """One line for a finding: the sanitizer's summary, or the first line,
-    and the first frame in our own sources."""
+    """One line for a finding: the sanitizer's summary or runtime error, or
+    the first line, and the first frame in our own sources."""
+    ub = re.search(r"runtime error: (.*)$", text, re.M)
     m = re.search(r"^SUMMARY: (.*)$", text, re.M)
-    line = re.sub(r"\(/[^)]*\)\s*", "", m.group(1)) if m else (text.splitlines() or [""])[0]
-    own = re.search(r"^\s*#\d+ 0x[0-9a-f]+ in (.+?) \.\./\.\./(\S+)$", text, re.M)
-    if own and "main.cpp" not in own.group(2):
-        line += f"; first own frame {own.group(1)} ({own.group(2)})"
+    if ub:
+        line = "UndefinedBehaviorSanitizer: " + ub.group(1)
+    elif m:
+        line = re.sub(r"\(/[^)]*\)\s*", "", m.group(1))
+    else:
+        line = (text.splitlines() or [""])[0]
+    for f in re.finditer(r"^\s*#\d+\s+0x[0-9a-f]+ in (\S+?)(?:\(.*?\))?(?: \(.*\) at)? \.\./\.\./((?:app|platform|framework|scope|channels|models|resources)/\S+)$", text, re.M):
+        line += f"; first own frame {f.group(1)} ({f.group(2)})"
+        break
     return line
 
 
@@ -666,7 +681,7 @@ def reduce(o):
     """Shortens a logged sequence that ends in a finding to one that still
     ends in the same finding: first the shortest tail behind a fresh start,
     then single actions and runs of actions dropped while the finding stays."""
-    recs, target, seed = [], None, 1
+    recs, target, seed, met = [], None, 1, {}
     with open(o.reduce) as f:
         for line in f:
             if not line.strip() or line.startswith("#"):
@@ -677,6 +692,7 @@ def reduce(o):
                 target = r["action"]
             if "act" in r:
                 recs.append({k: v for k, v in r.items() if k not in ("t", "met")})
+                met[r["i"]] = r.get("met") or {}
     if o.until is not None:
         target = o.until
     if target is None:
@@ -695,8 +711,14 @@ def reduce(o):
             f.write(json.dumps({"header": True, "seed": seed}) + "\n")
             for r in seq:
                 f.write(json.dumps(r) + "\n")
-        subprocess.run([sys.executable, os.path.realpath(__file__), "--exe", o.exe, "--out", folder,
-                        "--replay", log], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p = subprocess.Popen([sys.executable, os.path.realpath(__file__), "--exe", o.exe, "--out", folder,
+                              "--replay", log], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            p.wait()
+        except BaseException:
+            p.terminate()  # it takes its X server and bus along
+            p.wait()
+            raise
         got = finding_signature(folder)
         ok = got is not None and (want is None or got == want)
         print(f"trial {trials[0]}: {len(seq)} actions: {'same finding' if ok else got or 'nothing'}", flush=True)
@@ -705,20 +727,29 @@ def reduce(o):
             os.remove(log)
         return ok
 
-    def start_before(k):
-        for r in reversed(recs[:k + 1]):
-            if r["act"] == "start":
-                return dict(r)
-        return {"act": "start", "args": [], "pause": 1.0}
+    docs = documents(os.path.join(os.path.dirname(os.path.realpath(__file__)), ".."))
 
-    # The shortest tail behind a fresh start; Return passes the start-up box.
+    def head_before(k):
+        """A fresh start in the model and document that the main window's
+        title showed before action k; Return passes the About box."""
+        i = recs[k]["i"]
+        title = next((m["target"] for j, m in sorted(met.items(), reverse=True)
+                      if j < i and isinstance(m.get("target"), str) and MAIN.match(m["target"])), "")
+        model = next((n for n, name in enumerate(MODEL_TITLES, 1) if f" {name} model" in title), 1)
+        head = [{"i": i, "act": "start", "args": [f"/{model}"], "pause": 1.0},
+                {"i": i, "act": "key", "keys": ["Return"], "pause": 1.0}]
+        name = title.rsplit(" - ", 1)[-1] if " - " in title else "default"
+        match = [d for d in docs if os.path.basename(d) == name]
+        if match:
+            head.append({"i": i, "act": "fileload", "file": match[0], "pause": 1.0})
+        return head
+
+    # The shortest tail behind a fresh start.
     best = recs
     n = len(recs)
     k = 4
     while k < n and time.time() < deadline:
-        head = start_before(n - k)
-        seq = [head, {"i": head["i"], "act": "key", "keys": ["Return"], "pause": 1.0}] + \
-              [r for r in recs[n - k:] if r["act"] != "start"]
+        seq = head_before(n - k) + [r for r in recs[n - k:] if r["act"] != "start"]
         if attempt(seq):
             best = seq
             break
