@@ -37,7 +37,7 @@ if [ "${1:-}" = --replay ]; then
         [ -n "${2:-}" ] && extra=(--until "$2")
         shift 2
     fi
-    out=${1:-$(dirname "$exe")/monkey}
+    out=$(realpath -m "${1:-$(dirname "$exe")/monkey}")
     dir="$out/$stamp-replay"
     python3 "$here/monkey.py" --exe "$exe" --out "$dir" --replay "$log" "${extra[@]}"
     exit
@@ -45,7 +45,7 @@ fi
 
 seconds=${1:?seconds}
 seeds=${2:?seeds}
-out=${3:-$(dirname "$exe")/monkey}
+out=$(realpath -m "${3:-$(dirname "$exe")/monkey}")
 extra=()
 [ "${4:-}" = --keep-going ] && extra=(--keep-going)
 pids=()
