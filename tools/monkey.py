@@ -338,8 +338,14 @@ class Run:
             r = self.gdbus(["call", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
                             "--method", "org.freedesktop.DBus.NameHasOwner", SERVICE], 5)
             if r and r[0] == 0 and b"true" in r[1]:
-                return True
+                break
             time.sleep(0.2)
+        # And for the first window (the model chooser or the About box), so
+        # that what follows meets the same screen in a replay.
+        while time.time() < deadline and self.running():
+            if self.xd.windows():
+                return True
+            time.sleep(0.1)
         return False
 
     def kill_program(self):
