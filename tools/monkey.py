@@ -2,9 +2,10 @@
 """A random driver for voltaris: clicks, drags, keys, bus calls and model
 switches from a seed, on a private X server and session bus.
 
-Every action goes to a log (one JSON object a line) before it runs, so a run
-can be replayed exactly (--replay LOG), also after lines were deleted from
-the log to shorten it. Action i is drawn from its own generator seeded with
+Every action goes to a log (one JSON object a line, with what it met), so a
+run can be replayed action by action (--replay LOG), also after lines were
+deleted from the log; --reduce LOG does that deleting on its own, keeping the
+shortest sequence that still ends in the same finding. Action i is drawn from its own generator seeded with
 "SEED:i": it does not depend on what came before, so a run with the same
 seed draws the same actions. Where an action lands (which window is on top)
 is decided when it runs, the same way in a replay.
@@ -575,6 +576,7 @@ class Run:
     def actions(self):
         if self.o.replay:
             with open(self.o.replay) as f:
+                n = 0
                 for line in f:
                     line = line.strip()
                     if not line or line.startswith("#"):
@@ -582,10 +584,11 @@ class Run:
                     rec = json.loads(line)
                     if "act" not in rec:
                         continue
-                    if self.o.until is not None and rec["i"] > self.o.until:
+                    i = rec.get("i", n)
+                    n = i + 1
+                    if self.o.until is not None and i > self.o.until:
                         return
-                    a = {k: v for k, v in rec.items() if k not in ("i", "seed", "t", "met")}
-                    yield rec["i"], a
+                    yield i, {k: v for k, v in rec.items() if k not in ("i", "seed", "t", "met")}
             return
         docs = documents(self.repo)
         i = 0
