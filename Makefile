@@ -42,8 +42,9 @@ memcheck: setup
 
 # The sanitizer build driven at random under Xvfb (not part of test): for
 # SECONDS, one run per seed in SEED (in parallel); REPLAY=actions.log runs a
-# logged sequence again (UNTIL=N stops after action N); REDUCE=actions.log
-# shortens a sequence that ended in a finding.
+# logged sequence again (several logs or a pattern: one after the other;
+# UNTIL=N stops after action N); REDUCE=actions.log shortens a sequence that
+# ended in a finding.
 SECONDS ?= 600
 SEED ?= 1
 monkey: setup

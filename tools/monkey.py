@@ -658,8 +658,9 @@ def headline(text):
     else:
         line = (text.splitlines() or [""])[0]
     for f in re.finditer(r"^\s*#\d+\s+0x[0-9a-f]+ in (\S+?)(?:\(.*?\))?(?: \(.*\) at)? \.\./\.\./((?:app|platform|framework|scope|channels|models|resources)/\S+)$", text, re.M):
-        line += f"; first own frame {f.group(1)} ({f.group(2)})"
-        break
+        if not f.group(2).startswith("app/main.cpp"):
+            line += f"; first own frame {f.group(1)} ({f.group(2)})"
+            break
     return line
 
 

@@ -4,10 +4,11 @@
 # fails when any run met a sanitizer report, a crash or a hang.
 #
 # Usage: tools/monkey.sh VOLTARIS SECONDS "SEEDS" [OUT] [--keep-going]
-#        tools/monkey.sh VOLTARIS --replay ACTIONS_LOG [--until N] [OUT]
+#        tools/monkey.sh VOLTARIS --replay "ACTIONS_LOG..." [--until N] [OUT]
 #        tools/monkey.sh VOLTARIS --reduce ACTIONS_LOG [SECONDS]
 #   tools/monkey.sh build/test/voltaris 600 "1 2 3"
 #   tools/monkey.sh build/test/voltaris --replay build/test/monkey/0100-seed-2/actions.log
+#   tools/monkey.sh build/test/voltaris --replay "tools/monkey-sequences/*.log"
 # Each run writes OUT/<time>-seed-N/: actions.log (every action, replayable;
 # lines may be deleted to shorten a sequence), program.log (the program's
 # output), finding-*.txt and summary.txt. OUT defaults to build/test/monkey
@@ -30,7 +31,7 @@ if [ "${1:-}" = --reduce ]; then
 fi
 
 if [ "${1:-}" = --replay ]; then
-    log=$(realpath "${2:?actions log}")
+    logs=${2:?actions log}
     shift 2
     extra=()
     if [ "${1:-}" = --until ]; then
@@ -38,9 +39,14 @@ if [ "${1:-}" = --replay ]; then
         shift 2
     fi
     out=$(realpath -m "${1:-$(dirname "$exe")/monkey}")
-    dir="$out/$stamp-replay"
-    python3 "$here/monkey.py" --exe "$exe" --out "$dir" --replay "$log" "${extra[@]}"
-    exit
+    # Several logs (or a pattern) run one after the other.
+    status=0
+    for log in $logs; do
+        dir="$out/$stamp-replay-$(basename "$log" .log)"
+        python3 "$here/monkey.py" --exe "$exe" --out "$dir" --replay "$(realpath "$log")" "${extra[@]}" ||
+            status=1
+    done
+    exit $status
 fi
 
 seconds=${1:?seconds}
