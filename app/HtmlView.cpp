@@ -21,6 +21,7 @@
 #include "app/CommandIds.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MdiFrame.h"
 
@@ -52,19 +53,13 @@ CVoltarisDoc* Doc() {
     return app ? app->Document() : nullptr;
 }
 
-// While one lives, a document loads from a link of the pane's page, so the
-// pane stays on that page.
-class PaneLoad {
-public:
-    PaneLoad() {
-        if (CVoltarisDoc* doc = Doc()) doc->m_bLoadFromHtmlPane = true;
-    }
-    ~PaneLoad() {
-        if (CVoltarisDoc* doc = Doc()) doc->m_bLoadFromHtmlPane = false;
-    }
-    PaneLoad(const PaneLoad&) = delete;
-    PaneLoad& operator=(const PaneLoad&) = delete;
-};
+// While it is set, a document loads from a link of the pane's page, so the
+// pane stays on that page (a scratch flag when there is no document).
+bool& PaneLoadFlag() {
+    static bool s_bNoDocument = false;
+    CVoltarisDoc* doc = Doc();
+    return doc ? doc->m_bLoadFromHtmlPane : s_bNoDocument;
+}
 
 // The document about to be replaced is offered for saving first.
 bool MayReplaceDocument() {
@@ -229,7 +224,7 @@ bool CHTMLView::OnBeforeNavigate(const QUrl& url, Origin origin) {
     if (!MayReplaceDocument()) return true;
     if (local) {
         if (CVoltarisApp* app = VoltarisApp()) {
-            const PaneLoad fromPane;
+            const ReentryGuard fromPane(PaneLoadFlag());
             app->LoadDocumentFile(url.toLocalFile().toStdString());
         }
         return true;
@@ -374,7 +369,7 @@ void CHTMLView::OpenFetchedCopy(const FetchResult& result) {
     const QString address = m_pendingUrl.toString();
     bool loaded = false;
     if (doc) {
-        const PaneLoad fromPane;
+        const ReentryGuard fromPane(doc->m_bLoadFromHtmlPane);
         loaded = doc->OnOpenDocument(result.file);
     }
     if (!loaded) {
@@ -391,7 +386,6 @@ void CHTMLView::OpenFetchedCopy(const FetchResult& result) {
     doc->m_strDocPath.clear();
     doc->SetTitle("Untitled");
     if (app) app->UpdateMainTitle();
-    doc->UpdateAllViews(nullptr, HINT_REFRESH);
     if (CWebFrame* f = WebFrame()) f->SetAddress(QString::fromStdString(m_address));
 }
 

@@ -45,6 +45,9 @@ void CVoltarisDoc::OpenLegacyFile(const std::string& filter, const std::string& 
             QString("Couldn't open %1 file %2").arg(QString::fromStdString(ext), *chosen), MB_OK);
         return;
     }
+    // The old file replaces the open model's values, as a load replaces the
+    // document: unsaved changes are offered for saving first.
+    if (!SaveModified() || !m_pData) return;
     CArchive ar(CArchive::load, std::move(bytes), path);
     try {
         m_pData->ReadLegacyFile(ar);
@@ -54,6 +57,9 @@ void CVoltarisDoc::OpenLegacyFile(const std::string& filter, const std::string& 
                             MB_OK | MB_ICONEXCLAMATION);
     }
     g_nLegacyModule = 0;
+    // A file read takes the path away (no Save may overwrite the document
+    // that was open); so goes the folder its stored names resolved against.
+    if (GetPathName().empty()) m_strDocPath.clear();
 }
 
 void CVoltarisDoc::ShowLegacyWarning() {

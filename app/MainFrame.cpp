@@ -73,14 +73,16 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+bool CMainFrame::HoldsDocument(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return false;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) return true;
+    return false;
 }
 
-void CMainFrame::dropEvent(QDropEvent* e) {
-    CVoltarisApp* app = VoltarisApp();
-    if (!app) return;
-    for (const QUrl& url : e->mimeData()->urls()) {
+bool CMainFrame::DropDocument(const QMimeData* mime) {
+    if (!HoldsDocument(mime)) return false;
+    for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile()) continue;
         // Loaded after the drop has ended: the question whether to save
         // must not hold up the program the file came from.
@@ -90,5 +92,15 @@ void CMainFrame::dropEvent(QDropEvent* e) {
         });
         break; // one document at a time, as the one document holds one file
     }
+    return true;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e) {
+    if (!VoltarisApp()) return;
+    DropDocument(e->mimeData());
     e->acceptProposedAction();
 }

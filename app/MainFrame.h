@@ -4,6 +4,8 @@
 
 #include "platform/ui/MdiFrame.h"
 
+class QMimeData;
+
 class CMainFrame : public MdiFrameWindow {
     Q_OBJECT
 public:
@@ -12,6 +14,13 @@ public:
     bool OnCreate();
     void OnViewToolbar();
     bool m_bToolbarShown = true;
+
+    // Whether `mime` holds a file of this computer: what a drop opens.
+    static bool HoldsDocument(const QMimeData* mime);
+    // The drop path, wherever the file was dropped: its first local file
+    // opens once the drop has ended (after the question whether to save the
+    // open document). False when `mime` holds no local file.
+    bool DropDocument(const QMimeData* mime);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

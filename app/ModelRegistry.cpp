@@ -9,7 +9,9 @@ ModelClasses g_none;
 } // namespace
 
 void RegisterModelClasses(int nModel, ModelClasses classes) {
-    if (nModel >= 0 && nModel < kModelCount) g_models[nModel] = std::move(classes);
+    if (nModel < 0 || nModel >= kModelCount) return;
+    if (classes.dataClass) DataUiOf(classes.dataClass) = classes.dataUi;
+    g_models[nModel] = std::move(classes);
 }
 
 const ModelClasses& GetModelClasses(int nModel) {

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,16 +22,20 @@
 #include <memory>
 
 #include "app/CommandIds.h"
+#include "app/MainFrame.h"
 #include "app/Password.h"
 #include "app/Rtf.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisCntrItem.h"
 #include "app/VoltarisDoc.h"
+#include "platform/core/ReentryGuard.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/FormTemplates.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -92,6 +98,30 @@ void ShowIndents(QTextBlockFormat* bf) {
 } // namespace
 
 // ---- the editor ----
+
+void CNotesEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (CMainFrame::HoldsDocument(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        QTextEdit::dragEnterEvent(e);
+}
+
+void CNotesEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (CMainFrame::HoldsDocument(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        QTextEdit::dragMoveEvent(e);
+}
+
+void CNotesEdit::dropEvent(QDropEvent* e) {
+    if (!CMainFrame::HoldsDocument(e->mimeData())) {
+        QTextEdit::dropEvent(e);
+        return;
+    }
+    if (CVoltarisApp* app = VoltarisApp(); app && app->MainFrame())
+        app->MainFrame()->DropDocument(e->mimeData());
+    e->acceptProposedAction();
+}
 
 bool CNotesEdit::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || source->hasText();
@@ -156,6 +186,12 @@ bool CFormatBar::Create() {
             const bool name = id == ID_FONT_NAME_PLACE;
             auto* box = SetControlID(new QComboBox(this), name ? IDC_FONTNAME : IDC_FONTSIZE);
             box->setFont(font);
+            // A face that is not installed shows as the placeholder: in the
+            // text's colour, as any other face, while the box is enabled.
+            QPalette pal = box->palette();
+            for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                pal.setColor(g, QPalette::PlaceholderText, pal.color(g, QPalette::Text));
+            box->setPalette(pal);
             box->setFixedWidth(name ? 140 : 40);
             box->setMaxVisibleItems(name ? 16 : 12);
             box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -330,8 +366,11 @@ CVoltarisView::CVoltarisView() {
     });
     OnUpdateCommand(ID_EDIT_COPY,
                     [this](CmdUI& ui) { ui.Enable(m_edit->textCursor().hasSelection()); });
-    OnUpdateCommand(ID_EDIT_PASTE,
-                    [this](CmdUI& ui) { ui.Enable(CanFormat() && m_edit->canPaste()); });
+    OnUpdateCommand(ID_EDIT_PASTE, [this](CmdUI& ui) {
+        ui.Enable(CanFormat() &&
+                  (ClipboardState::HasFormat(kRtfMime) || ClipboardState::HasFormat(kRtfMimeAlt) ||
+                   ClipboardState::HasText()));
+    });
     OnUpdateCommand(ID_EDIT_UNDO, [this](CmdUI& ui) {
         ui.Enable(CanFormat() && m_edit->document()->isUndoAvailable());
     });
@@ -347,14 +386,19 @@ CVoltarisDoc* CVoltarisView::Doc() const {
 }
 
 void CVoltarisView::SetDocument(QTextDocument* doc) {
-    m_bLoading = true;
+    ReentryGuard loading(m_bLoading);
     // The editor deletes a document it made itself; ours are the view's to delete.
     QTextDocument* old = m_edit->document();
     const bool ours = old && old != doc && old->parent() == m_edit;
     doc->setDefaultFont(QFont(MappedFamily("Arial"), kDefaultTwips / 20));
     CNotesObjectHandler::Install(doc);
     m_edit->setDocument(doc);
-    if (ours) delete old;
+    // A load may come while a dialog or menu of the notes is open, whose
+    // code can still reach the old document.
+    if (ours) {
+        old->disconnect(this);
+        Lifetime::DeleteWhenSafe(old);
+    }
     connect(doc, &QTextDocument::contentsChanged, this, [this] {
         if (m_bLoading) return;
         m_bEdited = true;
@@ -369,7 +413,6 @@ void CVoltarisView::SetDocument(QTextDocument* doc) {
         m_edit->setCurrentCharFormat(f);
     }
     m_bEdited = false;
-    m_bLoading = false;
 }
 
 void CVoltarisView::LoadNotes() {

@@ -49,6 +49,11 @@ public:
     using QTextEdit::QTextEdit;
 
 protected:
+    // A dragged file is a document to open, as on the main window; the
+    // editor takes every other drop.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;

@@ -26,8 +26,8 @@ constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 // A record that asks for more than this is not one of ours: checking it
-// would hold the interface for minutes.
-constexpr int kMostIterations = 10000000;
+// would hold the interface for many seconds, so it is refused unchecked.
+constexpr int kMostIterations = PasswordStore::kMostIterations;
 int g_iterations = PasswordStore::kIterations;
 
 // The earlier form: "h1$", the salt in hex, "$", an iterated SHA-256 in hex.
@@ -148,6 +148,20 @@ bool Matches(const QString& clear, const QString& record) {
     return SameBytes(OldDigest(salt, clear.toLatin1()), hash);
 }
 
+bool AsksTooMuchWork(const QString& record, QString* pCount) {
+    if (record.size() > 512) return false;
+    const QStringList f = record.split('$');
+    if (f.size() != 4 || f[0] != kScheme || f[1].isEmpty()) return false;
+    for (QChar c : f[1])
+        if (c < '0' || c > '9') return false;
+    // Digits only, so a count longer than the limit's is above it.
+    bool ok = false;
+    const qlonglong n = f[1].toLongLong(&ok);
+    if (ok && n <= kMostIterations) return false;
+    if (pCount) *pCount = f[1];
+    return true;
+}
+
 bool IsOutdated(const QString& record) {
     Parts p;
     return !Parse(record, &p) || p.iterations < g_iterations;
@@ -199,6 +213,17 @@ void CNewPasswordDlg::DoDataExchange(CDataExchange* pDX) {
 int CVoltarisDoc::VerifyPassword() {
     const QString record = PasswordStore::Stored();
     if (record.isEmpty()) return 2;
+    if (QString asked; PasswordStore::AsksTooMuchWork(record, &asked)) {
+        Dialogs::MessageBox(
+            QStringLiteral("The stored password is damaged: it asks for %1 iterations of the key "
+                           "derivation, more than %2, and was refused without being checked. "
+                           "Remove the entry \"Password\" of "
+                           "section \"Options\" in the settings to set a new one.")
+                .arg(asked)
+                .arg(kMostIterations),
+            MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     CPasswordDlg dlg(QApplication::activeWindow());
     if (dlg.DoModal() != IDOK) return -1;
     if (PasswordStore::Matches(dlg.m_strPassword, record)) {

@@ -54,6 +54,8 @@ void SetOrChangePassword(CVoltarisDoc& doc);
 namespace PasswordStore {
 // What the program derives its records with: never fewer.
 constexpr int kIterations = 600000;
+// A record asking for more is damaged: never derived from.
+constexpr int kMostIterations = 2000000;
 // At most kMaxPasswordLength characters, each 32 to 126.
 bool IsAcceptable(const QString& clear);
 // "pbkdf2-sha256$<iterations>$<salt hex>$<key hex>": PBKDF2-HMAC-SHA256
@@ -67,6 +69,9 @@ bool Matches(const QString& clear, const QString& record);
 // Whether a record should be made again once its password is known: the
 // earlier form, or fewer iterations than records are made with now.
 bool IsOutdated(const QString& record);
+// Whether `record`, of the present form, names more iterations than
+// kMostIterations (the count as it stands in *pCount).
+bool AsksTooMuchWork(const QString& record, QString* pCount = nullptr);
 QString Stored();
 void Store(const QString& record);
 // The iterations MakeRecord uses: kIterations, unless a test lowered it to

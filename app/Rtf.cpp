@@ -591,6 +591,8 @@ private:
             Top().uc = std::clamp(p, 0, 10);
             break;
         case Kw::Deff:
+            // Text read so far keeps the default font it was read under.
+            Flush();
             m_defaultFont = p;
             m_formats.clear();
             break;

@@ -11,8 +11,8 @@
 #include "platform/ui/Resources.h"
 
 namespace {
-std::map<UINT, QImage>& Bitmaps() {
-    static std::map<UINT, QImage> bitmaps;
+std::map<UINT, std::function<QImage(qreal)>>& Bitmaps() {
+    static std::map<UINT, std::function<QImage(qreal)>> bitmaps;
     return bitmaps;
 }
 
@@ -44,15 +44,29 @@ CHoverButton::CHoverButton(QWidget* parent) : QAbstractButton(parent), Wnd(this)
 }
 
 void CHoverButton::RegisterBitmap(UINT nID, const QImage& image) {
-    Bitmaps()[nID] = image;
+    Bitmaps()[nID] = [image](qreal) { return image; };
+}
+
+void CHoverButton::RegisterBitmap(UINT nID, std::function<QImage(qreal)> draw) {
+    Bitmaps()[nID] = std::move(draw);
+}
+
+bool CHoverButton::TakeBitmap(UINT nID, qreal ratio) {
+    const auto it = Bitmaps().find(nID);
+    if (it == Bitmaps().end()) return false;
+    const QImage image = it->second(ratio);
+    if (image.width() < 3 || image.height() < 1) return false;
+    m_bitmap = QPixmap::fromImage(MapSysColours(image, palette()));
+    m_bitmap.setDevicePixelRatio(image.devicePixelRatio());
+    m_nBitmap = nID;
+    m_drawnFor = ratio;
+    return true;
 }
 
 BOOL CHoverButton::LoadBitmap(UINT nID) {
-    const auto it = Bitmaps().find(nID);
-    if (it == Bitmaps().end() || it->second.width() < 3 || it->second.height() < 1) return FALSE;
-    m_bitmap = QPixmap::fromImage(MapSysColours(it->second, palette()));
-    m_nFrameWidth = m_bitmap.width() / 3;
-    m_nFrameHeight = m_bitmap.height();
+    if (!TakeBitmap(nID, devicePixelRatioF())) return FALSE;
+    m_nFrameWidth = qRound(m_bitmap.width() / 3 / m_bitmap.devicePixelRatio());
+    m_nFrameHeight = qRound(m_bitmap.height() / m_bitmap.devicePixelRatio());
     resize(m_nFrameWidth, m_nFrameHeight);
     updateGeometry();
     update();
@@ -78,13 +92,18 @@ int CHoverButton::CurrentFrame() const {
 
 void CHoverButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // On a device of another pixel ratio (another screen, a rendering into
+    // a scaled image) the picture is drawn again for it, at the same size.
+    const qreal ratio = CDC(&painter).DeviceRatio();
+    if (m_nBitmap && ratio != m_drawnFor) TakeBitmap(m_nBitmap, ratio);
     DrawItem(painter);
 }
 
 void CHoverButton::DrawItem(QPainter& painter) {
     if (m_bitmap.isNull()) return;
-    painter.drawPixmap(QPoint(0, 0), m_bitmap,
-                       QRect(CurrentFrame() * m_nFrameWidth, 0, m_nFrameWidth, m_nFrameHeight));
+    // The frames in the picture's own pixels.
+    const int w = m_bitmap.width() / 3;
+    painter.drawPixmap(QPoint(0, 0), m_bitmap, QRect(CurrentFrame() * w, 0, w, m_bitmap.height()));
 }
 
 void CHoverButton::mouseMoveEvent(QMouseEvent* e) {

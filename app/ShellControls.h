@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
@@ -20,8 +21,11 @@ class CHoverButton : public QAbstractButton, public Wnd {
 public:
     explicit CHoverButton(QWidget* parent = nullptr);
 
-    // The pictures LoadBitmap finds by id.
+    // The pictures LoadBitmap finds by id: one image, or one drawn for the
+    // device's pixel ratio (the image carries the ratio it was drawn at),
+    // so that the button shows it at the device's pixels.
     static void RegisterBitmap(UINT nID, const QImage& image);
+    static void RegisterBitmap(UINT nID, std::function<QImage(qreal ratio)> draw);
 
     // Loads bitmap nID with the 3-D colours mapped to the palette's, and
     // sizes the button to one frame without moving it. FALSE when there is
@@ -48,7 +52,13 @@ private:
     bool m_bHovering = false;
     int m_nFrameWidth = 0;
     int m_nFrameHeight = 0;
+    // Picture nID drawn for `ratio` into m_bitmap; false when there is none
+    // of three pixels' width or more.
+    bool TakeBitmap(UINT nID, qreal ratio);
+
     QPixmap m_bitmap;
+    UINT m_nBitmap = 0;
+    qreal m_drawnFor = 1.0; // the pixel ratio m_bitmap was asked for
     bool m_bTracking = false;
     QString m_strTip;
     bool m_bTipCreated = false;

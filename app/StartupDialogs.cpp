@@ -89,7 +89,8 @@ void CSplashDialog::paintEvent(QPaintEvent*) {
 CHoverButton* CSplashDialog::AddHoverButton(int nID, const QString& text, UINT nBitmap,
                                             const QString& tip) {
     auto* button = SetControlID(new CHoverButton(this), nID);
-    CHoverButton::RegisterBitmap(nBitmap, Pictures::Bitmap(nBitmap));
+    CHoverButton::RegisterBitmap(
+        nBitmap, [nBitmap](qreal ratio) { return Pictures::Bitmap(nBitmap, ratio); });
     button->setText(text); // the mnemonic; the picture is what shows
     button->LoadBitmap(nBitmap);
     button->SetToolTipText(&tip, TRUE);

@@ -12,6 +12,7 @@
 #include "app/TutorialFile.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
@@ -192,9 +193,9 @@ void CTutorialDlg::OnChapter(int index) {
 
 void CTutorialDlg::OnPageEdited() {
     if (!IsLoaded() || m_bValidating) return;
-    m_bValidating = true;
+    ReentryGuard validating(m_bValidating);
     const bool ok = UpdateData(true);
-    m_bValidating = false;
+    validating.End();
     if (ok && m_nPageNumber != m_nCurrentPage + 1) ChangePage(m_nPageNumber - 1);
 }
 

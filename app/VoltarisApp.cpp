@@ -32,6 +32,7 @@
 #include "app/ShellRegistration.h"
 #include "app/StartupDialogs.h"
 #include "app/VoltarisDoc.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DisabledLook.h"
 #include "platform/ui/IdleDriver.h"
@@ -245,6 +246,8 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     // 1. Self-drawn child windows need no class registration here; the
     //    coloured forms keep the disabled look of their controls.
     UseDisabledLook();
+    // The Paste states follow the clipboard's changes from here on.
+    ClipboardState::Watch();
     // 2. The form brush: the active-border colour.
     m_formBrush = QBrush(QApplication::palette().color(QPalette::Window).darker(105));
 
@@ -412,12 +415,13 @@ void CVoltarisApp::HandOverDocument(const std::string& path) {
 }
 
 bool CVoltarisApp::LoadDocumentFile(const std::string& path) {
+    // The load itself sends the views their refresh hint (ApplyLoaded); the
+    // title and path change no view.
     if (!m_pDoc || !m_pDoc->OnOpenDocument(path)) return false;
     m_pDoc->SetPathName(path);
     m_pDoc->SetTitle(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
     AddToRecentFileList(path);
     UpdateMainTitle();
-    m_pDoc->UpdateAllViews(nullptr, HINT_REFRESH);
     return true;
 }
 

@@ -48,7 +48,12 @@ void CVoltarisData::ConfigureView() {
 void CVoltarisData::TakeLegacyFileName(CArchive& ar) {
     ar.Flush();
     // Through the document base: the data builds without the application's classes.
-    if (CDocument* doc = m_pDoc) doc->SetTitle(ar.GetFileName());
+    // The values are the old file's now, not those of the document file
+    // that was open: Save asks where to put them.
+    if (CDocument* doc = m_pDoc) {
+        doc->SetPathName(std::string());
+        doc->SetTitle(ar.GetFileName());
+    }
     AppUpdateMainTitle();
 }
 

@@ -16,10 +16,11 @@ class CVoltarisDoc;
 class CVoltarisData;
 
 // What a model's data does through the window system: its Hide/Show and
-// configuration dialogs and its old-file reader. The model's views fill these
-// in for its data class when the program starts, so that the data, and the
-// engines over it, build without the window system; an operation nobody
-// supplied does nothing.
+// configuration dialogs and its old-file reader. The model's record
+// (app/ModelRegistry.h) supplies them for its data class, so that the data,
+// and the engines over it, build without the window system; an operation
+// nobody supplied does nothing. Each is called only on an object of the
+// class it was supplied for.
 struct DataUi {
     void (*hideShowParameters)(CVoltarisData& data) = nullptr;
     void (*configureView)(CVoltarisData& data) = nullptr;
@@ -27,13 +28,11 @@ struct DataUi {
 };
 DataUi& DataUiOf(const ClassInfo* pClass);
 
-// Gives the data class `Data` its old-file reader: a function of (Data&,
-// CArchive&) or a member function of Data taking the archive.
-template <class Data, auto Read> bool SetLegacyReader() {
-    DataUiOf(&Data::classInfo).readLegacyFile = [](CVoltarisData& d, CArchive& ar) {
-        std::invoke(Read, static_cast<Data&>(d), ar);
-    };
-    return true;
+// An old-file reader of the data class `Data` as a DataUi operation: `Read`
+// is a function of (Data&, CArchive&) or a member function of Data taking
+// the archive.
+template <class Data, auto Read> void ReadLegacyAs(CVoltarisData& data, CArchive& ar) {
+    std::invoke(Read, static_cast<Data&>(data), ar);
 }
 
 class CVoltarisData : public CommandTarget, public Serializable {

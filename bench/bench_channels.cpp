@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "channels/Channel.h"
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ void Rate(benchmark::State& state, const char* counter) {
 
 // Messages have no one to go to here.
 struct Quiet {
-    Quiet() { ChannelUi::SetSeam(&seam); }
-    ChannelUiSeam seam{[](const std::string&, UINT) {}, nullptr};
+    Quiet() { ChannelMessages::SetSeam(&seam); }
+    ChannelMessageSeam seam{[](const std::string&, UINT) {}, nullptr};
 };
 const Quiet quiet;
 

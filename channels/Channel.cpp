@@ -4,7 +4,7 @@
 
 #include "app/CheckedReader.h"
 #include "app/SerializeHelpers.h"
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
 #include "platform/archive/Archive.h"
 
 BOOL g_bUseLookupTables = FALSE;
@@ -159,7 +159,7 @@ BOOL CChannel::CheckSteady() const {
     // or rates summing to 0, gives values that are not numbers.
     const bool user = m_nEquationKind == 2 || m_nEquationKind == 3;
     if (!Probability(m_dMInf) || !Probability(m_dHInf)) {
-        ChannelUi::Message(
+        ChannelMessages::Message(
             user ? "WARNING: The user defined equation gives an activation or inactivation "
                    "variable < 0 or > 1"
                  : "WARNING: The pre-defined equation gives an activation or inactivation "
@@ -168,7 +168,7 @@ BOOL CChannel::CheckSteady() const {
         return FALSE;
     }
     if (!TimeConstant(m_dTauM) || !TimeConstant(m_dTauH)) {
-        ChannelUi::Message(
+        ChannelMessages::Message(
             user ? "WARNING: The user defined equation gives an activation or inactivation "
                    "time constant  < 0."
                  : "WARNING: The pre-defined equation gives an activation or inactivation "
@@ -367,7 +367,7 @@ double CChannel::CalcCurrent(double V, double* pG, double* pI, double CaIn) {
 }
 
 BOOL CChannel::BuildLookupTable() {
-    std::unique_ptr<TableProgress> progress = ChannelUi::BeginProgress(m_strName);
+    std::unique_ptr<TableProgress> progress = ChannelMessages::BeginProgress(m_strName);
     BOOL result = TRUE;
     double V = -130.0;
     for (int i = 0; i < kTableSize; ++i) {
@@ -607,13 +607,13 @@ BOOL CChannel::ReadLegacy(CArchive& ar) {
     const std::string banner = ar.ReadString();
     if (banner != kLegacyBanner) {
         if (banner.empty())
-            ChannelUi::Message(
+            ChannelMessages::Message(
                 "Attempted to load unrecognized channel description file. Do not run this.",
                 MB_OK | MB_ICONSTOP);
         else
-            ChannelUi::Message("Attempted to load incorrect channel description file (for '" +
-                                   banner + "'). Do not run this.",
-                               MB_OK | MB_ICONSTOP);
+            ChannelMessages::Message("Attempted to load incorrect channel description file (for '" +
+                                         banner + "'). Do not run this.",
+                                     MB_OK | MB_ICONSTOP);
         return FALSE;
     }
     CheckedReader r(ar, "the old channel's ");

@@ -11,7 +11,7 @@
 // states and time constants come from 2000-point tables over -130 to
 // +69.9 mV, built on first use. The record is the channel's part of the
 // document and the whole of a .chn file. No window system: messages and the
-// table build's progress go through ChannelUi.
+// table build's progress go through ChannelMessages.
 // Voltages in mV, times in ms, conductances in mS/cm2.
 
 #include <array>

@@ -224,7 +224,7 @@ CChannelPropsDlg::CChannelPropsDlg(QWidget* pParent) : CDialog(IDD, pParent) {
     g->addWidget(eBox, 4, 0, 1, 2);
     auto* colourRow = new QHBoxLayout;
     auto* colour = SetControlID(new QPushButton("Colour", general), IDC_COLOUR);
-    m_pSwatch = SetControlID(CColourSwatch::Sample(&m_colour, QSize(28, 18), general), IDC_SWATCH);
+    m_pSwatch = SetControlID(CColourSwatch::Sample(m_colour, QSize(28, 18), general), IDC_SWATCH);
     colourRow->addWidget(colour);
     colourRow->addWidget(m_pSwatch);
     g->addLayout(colourRow, 4, 2, 1, 2, Qt::AlignBottom);
@@ -347,6 +347,7 @@ void CChannelPropsDlg::SetValues(const ChannelEdit& v) {
     m_nP = v.nP;
     m_nQ = v.nQ;
     m_colour = v.colour;
+    if (m_pSwatch) m_pSwatch->SetColour(m_colour);
 }
 
 ChannelEdit CChannelPropsDlg::Values() const {
@@ -451,12 +452,7 @@ void CChannelPropsDlg::OnCaDependence(int nDependence) {
 }
 
 void CChannelPropsDlg::OnColour() {
-    if (Dialogs::ColourDialog(&m_colour)) m_pSwatch->update();
-}
-
-void CChannelPropsDlg::paintEvent(QPaintEvent* e) {
-    CDialog::paintEvent(e);
-    m_pSwatch->update();
+    if (Dialogs::ColourDialog(&m_colour)) m_pSwatch->SetColour(m_colour);
 }
 
 bool CChannelPropsDlg::ReadPanes(const int order[4]) {

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Wnd.h"
 
+class CColourSwatch;
 class CDataExchange;
 class QLabel;
 class QLineEdit;
@@ -160,9 +161,6 @@ public:
     BOOL m_bGraphFirstTime = TRUE;
     double m_dGraphTauMax = 0.0, m_dGraphActABMax = 0.0, m_dGraphInactABMax = 0.0;
 
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
 private:
     bool ReadPanes(const int order[4]);
     bool CheckFormulas();
@@ -173,5 +171,5 @@ private:
     CUserVarTauDlg* m_pUserVarTau = nullptr;
     CUserAlphaBetaDlg* m_pUserAlphaBeta = nullptr;
     CChannelPane* m_pPane[4] = {};
-    QWidget* m_pSwatch = nullptr;
+    CColourSwatch* m_pSwatch = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <limits>
 #include <locale.h>
 
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
 
 namespace {
 // Numbers are read in the C locale whatever the user's locale says.
@@ -36,7 +36,7 @@ void CFormula::Clear() {
 
 void CFormula::Report(const char* message, size_t nPos) const {
     const std::string rest = nPos < m_strText.size() ? m_strText.substr(nPos) : std::string();
-    ChannelUi::Message(message + rest + "'", MB_OK);
+    ChannelMessages::Message(message + rest + "'", MB_OK);
 }
 
 BOOL CFormula::CheckToken(int nClass, size_t nPos) {
@@ -162,8 +162,8 @@ BOOL CFormula::Parse() {
             }
             if (depth == 0) {
                 // Closing a bracket never opened: the stack would run dry.
-                ChannelUi::Message("Unbalanced Close Bracket ')' in expression : '" + s + "'",
-                                   MB_OK);
+                ChannelMessages::Message("Unbalanced Close Bracket ')' in expression : '" + s + "'",
+                                         MB_OK);
                 failed = true;
                 break;
             }
@@ -252,7 +252,7 @@ BOOL CFormula::Parse() {
     const bool endFailed = CheckToken(10, last) != FALSE;
     if (!endFailed && depth == 0 && !failed) return TRUE;
     if (depth > 0)
-        ChannelUi::Message("Unbalanced Open Bracket '(' in expression : '" + s + "'", MB_OK);
+        ChannelMessages::Message("Unbalanced Open Bracket '(' in expression : '" + s + "'", MB_OK);
     Clear();
     return FALSE;
 }

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "channels/ChannelMessages.h"
 #include "channels/ChannelPropsDlg.h"
-#include "channels/ChannelUi.h"
 #include "channels/EquationVarsDlg.h"
 #include "channels/SolverDlgs.h"
 #include "platform/ui/DC.h"
@@ -76,13 +76,13 @@ private:
 };
 } // namespace
 
-void ConnectChannelUi() {
-    static ChannelUiSeam seam{
+void ConnectChannelMessages() {
+    static ChannelMessageSeam seam{
         [](const std::string& text, UINT type) { Dialogs::MessageBox(FromAnsi(text), type); },
         [](const std::string& name) -> std::unique_ptr<TableProgress> {
             return std::make_unique<PlatformTableProgress>(name);
         }};
-    ChannelUi::SetSeam(&seam);
+    ChannelMessages::SetSeam(&seam);
 }
 
 // The channel dialogs' templates, on the default fast sodium channel; they

@@ -3,7 +3,7 @@
 // Table"): the channel's name, the percentage done and Cancel, which only
 // clears the continue flag that the build looks at.
 //
-// ConnectChannelUi connects the channels' message seam to the platform:
+// ConnectChannelMessages connects the channels' message seam to the platform:
 // messages become message boxes, and a table build opens this window, shows
 // the wait cursor and disables the main window for its duration, putting
 // both back as they were.
@@ -31,4 +31,4 @@ private:
     QLabel* m_pPercent = nullptr;
 };
 
-void ConnectChannelUi();
+void ConnectChannelMessages();

@@ -29,6 +29,7 @@
 #include "app/VoltarisDoc.h"
 #include "framework/PrintOptionsDlg.h"
 #include "platform/core/ReentryGuard.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -77,19 +78,21 @@ void CVoltarisBaseView::RegisterCommands() {
         return allowed() && Data()->m_pAnnotations->GetSize() > 0;
     };
 
-    OnCommand(ID_ANNOTATION_ADD,
-              [this] { AddAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnCommand(ID_ANNOTATION_ADD, [this] {
+        if (Data()) AddAnnotation(Data()->m_pAnnotations.get(), ClientRect());
+    });
     OnUpdateCommand(ID_ANNOTATION_ADD, [allowed](CmdUI& ui) { ui.Enable(allowed()); });
-    OnCommand(ID_ANNOTATION_DEL,
-              [this] { DeleteAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnCommand(ID_ANNOTATION_DEL, [this] {
+        if (Data()) DeleteAnnotation(Data()->m_pAnnotations.get(), ClientRect());
+    });
     OnUpdateCommand(ID_ANNOTATION_DEL, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
     OnCommand(ID_ANNOTATION_DELALL, [this] {
-        Data()->m_pAnnotations->RemoveAll();
-        update();
+        if (Data()) DeleteAllAnnotations(Data()->m_pAnnotations.get());
     });
     OnUpdateCommand(ID_ANNOTATION_DELALL, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
-    OnCommand(ID_ANNOTATION_EDIT,
-              [this] { EditAnnotation(Data()->m_pAnnotations.get(), ClientRect()); });
+    OnCommand(ID_ANNOTATION_EDIT, [this] {
+        if (Data()) EditAnnotation(Data()->m_pAnnotations.get(), ClientRect());
+    });
     OnUpdateCommand(ID_ANNOTATION_EDIT, [listNotEmpty](CmdUI& ui) { ui.Enable(listNotEmpty()); });
 
     OnCommand(ID_VIEW_HIDESHOW, [this] {
@@ -121,8 +124,7 @@ void CVoltarisBaseView::RegisterCommands() {
         }
     });
     OnUpdateCommand(ID_EDIT_PASTE, [this](CmdUI& ui) {
-        const QMimeData* m = QApplication::clipboard()->mimeData();
-        ui.Enable(qobject_cast<QLineEdit*>(FocusedEdit()) && m && m->hasText());
+        ui.Enable(qobject_cast<QLineEdit*>(FocusedEdit()) && ClipboardState::HasText());
     });
     OnCommand(ID_EDIT_UNDO, [this] {
         if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit())) e->undo();
@@ -207,8 +209,15 @@ void CVoltarisBaseView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---- annotations ----
 
+bool CVoltarisBaseView::AnnotationsAllowed() const {
+    const CVoltarisData* d = Data();
+    return d && d->m_bAnnotationsAllowed;
+}
+
+// Each helper refuses when the view's configuration forbids annotations,
+// whichever menu, key or button sent the command.
 void CVoltarisBaseView::AddAnnotation(CAddInList* list, const CRect& clip) {
-    if (!list) return;
+    if (!list || !AnnotationsAllowed()) return;
     std::string text;
     LogFont font = DefaultAnnotationFont();
     COLORREF colour = RGB(0, 0, 0);
@@ -229,7 +238,7 @@ void CVoltarisBaseView::AddAnnotation(CAddInList* list, const CRect& clip) {
 }
 
 void CVoltarisBaseView::DeleteAnnotation(CAddInList* list, const CRect& clip) {
-    if (!list) return;
+    if (!list || !AnnotationsAllowed()) return;
     const int i = list->PickIndex(this, clip);
     if (i < 0) return;
     const CRect r = list->GetAt(i)->Rect();
@@ -238,14 +247,20 @@ void CVoltarisBaseView::DeleteAnnotation(CAddInList* list, const CRect& clip) {
     if (Doc()) Doc()->SetModifiedFlag();
 }
 
+void CVoltarisBaseView::DeleteAllAnnotations(CAddInList* list) {
+    if (!list || !AnnotationsAllowed()) return;
+    list->RemoveAll();
+    update();
+}
+
 bool CVoltarisBaseView::TrackAnnotation(CAddInList* list, CPoint pt, const CRect& clip) {
-    if (!list || !list->DragMove(this, pt.x, pt.y, clip)) return false;
+    if (!list || !AnnotationsAllowed() || !list->DragMove(this, pt.x, pt.y, clip)) return false;
     if (Doc()) Doc()->SetModifiedFlag();
     return true;
 }
 
 int CVoltarisBaseView::EditAnnotationAt(CAddInList* list, CPoint pt) {
-    if (!list) return 0;
+    if (!list || !AnnotationsAllowed()) return 0;
     int index = -1;
     auto* a = dynamic_cast<CAnnotation*>(list->HitTest(pt.x, pt.y, &index));
     if (!a) return 0;
@@ -266,7 +281,7 @@ int CVoltarisBaseView::EditAnnotationAt(CAddInList* list, CPoint pt) {
 }
 
 void CVoltarisBaseView::EditAnnotation(CAddInList* list, const CRect& clip) {
-    if (!list) return;
+    if (!list || !AnnotationsAllowed()) return;
     const int i = list->PickIndex(this, clip);
     if (i < 0) return;
     const CRect r = list->GetAt(i)->Rect();
@@ -374,12 +389,15 @@ bool CVoltarisBaseView::ReadFieldValue(const FieldSpec& f, double* pValue,
     return true;
 }
 
+void CVoltarisBaseView::RegisterAsSetupView(int nModel) {
+    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(nModel, this);
+}
+
 void CVoltarisBaseView::MarkModified() {
     if (CVoltarisDoc* d = Doc()) d->SetModifiedFlag();
 }
 
-void CVoltarisBaseView::ShowPopupMenu(QContextMenuEvent* e,
-                                      std::initializer_list<MenuEntry> entries) {
+void CVoltarisBaseView::ShowPopupMenu(QContextMenuEvent* e, const std::vector<MenuEntry>& entries) {
     QMenu menu(this);
     for (auto [text, id] : entries) {
         if (!text) {
@@ -404,11 +422,15 @@ bool CVoltarisBaseView::FollowRun(long hint) {
     return true;
 }
 
+std::vector<CVoltarisBaseView::MenuEntry> CVoltarisBaseView::SetupMenuEntries() {
+    return {{"&Configure view...", ID_VIEW_CONFIGURE},
+            {"&Add annotation", ID_ANNOTATION_ADD},
+            {"&Del annotation", ID_ANNOTATION_DEL},
+            {"De&l all annotations", ID_ANNOTATION_DELALL}};
+}
+
 void CVoltarisBaseView::ShowSetupMenu(QContextMenuEvent* e) {
-    ShowPopupMenu(e, {{"&Configure view...", ID_VIEW_CONFIGURE},
-                      {"&Add annotation", ID_ANNOTATION_ADD},
-                      {"&Del annotation", ID_ANNOTATION_DEL},
-                      {"De&l all annotations", ID_ANNOTATION_DELALL}});
+    ShowPopupMenu(e, SetupMenuEntries());
 }
 
 // ---- copy and print ----

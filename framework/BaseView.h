@@ -65,9 +65,12 @@ public:
     // draws the model data's annotations.
     virtual void OnDraw(CDC* pDC);
 
-    // Annotation helpers on a given list, the client rectangle as clip.
+    // Annotation helpers on a given list, the client rectangle as clip;
+    // each does nothing while the model data forbids annotations.
+    bool AnnotationsAllowed() const;
     void AddAnnotation(CAddInList* list, const CRect& clip);
     void DeleteAnnotation(CAddInList* list, const CRect& clip);
+    void DeleteAllAnnotations(CAddInList* list);
     bool TrackAnnotation(CAddInList* list, CPoint pt, const CRect& clip);
     int EditAnnotationAt(CAddInList* list, CPoint pt);
     void EditAnnotation(CAddInList* list, const CRect& clip);
@@ -78,7 +81,9 @@ public:
     virtual void DoDataExchange(CDataExchange* pDX) { (void)pDX; }
     // Controls -> model with validation (false at the first refused field,
     // after its message) or model -> controls. Fields store nothing on
-    // losing the focus meanwhile.
+    // losing the focus meanwhile. The one exchange of every view: a view
+    // that stores no field on losing the focus (the Results views) loses
+    // nothing by the guard, so none needs an exchange without it.
     bool UpdateData(bool bSaveAndValidate = true);
     // Validates one field as it loses the focus and stores it into the model
     // data; false (after the message, the focus back on it) when it is
@@ -145,8 +150,9 @@ protected:
         const char* text;
         UINT id;
     };
-    void ShowPopupMenu(QContextMenuEvent* e, std::initializer_list<MenuEntry> entries);
+    void ShowPopupMenu(QContextMenuEvent* e, const std::vector<MenuEntry>& entries);
     // The Setup views' menu: Configure view and the annotation commands.
+    static std::vector<MenuEntry> SetupMenuEntries();
     void ShowSetupMenu(QContextMenuEvent* e);
     // A run starting disables the form, its end enables it again: true for
     // those two hints.
@@ -197,10 +203,20 @@ protected:
         if (pChanged) *pChanged = changed;
         return true;
     }
+    // The same for field nID of a view's table: true (nothing to store) when
+    // the table has no such field or there is no model data.
+    template <class Table, class Data>
+    bool StoreTableField(const Table& fields, int nID, Data* d, bool* pChanged = nullptr) {
+        const auto* f = FindField(fields, nID);
+        return !f || !d || StoreDataField(*f, *d, pChanged);
+    }
     // Reads and checks field f over *pValue, its copy; a whole field left
     // as the number it showed keeps the copy.
     bool ReadFieldValue(const FieldSpec& f, double* pValue, const FieldCheck& check);
     void MarkModified();
+    // Known to the application as model nModel's Setup view, by which the
+    // other views and the run reach it.
+    void RegisterAsSetupView(int nModel);
 
     // Set while the form exchanges its fields: their focus-out store is off.
     bool m_bExchanging = false;

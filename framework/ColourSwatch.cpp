@@ -10,22 +10,34 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 
-CColourSwatch::CColourSwatch(const COLORREF* pColour, QWidget* parent, QSize size)
-    : QPushButton(parent), m_pColour(pColour) {
+CColourSwatch::CColourSwatch(COLORREF colour, QWidget* parent, QSize size)
+    : QPushButton(parent), m_colour(colour) {
     setFixedSize(size);
 }
 
-CColourSwatch* CColourSwatch::Sample(const COLORREF* pColour, QSize size, QWidget* parent) {
-    auto* s = new CColourSwatch(pColour, parent, size);
+CColourSwatch* CColourSwatch::Sample(COLORREF colour, QSize size, QWidget* parent) {
+    auto* s = new CColourSwatch(colour, parent, size);
     s->setFocusPolicy(Qt::NoFocus);
     s->setAutoDefault(false);
     s->setAttribute(Qt::WA_TransparentForMouseEvents);
     return s;
 }
 
+void CColourSwatch::SetColour(COLORREF colour) {
+    m_colour = colour;
+    update();
+}
+
+void CColourSwatch::TakesChosenOf(const CColourPanel* panel) {
+    connect(this, &QPushButton::clicked, this, [this, panel] {
+        SetColour(panel->Chosen());
+        emit colourChanged(m_colour);
+    });
+}
+
 void CColourSwatch::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(*m_pColour));
+    p.fillRect(rect(), ToQColor(m_colour));
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     if (hasFocus()) {
@@ -44,11 +56,13 @@ CColourPanel::CColourPanel(std::span<COLORREF, kPaletteSize> palette, COLORREF* 
     auto* g = new QGridLayout(this);
     g->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < kPaletteSize; ++i) {
-        auto* s = SetControlID(new CColourSwatch(&m_palette[i], this), IDC_PALETTE + i);
+        auto* s = SetControlID(new CColourSwatch(m_palette[i], this), IDC_PALETTE + i);
         connect(s, &QPushButton::clicked, this, [this, i] { OnPalette(i); });
         g->addWidget(s, i / 7, i % 7);
+        m_pEntries[i] = s;
     }
-    g->addWidget(SetControlID(new CColourSwatch(m_pColour, this), IDC_SWATCH), 0, 8, 2, 1);
+    m_pChosen = SetControlID(new CColourSwatch(*m_pColour, this), IDC_SWATCH);
+    g->addWidget(m_pChosen, 0, 8, 2, 1);
     auto* custom = SetControlID(new QPushButton("Custom", this), IDC_CUSTOM);
     auto* deflt = SetControlID(new QPushButton("Default", this), IDC_DEFAULT);
     connect(custom, &QPushButton::clicked, this, [this] { OnCustom(); });
@@ -59,7 +73,7 @@ CColourPanel::CColourPanel(std::span<COLORREF, kPaletteSize> palette, COLORREF* 
 
 void CColourPanel::OnPalette(int i) {
     *m_pColour = m_palette[i];
-    if (QWidget* s = FindControl(this, IDC_SWATCH)) s->update();
+    m_pChosen->SetColour(*m_pColour);
 }
 
 void CColourPanel::OnCustom() {
@@ -79,6 +93,7 @@ void CColourPanel::OnDefault() {
 }
 
 void CColourPanel::Repaint() {
-    for (CColourSwatch* s : findChildren<CColourSwatch*>())
-        s->update();
+    for (int i = 0; i < kPaletteSize; ++i)
+        m_pEntries[i]->SetColour(m_palette[i]);
+    m_pChosen->SetColour(*m_pColour);
 }

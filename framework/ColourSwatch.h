@@ -1,8 +1,8 @@
 #pragma once
-// The colour controls the dialogs share: a swatch that shows a colour, and
-// the palette selection (14 palette swatches, the swatch of the chosen
-// colour, "Custom" and "Default") whose "Custom" asks the platform's colour
-// dialog, so tests answer it through the dialog seam.
+// The colour controls the dialogs share: a swatch that holds and shows a
+// colour, and the palette selection (14 palette swatches, the swatch of the
+// chosen colour, "Custom" and "Default") whose "Custom" asks the platform's
+// colour dialog, so tests answer it through the dialog seam.
 
 #include <QPushButton>
 #include <QSize>
@@ -11,22 +11,33 @@
 
 #include "platform/core/Types.h"
 
-// Owner-drawn: filled with the colour it points at, read at every paint (the
-// owner changes the colour and calls update()), inside a black frame. As a
-// button it takes the focus and shows it as a rectangle 2 pixels inside; a
-// sample only shows the colour.
+class CColourPanel;
+
+// Owner-drawn: filled with its colour inside a black frame. As a button it
+// takes the focus and shows it as a rectangle 2 pixels inside; a sample only
+// shows the colour. A swatch that takes a panel's chosen colour does so on its
+// own click and says so through colourChanged, so its dialog only listens.
 class CColourSwatch : public QPushButton {
     Q_OBJECT
 public:
-    explicit CColourSwatch(const COLORREF* pColour, QWidget* parent, QSize size = QSize(22, 18));
+    explicit CColourSwatch(COLORREF colour, QWidget* parent, QSize size = QSize(22, 18));
     // A swatch that is no button: never focused, clicks go to what lies below.
-    static CColourSwatch* Sample(const COLORREF* pColour, QSize size, QWidget* parent);
+    static CColourSwatch* Sample(COLORREF colour, QSize size, QWidget* parent);
+
+    COLORREF Colour() const { return m_colour; }
+    // Shows colour; colourChanged is for what the user changes, not this.
+    void SetColour(COLORREF colour);
+    // Each click takes the panel's chosen colour (the panel outlives the swatch).
+    void TakesChosenOf(const CColourPanel* panel);
+
+signals:
+    void colourChanged(COLORREF colour);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    const COLORREF* m_pColour;
+    COLORREF m_colour;
 };
 
 class CColourPanel : public QWidget {
@@ -46,6 +57,7 @@ public:
                  std::span<const COLORREF, kPaletteSize> defaults, QWidget* parent,
                  CustomStart start = CustomStart::Chosen);
 
+    COLORREF Chosen() const { return *m_pColour; }
     // A palette swatch: its colour becomes the chosen one.
     void OnPalette(int i);
     // The colour dialog; on OK the first palette entry equal to the chosen
@@ -54,6 +66,7 @@ public:
     void OnCustom();
     // The default palette, and black as the chosen colour.
     void OnDefault();
+    // The swatches show the palette and the chosen colour as they stand now.
     void Repaint();
 
     // Told the colour taken from the colour dialog.
@@ -64,4 +77,6 @@ private:
     COLORREF* m_pColour;
     std::span<const COLORREF, kPaletteSize> m_defaults;
     CustomStart m_start;
+    CColourSwatch* m_pEntries[kPaletteSize] = {};
+    CColourSwatch* m_pChosen = nullptr;
 };

@@ -511,7 +511,9 @@ void CDib::Serialize(CArchive& ar) {
         ar.WriteBytes(m_data.data(), m_data.size());
         return;
     }
-    if (ar.ReadWord() != kMagic) ar.ThrowFormat("Invalid DIB archive");
+    // Worded as the document's other refusals; the caller may name the picture.
+    if (ar.ReadWord() != kMagic)
+        ar.ThrowFormat("the stored picture does not begin with its marker");
     const uint32_t count = ar.ReadDWord();
     if (count == 0) {
         *this = CDib();
@@ -519,12 +521,13 @@ void CDib::Serialize(CArchive& ar) {
     }
     // Checked before the block is allocated, so a corrupt count costs nothing.
     if (count > ar.Remaining())
-        throw CArchiveException(CArchiveException::endOfFile, "The stored picture is cut short");
+        throw CArchiveException(CArchiveException::endOfFile, "the stored picture is cut short");
     std::vector<uint8_t> bytes(count);
     ar.ReadBytes(bytes.data(), count);
     std::string why;
     CDib fresh;
-    if (!fresh.SetFileBytes(std::move(bytes), &why)) ar.ThrowFormat("Invalid bitmap file: " + why);
+    if (!fresh.SetFileBytes(std::move(bytes), &why))
+        ar.ThrowFormat("the stored picture is no bitmap that can be read: " + why);
     *this = std::move(fresh);
 }
 

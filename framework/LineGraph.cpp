@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "framework/SmallControls.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -104,9 +105,9 @@ CTabEdit* CLineGraph::EditByID(int nID) const {
 }
 
 void CLineGraph::OnEditLeft(int nID) {
-    m_bChecking = true;
+    ReentryGuard checking(m_bChecking);
     const bool valid = UpdateData(true);
-    m_bChecking = false;
+    checking.End();
     if (!valid || !m_bEdited) return;
     m_bEdited = false;
     struct {

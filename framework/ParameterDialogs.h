@@ -7,8 +7,6 @@
 // and `RunConfigure` show the model's dialog and return whether the data
 // took its values.
 
-#include <type_traits>
-
 #include "app/VoltarisData.h"
 
 // The password asked for a document's Hide/Show dialog: false without a
@@ -19,14 +17,10 @@ void HideShowTaken(CVoltarisData& data);
 // After a Configure View dialog changed the data.
 void ConfigurationTaken(CVoltarisData& data);
 
-template <class Data, auto RunHideShow, auto RunConfigure = nullptr> bool SetParameterDialogs() {
-    DataUi& ui = DataUiOf(&Data::classInfo);
-    ui.hideShowParameters = [](CVoltarisData& d) {
-        if (HideShowAllowed(d) && RunHideShow(static_cast<Data&>(d))) HideShowTaken(d);
-    };
-    if constexpr (!std::is_null_pointer_v<decltype(RunConfigure)>)
-        ui.configureView = [](CVoltarisData& d) {
-            if (RunConfigure(static_cast<Data&>(d))) ConfigurationTaken(d);
-        };
-    return true;
+// The DataUi operations over a model's dialogs, for its data class `Data`.
+template <class Data, auto RunHideShow> void OpenHideShow(CVoltarisData& data) {
+    if (HideShowAllowed(data) && RunHideShow(static_cast<Data&>(data))) HideShowTaken(data);
+}
+template <class Data, auto RunConfigure> void OpenConfigureView(CVoltarisData& data) {
+    if (RunConfigure(static_cast<Data&>(data))) ConfigurationTaken(data);
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
@@ -504,7 +505,7 @@ bool CPrintOptionsDlg::TrackerShown() const {
 
 bool CPrintOptionsDlg::ReadAndCheck() {
     m_bCheckPending = false;
-    m_bChecking = true;
+    ReentryGuard checking(m_bChecking);
     const bool read = UpdateData(true);
     bool fits = read;
     if (read &&
@@ -522,7 +523,7 @@ bool CPrintOptionsDlg::ReadAndCheck() {
         m_nLeftMargin = m_nAcceptedLeft;
         m_nTopMargin = m_nAcceptedTop;
     }
-    m_bChecking = false;
+    checking.End();
     if (!read) return false;
     if (fits) {
         // An unchanged placement keeps a dragged tracker where it was.

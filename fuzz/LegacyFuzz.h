@@ -13,6 +13,7 @@
 
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
+#include "models/ModelRegistration.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/Dialogs.h"
 
@@ -34,6 +35,7 @@ inline void Initialise(const char* programName) {
     seam.messageBox = [](const QString&, const QString&, UINT) { return IDOK; };
     seam.fileDialog = [](const FileDialogRequest&) { return std::optional<QString>(); };
     Dialogs::SetSeam(&seam);
+    RegisterModels(); // the old-file readers come with the models' records
 }
 
 template <class Data> std::vector<uint8_t> Block(Data& d) {

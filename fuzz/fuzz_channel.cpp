@@ -1,14 +1,15 @@
 // Bytes read as a channel record (a .chn file) and as an old-generation
-// channel record. An accepted record must store back to the bytes read (but
-// for compiled formulas, which come back in lower case), and the channel
-// must survive a steady state, steps and a current at any value it holds.
+// channel record. An accepted record must store in one form that reads back
+// to itself (ChannelOracle.h), and the channel must survive a steady state,
+// steps and a current at any value it holds.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "app/SerializeHelpers.h"
 #include "channels/Channel.h"
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
+#include "fuzz/ChannelOracle.h"
 #include "platform/archive/Archive.h"
 
 namespace {
@@ -27,29 +28,14 @@ void Exercise(CChannel& ch) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static ChannelUiSeam quiet{[](const std::string&, UINT) {}, nullptr};
-    ChannelUi::SetSeam(&quiet);
+    static ChannelMessageSeam quiet{[](const std::string&, UINT) {}, nullptr};
+    ChannelMessages::SetSeam(&quiet);
     const std::vector<uint8_t> bytes(data, data + size);
     {
         CChannel ch;
-        CArchive ar(CArchive::load, bytes);
         bool read = false;
-        try {
-            ch.Serialize(ar);
-            read = true;
-        } catch (const CArchiveException&) {
-            if (ch.m_strName != "Fast Na channel") std::abort(); // kept as it was
-        }
-        if (read) {
-            if (ch.m_nEquationKind < 2) {
-                CArchive out(CArchive::store);
-                ch.Serialize(out);
-                const std::vector<uint8_t> consumed(bytes.begin(),
-                                                    bytes.begin() + long(ar.Position()));
-                if (out.Buffer() != consumed) std::abort();
-            }
-            Exercise(ch);
-        }
+        if (!channel_oracle::Holds(bytes, ch, &read)) std::abort();
+        if (read) Exercise(ch);
     }
     {
         LegacyModuleScope legacy(5);

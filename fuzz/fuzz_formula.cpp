@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
 #include "channels/Formula.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static ChannelUiSeam quiet{[](const std::string&, UINT) {}, nullptr};
-    ChannelUi::SetSeam(&quiet);
+    static ChannelMessageSeam quiet{[](const std::string&, UINT) {}, nullptr};
+    ChannelMessages::SetSeam(&quiet);
     CFormula f(std::string(reinterpret_cast<const char*>(data), size));
     if (f.Compile()) {
         for (double x : {-130.0, -0.0, 0.0, 1e-300, 50.0, 1e300})

@@ -643,6 +643,9 @@ def rtfs():
     # U+FFFC outside an object, a symbol-font control code (no text).
     write('rtf', 'ok_replacement_character.rtf',
           head + b'\\f0 a\\u-4?b{\\f1 \\u-4087?\\u-4095?c}\\par\n}\n')
+    # A character read before a default-font word that makes the symbol set
+    # the default: it keeps the font it was read under.
+    write('rtf', 'late_default_font.rtf', b'{{\\fonttbl\\f1\\fcharset2}\\u-4095?\\deff1')
 
 
 NA_FORMULAS = ['0.2*(x--40)/(1-exp((-40-x)/1))', '0.06*(-49-x)/(1-exp((x--49)/20))',
@@ -671,6 +674,11 @@ def channels():
     write('channel', 'ok_user_formulas.chn',
           channel(kind=2, formulas=NA_FORMULAS[:4] + ['1/(1+exp((-40-x)/5))', '2', 'x', '']))
     write('channel', 'old_default.rec', channel(legacy=True))
+    # An empty string may take the long length form (0xFF, then a 16-bit 0);
+    # it is stored back in the short one.
+    short = channel(kind=1, formulas=NA_FORMULAS[:7] + [''])
+    assert short.endswith(b'\x00' + dword(1234))
+    write('channel', 'ok_long_empty_string.chn', short[:-5] + b'\xff\x00\x00' + dword(1234))
     write('channel', 'bad_tag.chn', channel(tag='Neuron Synapse'))
     write('channel', 'bad_kind.chn', channel(kind=4))
     write('channel', 'bad_marker.chn', channel(marker=0))

@@ -19,15 +19,21 @@ QFont LabelFont(int pixels, bool bold) {
     return f;
 }
 
-// Three frames of a text button: plain, pressed (shifted, dimmer), hovered (framed).
-QImage TextButton(const QString& text, int frameWidth, int frameHeight) {
-    QImage image(frameWidth * 3, frameHeight, QImage::Format_ARGB32);
+// Three frames of a text button: plain, pressed (shifted, dimmer), hovered
+// (framed), drawn at `ratio` device pixels to each of ours.
+QImage TextButton(const QString& text, int frameWidth, int frameHeight, qreal ratio) {
+    const int frameDevice = int(std::ceil(frameWidth * ratio));
+    QImage image(frameDevice * 3, int(std::ceil(frameHeight * ratio)), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(kBlack);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(LabelFont(frameHeight * 11 / 20, true));
     for (int frame = 0; frame < 3; ++frame) {
-        const QRect r(frame * frameWidth, 0, frameWidth, frameHeight);
+        // Each frame starts on a whole device pixel.
+        p.save();
+        p.translate(frame * frameDevice / ratio, 0);
+        const QRect r(0, 0, frameWidth, frameHeight);
         QRect textRect = r.adjusted(8, 0, -4, 0);
         if (frame == 1) {
             p.fillRect(r.adjusted(1, 1, -1, -1), QColor(40, 40, 0));
@@ -42,6 +48,7 @@ QImage TextButton(const QString& text, int frameWidth, int frameHeight) {
             p.setPen(kYellow);
         }
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.restore();
     }
     return image;
 }
@@ -161,30 +168,30 @@ QImage TutorialIcon() {
 } // namespace
 
 namespace Pictures {
-QImage Bitmap(UINT id) {
+QImage Bitmap(UINT id, qreal ratio) {
     switch (id) {
     case 110:
         return ProgramIcon(48);
     case 213:
         return TutorialIcon();
     case 271:
-        return TextButton("Continue", 110, 26);
+        return TextButton("Continue", 110, 26, ratio);
     case 272:
         return NerveCell();
     case 285:
-        return TextButton("1   Hodgkin-Huxley", 210, 26);
+        return TextButton("1   Hodgkin-Huxley", 210, 26, ratio);
     case 286:
-        return TextButton("2   Goldman", 210, 26);
+        return TextButton("2   Goldman", 210, 26, ratio);
     case 287:
-        return TextButton("3   Membrane patch", 210, 26);
+        return TextButton("3   Membrane patch", 210, 26, ratio);
     case 288:
-        return TextButton("4   Passive conduction", 210, 26);
+        return TextButton("4   Passive conduction", 210, 26, ratio);
     case 289:
-        return TextButton("5   Network", 210, 26);
+        return TextButton("5   Network", 210, 26, ratio);
     case 290:
-        return TextButton("6   Nerve-cell/Synapse", 210, 26);
+        return TextButton("6   Nerve-cell/Synapse", 210, 26, ratio);
     case 291:
-        return TextButton("?   Help", 210, 26);
+        return TextButton("?   Help", 210, 26, ratio);
     default:
         return QImage();
     }

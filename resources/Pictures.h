@@ -12,8 +12,10 @@ namespace Pictures {
 // Picture buttons (three frames side by side: normal, pressed, hover):
 // 271 the About box's, 285 to 291 the chooser's. 272 is the dialogs'
 // picture; 110 the program icon, 213 the tutorial navigator's icon.
-// A null image for any other id.
-QImage Bitmap(UINT id);
+// A null image for any other id. The picture buttons are drawn at `ratio`
+// device pixels to each of ours (the image carries that ratio, each frame
+// a whole number of pixels wide).
+QImage Bitmap(UINT id, qreal ratio = 1.0);
 // 283 the dialogs' animation, 131 the web frame's; empty for any other id.
 std::vector<QImage> Animation(UINT id);
 } // namespace Pictures

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/SmallControls.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -192,7 +193,7 @@ void CAxisScaleCtrl::OnEditLeft(int nID) {
     double value = member;
     // The refusal puts the focus back on the field, which must not count as
     // leaving it again.
-    m_bChecking = true;
+    ReentryGuard checking(m_bChecking);
     CDataExchange dx(this, true);
     DDX_Text(&dx, nID, value);
     if (!dx.Failed()) {
@@ -204,7 +205,7 @@ void CAxisScaleCtrl::OnEditLeft(int nID) {
             dx.Fail();
         }
     }
-    m_bChecking = false;
+    checking.End();
     if (dx.Failed() || value == member) return;
     member = value;
     if (Wnd* parent = GetParentWnd())

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -39,6 +40,33 @@ template <class Data> struct IncrementParam {
     double lo, hi;      // the Setup form's range, as it shows the value
     double scale = 1.0; // shown = stored x scale
 };
+
+// The voltage-clamp protocol as the Setup forms of both clamp models accept
+// it: the holding and clamp potentials (mV), the durations, ramps and the
+// interval (ms).
+namespace ClampRange {
+constexpr double kPotLo = -200, kPotHi = 200;
+constexpr double kTimeLo = 0, kTimeHi = 10000;
+} // namespace ClampRange
+
+// The increment list of the voltage-clamp parameters, the same for both
+// clamp models: the model's members in the list's order (hold pot, hold dur,
+// clamp 1 pot, dur and ramp, clamp 2 pot, dur and ramp, interval).
+constexpr int kVoltageClampIncCount = 9;
+template <class Data>
+constexpr std::array<IncrementParam<Data>, kVoltageClampIncCount>
+VoltageClampIncrements(const std::array<double Data::*, kVoltageClampIncCount>& members) {
+    constexpr const char* kLabels[kVoltageClampIncCount] = {
+        "Hold pot",    "Hold dur",    "Clamp 1 pot", "Clamp 1 dur", "Ramp 1 dur",
+        "Clamp 2 pot", "Clamp 2 dur", "Ramp 2 dur",  "Interval"};
+    std::array<IncrementParam<Data>, kVoltageClampIncCount> table{};
+    for (int i = 0; i < kVoltageClampIncCount; ++i) {
+        const bool potential = i == 0 || i == 2 || i == 5;
+        table[i] = {kLabels[i], members[i], potential ? ClampRange::kPotLo : ClampRange::kTimeLo,
+                    potential ? ClampRange::kPotHi : ClampRange::kTimeHi};
+    }
+    return table;
+}
 
 class CIncrementTool : public QObject {
 public:

@@ -106,10 +106,18 @@ CScopeData::PicturePtr CScopeData::NewPicture() {
     return PicturePtr(g_pictureClass.create ? g_pictureClass.create() : nullptr);
 }
 
-void CScopeData::SerializePicture(CDib& picture, CArchive& ar) {
+void CScopeData::SerializePicture(CDib& picture, CArchive& ar, const char* what) {
     if (!g_pictureClass.serialize)
         ar.ThrowFormat("the stored picture cannot be read without the window system");
-    g_pictureClass.serialize(picture, ar);
+    try {
+        g_pictureClass.serialize(picture, ar);
+    } catch (const CArchiveException& e) {
+        static const std::string kHead = "the stored picture";
+        std::string message = e.what();
+        if (!what || message.rfind(kHead, 0) != 0) throw;
+        message.replace(0, kHead.size(), what);
+        throw CArchiveException(e.GetCause(), message);
+    }
 }
 
 void CScopeData::Serialize(CArchive& ar) {

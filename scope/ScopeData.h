@@ -107,7 +107,9 @@ public:
     using PicturePtr = std::unique_ptr<CDib, PictureDeleter>;
     // A new picture (null without the window system), and one stored or read.
     static PicturePtr NewPicture();
-    static void SerializePicture(CDib& picture, CArchive& ar);
+    // A refused read says which picture it was: `what` in place of "the
+    // stored picture" at the head of its message.
+    static void SerializePicture(CDib& picture, CArchive& ar, const char* what = nullptr);
 
     const ResultsPlacement& StoredPlacement() const { return m_placement; }
     // The picture last read or captured; null when there is none.

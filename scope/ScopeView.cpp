@@ -21,6 +21,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "framework/Dib.h"
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -133,6 +134,31 @@ bool CScopeView::TypedDuration(double lo, double hi, double* pValue) {
     DDV_MinMaxDouble(&dx, v, lo, hi);
     if (dx.Failed()) return false;
     *pValue = v;
+    return true;
+}
+
+void CScopeView::StoreDurationField(double lo, double hi, double& viewDuration,
+                                    double& modelDuration, bool& exchanging) {
+    if (exchanging || g_nRunState != RUN_IDLE) return;
+    ReentryGuard guard(exchanging);
+    double v = viewDuration;
+    if (!TypedDuration(lo, hi, &v)) return;
+    if (v != modelDuration) MarkModified();
+    viewDuration = modelDuration = v;
+    SetMidTimeLabel(v);
+}
+
+bool CScopeView::TypedDurationCountsAtStart(double lo, double hi, double& viewDuration,
+                                            double* pModelDuration, bool& exchanging) {
+    if (exchanging) return false;
+    ReentryGuard guard(exchanging);
+    double v = viewDuration;
+    const bool typed = TypedDuration(lo, hi, &v);
+    guard.End();
+    if (!typed) return false;
+    viewDuration = v;
+    if (pModelDuration) *pModelDuration = v;
+    SetMidTimeLabel(v);
     return true;
 }
 
@@ -356,15 +382,17 @@ void CScopeView::LayoutDisplay() {
         plotter->BeginRun(&m_traceImage);
 
     m_nTimeAxisY = m_rcPlot.bottom + m_nLineHeight / 10;
-    const int y = m_rcTrace.bottom - int(1.3 * m_nLineHeight);
+    // The time row ends a pixel above the frame's bottom edge: the controls
+    // paint over the view, and on a screen scaled by a fraction a control
+    // ending on the edge's row fills part of its device pixels.
+    const int rowHeight = int(1.3 * m_nLineHeight);
+    const int y = m_rcTrace.bottom - 1 - rowHeight;
     const int w = 5 * m_nDigitWidth;
-    if (QWidget* l = Control(IDC_TIME_LEFT))
-        l->setGeometry(m_rcPlot.left, y, w, int(1.3 * m_nLineHeight));
+    if (QWidget* l = Control(IDC_TIME_LEFT)) l->setGeometry(m_rcPlot.left, y, w, rowHeight);
     if (QWidget* m = Control(IDC_TIME_MID))
         m->setGeometry(int(m_rcPlot.left + m_rcPlot.Width() / 2 - 2.5 * m_nDigitWidth), y, w,
-                       int(1.3 * m_nLineHeight));
-    if (QWidget* d = Control(IDC_DURATION))
-        d->setGeometry(m_rcPlot.right - w, y, w, int(1.3 * m_nLineHeight));
+                       rowHeight);
+    if (QWidget* d = Control(IDC_DURATION)) d->setGeometry(m_rcPlot.right - w, y, w, rowHeight);
 
     int top = m_nDisplayTop;
     for (int i = 0; i < m_nAxes; ++i) {
@@ -593,7 +621,7 @@ void CScopeView::OnDraw(CDC* pDC) {
         // On a screen scaled by a fraction the traces are smoothed as they
         // are enlarged, so that every line shows equally thick.
         QPainter* p = pDC->Painter();
-        const qreal ratio = p && p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const qreal ratio = pDC->DeviceRatio();
         const bool smooth = p && ratio != std::floor(ratio);
         if (smooth) p->setRenderHint(QPainter::SmoothPixmapTransform, true);
         pDC->DrawImage(m_rcPlot.left, m_rcPlot.top, m_traceImage);
@@ -863,6 +891,9 @@ void CScopeView::RegisterScopeCommands() {
     OnCommand(ID_RESULTS_ANNOTATION_ADD, [this] {
         if (CScopeData* d = ScopeData()) AddAnnotation(d->m_pResultsAnnotations.get(), m_rcTrace);
     });
+    // Adding is refused while annotations are not allowed: not offered either.
+    OnUpdateCommand(ID_RESULTS_ANNOTATION_ADD,
+                    [this](CmdUI& ui) { ui.Enable(AnnotationsAllowed()); });
     OnCommand(ID_RESULTS_ANNOTATION_DEL, [this] {
         if (CScopeData* d = ScopeData())
             DeleteAnnotation(d->m_pResultsAnnotations.get(), m_rcTrace);
@@ -870,8 +901,7 @@ void CScopeView::RegisterScopeCommands() {
     OnUpdateCommand(ID_RESULTS_ANNOTATION_DEL,
                     [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });
     OnCommand(ID_RESULTS_ANNOTATION_DELALL, [this] {
-        if (CScopeData* d = ScopeData()) d->m_pResultsAnnotations->RemoveAll();
-        update();
+        if (CScopeData* d = ScopeData()) DeleteAllAnnotations(d->m_pResultsAnnotations.get());
     });
     OnUpdateCommand(ID_RESULTS_ANNOTATION_DELALL,
                     [annotationsOn](CmdUI& ui) { ui.Enable(annotationsOn()); });

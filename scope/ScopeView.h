@@ -140,6 +140,18 @@ public:
     // The duration edit's number into *pValue when it lies in [lo, hi]; false
     // after the exchange's message.
     bool TypedDuration(double lo, double hi, double* pValue);
+    // The duration edit as it loses the focus between runs: a valid number
+    // becomes the view's and the model's duration (the document marked
+    // modified when it changed) and the mid-time label follows. `exchanging`
+    // is the view's guard, held meanwhile, that keeps the refusal's own focus
+    // change from coming back here.
+    void StoreDurationField(double lo, double hi, double& viewDuration, double& modelDuration,
+                            bool& exchanging);
+    // At Start from idle a duration typed but not yet confirmed counts for
+    // the run (into the model's too when there is one); false when it is
+    // refused, or an exchange is under way: the run must not start.
+    bool TypedDurationCountsAtStart(double lo, double hi, double& viewDuration,
+                                    double* pModelDuration, bool& exchanging);
     void LoadScreenImage(CArchive& ar);
     void SerializeLegacy(CArchive& ar);
     void ResetTraceIDPositions(int y0, int xEven, int xOdd);

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "framework/ConfigDialogs.h"
-#include "framework/ParameterDialogs.h"
 #include "models/cable/CableData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -103,9 +102,3 @@ int RunCableConfigDialog(CCableData& d) {
     d.m_bShow[CABLE_GROUP_DERIVED] = Flag(dlg.m_bDerived);
     return result;
 }
-
-namespace {
-// OK and Cancel of the configuration dialog alike mark the document modified.
-const bool kDataUiSet =
-    SetParameterDialogs<CCableData, RunCableHideShowDialog, RunCableConfigDialog>();
-} // namespace

@@ -107,7 +107,3 @@ void ReadCableLegacyFile(CCableData& data, CArchive& ar) {
     data.CalcDerived();
     FinishLegacySweepRead(data, ar, MODEL_CABLE, extras);
 }
-
-namespace {
-const bool kReaderSet = SetLegacyReader<CCableData, ReadCableLegacyFile>();
-} // namespace

@@ -93,7 +93,7 @@ CSetupCable::CSetupCable() {
     setObjectName("setupView");
     RegisterTips();
     CreateForm();
-    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_CABLE, this);
+    RegisterAsSetupView(MODEL_CABLE);
 }
 
 CSetupCable::~CSetupCable() = default;
@@ -261,7 +261,7 @@ void CSetupCable::TakeGeometry() {
 }
 
 void CSetupCable::OnInitialUpdate() {
-    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_CABLE, this);
+    RegisterAsSetupView(MODEL_CABLE);
     CVoltarisBaseView::OnInitialUpdate();
     TakeGeometry();
     // The traces are switched in the Results view's trace setup; these show them.

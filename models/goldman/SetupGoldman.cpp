@@ -263,11 +263,9 @@ void CSetupGoldman::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CSetupGoldman::StoreField(int nID) {
-    const DataField<CGoldmanData>* f = FindField(kFields, nID);
     CGoldmanData* d = GoldmanData();
-    if (!f || !d) return true;
     bool changed = false;
-    if (!StoreDataField(*f, *d, &changed)) return false;
+    if (!StoreTableField(kFields, nID, d, &changed)) return false;
     if (changed) d->Calculate();
     return true;
 }

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "framework/ConfigDialogs.h"
-#include "framework/ParameterDialogs.h"
 #include "models/hh/HHData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -179,10 +178,6 @@ bool RunHHConfigDialog(CHHData& data) {
     cfg[HH_CONFIG_PATCH_COUNT] = Flag(dlg.m_bPatchCount);
     return true;
 }
-
-namespace {
-const bool kDataUiSet = SetParameterDialogs<CHHData, RunHideShowHHDialog, RunHHConfigDialog>();
-} // namespace
 
 VOLTARIS_FORM_TEMPLATE(CHideShowHHDlg,
                        [] { return FormInstance::Of(std::make_unique<CHideShowHHDlg>()); })

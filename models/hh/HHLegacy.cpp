@@ -167,7 +167,3 @@ void ReadHHLegacyFile(CHHData& data, CArchive& ar) {
     data.DeleteAddIns();
     FinishLegacySweepRead(data, ar, MODEL_HH, extras, 1);
 }
-
-namespace {
-const bool kReaderSet = SetLegacyReader<CHHData, ReadHHLegacyFile>();
-} // namespace

@@ -51,16 +51,11 @@ const IncParam kStimInc[kHHCurrentClampIncParams] = {
     {"Ramp 1", &CHHData::m_dStimRamp1, 0, 10000},  {"Delay 1", &CHHData::m_dStimDelay1, 0, 10000},
     {"Amp 2", &CHHData::m_dStimAmp2, -1000, 1000}, {"Dur 2", &CHHData::m_dStimDur2, 0, 10000},
     {"Ramp 2", &CHHData::m_dStimRamp2, 0, 1000},   {"Delay 2", &CHHData::m_dStimDelay2, 0, 1000}};
-const IncParam kClampInc[kHHVoltageClampIncParams] = {
-    {"Hold pot", &CHHData::m_dHoldPot, -200, 200},
-    {"Hold dur", &CHHData::m_dHoldDur, 0, 10000},
-    {"Clamp 1 pot", &CHHData::m_dClampPot1, -200, 200},
-    {"Clamp 1 dur", &CHHData::m_dClampDur1, 0, 10000},
-    {"Ramp 1 dur", &CHHData::m_dClampRamp1, 0, 10000},
-    {"Clamp 2 pot", &CHHData::m_dClampPot2, -200, 200},
-    {"Clamp 2 dur", &CHHData::m_dClampDur2, 0, 10000},
-    {"Ramp 2 dur", &CHHData::m_dClampRamp2, 0, 10000},
-    {"Interval", &CHHData::m_dClampInterval, 0, 10000}};
+static_assert(kHHVoltageClampIncParams == kVoltageClampIncCount);
+constexpr auto kClampInc = VoltageClampIncrements<CHHData>(
+    {&CHHData::m_dHoldPot, &CHHData::m_dHoldDur, &CHHData::m_dClampPot1, &CHHData::m_dClampDur1,
+     &CHHData::m_dClampRamp1, &CHHData::m_dClampPot2, &CHHData::m_dClampDur2,
+     &CHHData::m_dClampRamp2, &CHHData::m_dClampInterval});
 
 // The increment group is wider than the buttons above it, so that the lists
 // show their longest entries whole; the axes start further right.
@@ -210,12 +205,6 @@ void CResultsHH::UpdateRunButtons() {
 
 // ---- data exchange ----
 
-bool CResultsHH::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return !dx.Failed();
-}
-
 void CResultsHH::DoDataExchange(CDataExchange* pDX) {
     // Read into copies, so that a refused value never reaches a member.
     double duration = m_dDuration;
@@ -227,15 +216,9 @@ void CResultsHH::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CResultsHH::OnDurationKillFocus() {
-    CHHData* d = HHData();
-    if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
-    ReentryGuard exchanging(m_bExchanging);
-    double v = m_dDuration;
-    if (!TypedDuration(kHHMinDuration, kHHMaxDuration, &v)) return;
-    if (v != d->m_dDuration && Doc()) Doc()->SetModifiedFlag();
-    m_dDuration = v;
-    d->m_dDuration = v;
-    SetMidTimeLabel(v);
+    if (CHHData* d = HHData())
+        StoreDurationField(kHHMinDuration, kHHMaxDuration, m_dDuration, d->m_dDuration,
+                           m_bExchanging);
 }
 
 void CResultsHH::OnSelChangeStimParam() {
@@ -306,15 +289,10 @@ void CResultsHH::OnStart() {
         // A duration typed but not yet confirmed counts for this run, and a
         // refused one starts nothing.
         if (g_nRunState == RUN_IDLE) {
-            if (m_bExchanging) return;
-            ReentryGuard exchanging(m_bExchanging);
-            double v = m_dDuration;
-            const bool typed = TypedDuration(kHHMinDuration, kHHMaxDuration, &v);
-            exchanging.End();
-            if (!typed) return;
-            m_dDuration = v;
-            if (CHHData* d = HHData()) d->m_dDuration = v;
-            SetMidTimeLabel(v);
+            CHHData* d = HHData();
+            if (!TypedDurationCountsAtStart(kHHMinDuration, kHHMaxDuration, m_dDuration,
+                                            d ? &d->m_dDuration : nullptr, m_bExchanging))
+                return;
         }
         if (!HHData()) return;
     }

@@ -48,9 +48,9 @@ public:
     BOOL IdleStep() override;
     void EndRun() override;
 
-    // Controls -> members (with validation) or members -> controls.
-    bool UpdateData(bool bSaveAndValidate);
-    void DoDataExchange(CDataExchange* pDX);
+    // Controls -> members (with validation) or members -> controls, through
+    // the base view's UpdateData.
+    void DoDataExchange(CDataExchange* pDX) override;
 
     void SelectModeArrays();
     void ShowIncrementControls();

@@ -26,6 +26,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Resources.h"
+#include "scope/IncrementTool.h"
 
 namespace {
 using namespace Form;
@@ -65,15 +66,15 @@ const DataField<CHHData> kFields[] = {
     {{IDC_HH_STIM_RAMP2, 0, 1000}, &CHHData::m_dStimRamp2},
     {{IDC_HH_STIM_DELAY1, 0, 10000}, &CHHData::m_dStimDelay1},
     {{IDC_HH_STIM_DELAY2, 0, 1000}, &CHHData::m_dStimDelay2},
-    {{IDC_HH_HOLD_POT, -200, 200}, &CHHData::m_dHoldPot},
-    {{IDC_HH_HOLD_DUR, 0, 10000}, &CHHData::m_dHoldDur},
-    {{IDC_HH_CLAMP1_POT, -200, 200}, &CHHData::m_dClampPot1},
-    {{IDC_HH_CLAMP1_DUR, 0, 10000}, &CHHData::m_dClampDur1},
-    {{IDC_HH_CLAMP1_RAMP, 0, 10000}, &CHHData::m_dClampRamp1},
-    {{IDC_HH_CLAMP2_POT, -200, 200}, &CHHData::m_dClampPot2},
-    {{IDC_HH_CLAMP2_DUR, 0, 10000}, &CHHData::m_dClampDur2},
-    {{IDC_HH_CLAMP2_RAMP, 0, 10000}, &CHHData::m_dClampRamp2},
-    {{IDC_HH_INTERVAL, 0, 10000}, &CHHData::m_dClampInterval},
+    {{IDC_HH_HOLD_POT, ClampRange::kPotLo, ClampRange::kPotHi}, &CHHData::m_dHoldPot},
+    {{IDC_HH_HOLD_DUR, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CHHData::m_dHoldDur},
+    {{IDC_HH_CLAMP1_POT, ClampRange::kPotLo, ClampRange::kPotHi}, &CHHData::m_dClampPot1},
+    {{IDC_HH_CLAMP1_DUR, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CHHData::m_dClampDur1},
+    {{IDC_HH_CLAMP1_RAMP, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CHHData::m_dClampRamp1},
+    {{IDC_HH_CLAMP2_POT, ClampRange::kPotLo, ClampRange::kPotHi}, &CHHData::m_dClampPot2},
+    {{IDC_HH_CLAMP2_DUR, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CHHData::m_dClampDur2},
+    {{IDC_HH_CLAMP2_RAMP, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CHHData::m_dClampRamp2},
+    {{IDC_HH_INTERVAL, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CHHData::m_dClampInterval},
     {{IDC_HH_PATCH_COUNT, 0, kPatchMax, 1, -1, true}, &CHHData::m_nPatchChannels},
     {{IDC_HH_TEMPERATURE, 0, 30}, &CHHData::m_dTemperature},
     {{IDC_HH_K_OUT, 0.01, 1000}, &CHHData::m_dKOut},
@@ -264,7 +265,7 @@ CSetupHH::CSetupHH() {
     setObjectName("setupView");
     RegisterTips();
     CreateForm();
-    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_HH, this);
+    RegisterAsSetupView(MODEL_HH);
 }
 
 CSetupHH::~CSetupHH() = default;
@@ -428,9 +429,7 @@ void CSetupHH::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CSetupHH::StoreField(int nID) {
-    CHHData* d = HHData();
-    const DataField<CHHData>* f = FindField(kFields, nID);
-    return !f || !d || StoreDataField(*f, *d);
+    return StoreTableField(kFields, nID, HHData());
 }
 
 void CSetupHH::CopyToData() {
@@ -823,14 +822,18 @@ void CSetupHH::OnDraw(CDC* pDC) {
     if (configured(HH_CONFIG_DRUGS)) pDC->TextOut(SX(16), SY(83), "Drugs");
     // Above its box, clear of the axon's outline: the box reaches into the
     // axon (the inner concentrations lie in it), and so would the heading.
+    // The clearance counts the outline's pen and the italic's overhang, so
+    // that the bracket keeps a visible gap at every scale.
     if (configured(HH_CONFIG_IONS)) {
         const char* text = "Ion Concs   (mM)";
         const QFontMetrics fm(heading);
-        const int bottom = SY(177) - 1, width = fm.horizontalAdvance(text);
+        const int bottom = SY(177) - 1;
+        const int width = fm.horizontalAdvance(text) + std::max(0, -fm.rightBearing(')'));
         const double a = axon.Width() / 2.0, b = axon.Height() / 2.0;
         const double cx = axon.left + a, dy = std::min(1.0, std::abs(bottom - (axon.top + b)) / b);
         const int outline = int(cx - a * std::sqrt(1.0 - dy * dy));
-        const int x = std::max(SX(67) + 1, std::min(SX(76), outline - 4 - width));
+        const int clearance = 4 + (thick.width + 1) / 2;
+        const int x = std::max(SX(67) + 1, std::min(SX(76), outline - clearance - width));
         pDC->SetTextAlign(TA_LEFT | TA_BOTTOM);
         pDC->TextOut(x, bottom, text);
         m_rcIonHeading = QRect(x, bottom - fm.height(), width, fm.height());

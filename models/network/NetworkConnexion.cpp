@@ -4,7 +4,6 @@
 
 #include "app/SerializeHelpers.h"
 #include "models/network/NetworkData.h"
-#include "models/network/NetworkLegacy.h"
 
 DEFINE_SERIAL(CNetworkConnexion, CAddIn, 1)
 DEFINE_SERIAL(CNetworkCxList, CAddInList, 1)

@@ -306,7 +306,7 @@ void CNetworkData::Serialize(CArchive& ar) {
             auto dib = NewPicture();
             if (!dib)
                 ar.ThrowFormat("the network's background cannot be read without the window system");
-            SerializePicture(*dib, ar);
+            SerializePicture(*dib, ar, "the network's background picture");
             const float w = in.FiniteFloat("background width");
             const float h = in.FiniteFloat("background height");
             if (w < 0 || h < 0 || w > 1e6f || h > 1e6f)

@@ -40,9 +40,9 @@ public:
 // without it the answer is IDOK).
 int NetworkMessage(const std::string& text, UINT type);
 
-// What the network objects do through the window system, supplied as the
-// program starts by NetworkDraw.cpp (messages, drawing) and NetworkLegacy.cpp
-// (the old file's neuron and connexion records).
+// What the network objects do through the window system: messages, drawing
+// and the old file's neuron and connexion records, supplied by the network
+// model's record (ConnectNetworkUi, NetworkDraw.cpp).
 struct NetworkUi {
     int (*message)(const std::string& text, UINT type) = nullptr;
     void (*drawNeuron)(CNetworkNeuron& neuron, CDC* pDC, int nIndex) = nullptr;
@@ -77,8 +77,6 @@ public:
     static CPoint s_gridOrigin;
 
     void Serialize(CArchive& ar) override;
-    // The Hide/Show dialog (NetworkDataUi.cpp), which HideShowParameters opens.
-    void RunHideShowDialog();
     void DeleteAddIns() override;
     BOOL IsTraceShown(int nTrace) override {
         return nTrace >= 0 && nTrace < kNetworkTraceCount ? m_bTraceShown[nTrace] : FALSE;

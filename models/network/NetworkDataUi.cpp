@@ -3,37 +3,23 @@
 #include <QApplication>
 #include <algorithm>
 
-#include "app/Password.h"
 #include "app/RunState.h"
 #include "app/VoltarisDoc.h"
 #include "models/network/NetworkData.h"
 #include "models/network/NetworkDialogs.h"
-#include "models/network/NetworkLegacy.h"
 
-namespace {
-const bool kReaderSet = SetLegacyReader<CNetworkData, ReadNetworkLegacyFile>();
-const bool kDataUiSet = [] {
-    DataUi& ui = DataUiOf(&CNetworkData::classInfo);
-    ui.hideShowParameters = [](CVoltarisData& d) {
-        static_cast<CNetworkData&>(d).RunHideShowDialog();
-    };
-    return true;
-}();
-} // namespace
-
-void CNetworkData::RunHideShowDialog() {
-    if (!m_pDoc || !CheckConfigurationPassword(*m_pDoc)) return;
+bool RunHideShowNetworkDialog(CNetworkData& d) {
     CHideShowNetworkDlg dlg(QApplication::activeWindow());
-    BOOL* flags[10] = {&m_bAllowConnexions,  &m_bAllowNeuronProps,   &m_bAllowSynTypes,
-                       &m_bAllowDrugProps,   &m_bAllowAddDelNeurons, &m_bAllowZap,
-                       &m_bAllowTraceEdit,   &m_bAllowModeSwitch,    &m_bAnnotationsAllowed,
-                       &m_bDatumLinesAllowed};
+    BOOL* flags[10] = {&d.m_bAllowConnexions,  &d.m_bAllowNeuronProps,   &d.m_bAllowSynTypes,
+                       &d.m_bAllowDrugProps,   &d.m_bAllowAddDelNeurons, &d.m_bAllowZap,
+                       &d.m_bAllowTraceEdit,   &d.m_bAllowModeSwitch,    &d.m_bAnnotationsAllowed,
+                       &d.m_bDatumLinesAllowed};
     for (int i = 0; i < 10; ++i)
         dlg.m_bCheck[i] = *flags[i] ? 1 : 0;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK) return false;
     for (int i = 0; i < 10; ++i)
         *flags[i] = dlg.m_bCheck[i] ? 1 : 0;
-    m_pDoc->UpdateAllViews(nullptr, HINT_HIDESHOW);
+    return true;
 }
 
 BOOL CNetworkData::EditNeuronProperties(int n) {

@@ -15,6 +15,7 @@
 #include "models/network/NetworkData.h"
 #include "platform/ui/Dialog.h"
 #include "scope/SpeedDlg.h"
+#include "scope/TraceSetupDlg.h"
 
 class QListWidget;
 class QPushButton;
@@ -187,6 +188,10 @@ private:
 // and, after the memory question, the memory flags go back. True on OK.
 bool EditSynapseTypes(CNetworkData& net, int nKind, COLORREF* pPalette, QWidget* parent);
 
+// The Hide/Show dialog on the network's ten permission flags; true on OK,
+// when the flags took the dialog's checks.
+bool RunHideShowNetworkDialog(CNetworkData& data);
+
 class CNetworkDrugsDlg : public CDialog {
     Q_OBJECT
 public:
@@ -226,7 +231,8 @@ public:
     double m_dCondMin = -1.0, m_dPotMin = -70.0, m_dCondMax = 4.0, m_dPotMax = -40.0;
 };
 
-class CNetworkTraceSetupDlg : public CDialog {
+// One row an axis, each axis with its one trace's neuron and colour.
+class CNetworkTraceSetupDlg : public CTraceSetupDlg {
     Q_OBJECT
 public:
     static constexpr int IDC_SHOW = 1341, IDC_SIZE = 1351, IDC_NEURON = 1361,
@@ -234,17 +240,12 @@ public:
     CNetworkTraceSetupDlg(const CNetworkData& data, BOOL bEditable, QWidget* parent = nullptr);
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    int m_bShown[kNetworkTraceCount] = {};
+    // The Results view refuses a setup without an axis, and only when it
+    // would change the axes (a colour alone still applies).
+    void OnOK() override { CDialog::OnOK(); }
+    // 1-based.
     int m_nNeuron[kNetworkTraceCount] = {};
-    int m_nSize[kNetworkTraceCount] = {};
-    COLORREF m_crAxis[kNetworkTraceCount] = {};
-    COLORREF m_crCurrent = 0;
-    COLORREF m_palette[kNetworkPaletteSize];
     int m_nNeurons = 1000;
-    BOOL m_bEditable = 1;
-
-private:
-    CColourPanel* m_pPanel = nullptr;
 };
 
 // "Spike v Time" and "Voltage v Neuron": a colour radio and a marker radio.

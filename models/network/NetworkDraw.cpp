@@ -11,22 +11,23 @@
 
 #include "app/RunState.h"
 #include "models/network/NetworkData.h"
+#include "models/network/NetworkLegacy.h"
+#include "models/network/NetworkResources.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MouseLoop.h"
 #include "platform/ui/Wnd.h"
 
-namespace {
-const bool kNetworkUiSet = [] {
+void ConnectNetworkUi() {
     NetworkUi& ui = NetworkUiOf();
     ui.message = [](const std::string& text, UINT type) {
         return Dialogs::MessageBox(FromAnsi(text), type);
     };
     ui.drawNeuron = [](CNetworkNeuron& n, CDC* pDC, int nIndex) { n.Paint(pDC, nIndex); };
     ui.drawConnexion = [](CNetworkConnexion& c, CDC* pDC, int nIndex) { c.Paint(pDC, nIndex); };
-    return true;
-}();
-} // namespace
+    ui.readLegacyNeuron = &ReadLegacyNeuron;
+    ui.readLegacyConnexion = &ReadLegacyConnexion;
+}
 
 void CNetworkNeuron::Paint(CDC* pDC, int nIndex) {
     const CNetworkData* net = CNetworkData::Current();

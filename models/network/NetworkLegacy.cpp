@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckedReader.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
 #include "models/network/NetworkData.h"
@@ -35,16 +36,8 @@ bool Is1x(int v) {
     return v == NTW_11 || v == NTW_12;
 }
 
-double Finite(CArchive& ar, const char* what) {
-    const double v = ar.ReadDouble();
-    if (!std::isfinite(v))
-        ar.ThrowFormat(std::string("the old file's ") + what + " is not a number");
-    return v;
-}
-
-bool Flag(CArchive& ar) {
-    return ar.ReadWord() != 0;
-}
+// What the messages call a value of the file.
+const char* const kOldFile = "the old file's ";
 
 // The combined letters of an old drug into the three kinds' letters.
 void SplitDrugLetters(const std::string& old, std::string out[3]) {
@@ -84,18 +77,19 @@ struct Extras {
 };
 
 void ReadSpikingTypes(CArchive& ar, int v, CNetworkData& m) {
+    CheckedReader in(ar, kOldFile);
     for (int t = 0; t < kOldTypes; ++t) {
         CNetworkSpikingSynapse& T = m.m_SpikingTypes[t];
         if (Is1x(v)) {
-            T.m_dEquil = Finite(ar, "equilibrium potential");
-            const double X = Finite(ar, "conductance");
-            T.m_dDecay = Finite(ar, "decay");
-            T.m_dFacil = Finite(ar, "facilitation");
-            T.m_dFacilDecay = Finite(ar, "facilitation decay");
-            T.m_bVoltageDep = Flag(ar);
-            double Y = Finite(ar, "blocked conductance");
-            T.m_dSatPSP = Finite(ar, "saturating PSP");
-            T.m_dThreshPSP = Finite(ar, "threshold PSP");
+            T.m_dEquil = in.Finite("equilibrium potential");
+            const double X = in.Finite("conductance");
+            T.m_dDecay = in.Finite("decay");
+            T.m_dFacil = in.Finite("facilitation");
+            T.m_dFacilDecay = in.Finite("facilitation decay");
+            T.m_bVoltageDep = in.Flag();
+            double Y = in.Finite("blocked conductance");
+            T.m_dSatPSP = in.Finite("saturating PSP");
+            T.m_dThreshPSP = in.Finite("threshold PSP");
             T.m_strDescription = ar.ReadString();
             if (v == NTW_12) T.m_crID = ar.ReadDWord() & 0xFFFFFF;
             T.m_bHebbian = 0, T.m_bForgetting = 1, T.m_dForgetWindow = 10000.0,
@@ -112,23 +106,23 @@ void ReadSpikingTypes(CArchive& ar, int v, CNetworkData& m) {
                         "the old file's voltage-dependent conductances give no finite ratio");
             }
         } else {
-            T.m_dEquil = Finite(ar, "equilibrium potential");
-            T.m_dCond = Finite(ar, "conductance");
-            T.m_dDecay = Finite(ar, "decay");
-            T.m_dFacil = Finite(ar, "facilitation");
-            T.m_dFacilDecay = Finite(ar, "facilitation decay");
+            T.m_dEquil = in.Finite("equilibrium potential");
+            T.m_dCond = in.Finite("conductance");
+            T.m_dDecay = in.Finite("decay");
+            T.m_dFacil = in.Finite("facilitation");
+            T.m_dFacilDecay = in.Finite("facilitation decay");
             (void)ar.ReadWord();
-            T.m_bVoltageDep = Flag(ar);
-            T.m_bHebbian = Flag(ar);
-            T.m_dMaxRelCond = Finite(ar, "maximum relative conductance");
-            T.m_dMaxAugCond = Finite(ar, "maximum augmented conductance");
-            T.m_dLearnIncrement = Finite(ar, "learning increment");
-            T.m_dLearnWindow = Finite(ar, "learning window");
-            T.m_bForgetting = Flag(ar);
-            T.m_dForgetWindow = Finite(ar, "forgetting window");
-            T.m_dConsolidation = Finite(ar, "consolidation");
-            T.m_dSatPSP = Finite(ar, "saturating PSP");
-            T.m_dThreshPSP = Finite(ar, "threshold PSP");
+            T.m_bVoltageDep = in.Flag();
+            T.m_bHebbian = in.Flag();
+            T.m_dMaxRelCond = in.Finite("maximum relative conductance");
+            T.m_dMaxAugCond = in.Finite("maximum augmented conductance");
+            T.m_dLearnIncrement = in.Finite("learning increment");
+            T.m_dLearnWindow = in.Finite("learning window");
+            T.m_bForgetting = in.Flag();
+            T.m_dForgetWindow = in.Finite("forgetting window");
+            T.m_dConsolidation = in.Finite("consolidation");
+            T.m_dSatPSP = in.Finite("saturating PSP");
+            T.m_dThreshPSP = in.Finite("threshold PSP");
             T.m_strDescription = ar.ReadString();
             T.m_crID = ar.ReadDWord() & 0xFFFFFF;
         }
@@ -136,7 +130,7 @@ void ReadSpikingTypes(CArchive& ar, int v, CNetworkData& m) {
     if (Is1x(v)) {
         m.m_bRetainMemory = 0;
     } else {
-        m.m_bRetainMemory = Flag(ar);
+        m.m_bRetainMemory = in.Flag();
         m.m_bMemoryUninitialised = m.m_bRetainMemory ? 0 : 1;
     }
 }
@@ -147,34 +141,35 @@ void ReadPalette(CArchive& ar, COLORREF* p) {
 }
 
 void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValues& shared) {
-    m.m_bSnapToGrid = Flag(ar);
-    m.m_bShowGrid = Flag(ar);
+    CheckedReader in(ar, kOldFile);
+    m.m_bSnapToGrid = in.Flag();
+    m.m_bShowGrid = in.Flag();
     m.m_nGridSpacing = std::clamp(int(ar.ReadWord()), kMinGridSpacing, kMaxGridSpacing);
     if (!Is1x(v)) {
-        m.m_bNeuronColourFromID = Flag(ar);
-        m.m_dPotColourMax = Finite(ar, "potential colour maximum");
-        m.m_dPotColourMin = Finite(ar, "potential colour minimum");
+        m.m_bNeuronColourFromID = in.Flag();
+        m.m_dPotColourMax = in.Finite("potential colour maximum");
+        m.m_dPotColourMin = in.Finite("potential colour minimum");
         if (v == NTW_30A) {
-            m.m_dCondColourMax = Finite(ar, "conductance colour maximum");
-            m.m_dCondColourMin = Finite(ar, "conductance colour minimum");
+            m.m_dCondColourMax = in.Finite("conductance colour maximum");
+            m.m_dCondColourMin = in.Finite("conductance colour minimum");
         }
         m.m_nSlowDown = ar.ReadWord();
     }
     m.m_nStim1Neuron = ar.ReadWord();
-    m.m_dStim1Amp = Finite(ar, "stimulus amplitude");
-    m.m_dStim1Start = Finite(ar, "stimulus start");
-    m.m_dStim1Dur = Finite(ar, "stimulus duration");
+    m.m_dStim1Amp = in.Finite("stimulus amplitude");
+    m.m_dStim1Start = in.Finite("stimulus start");
+    m.m_dStim1Dur = in.Finite("stimulus duration");
     m.m_nStim2Neuron = ar.ReadWord();
-    m.m_dStim2Amp = Finite(ar, "stimulus amplitude");
-    m.m_dStim2Start = Finite(ar, "stimulus start");
-    m.m_dStim2Dur = Finite(ar, "stimulus duration");
-    m.m_dTimeStep = Finite(ar, "time step");
+    m.m_dStim2Amp = in.Finite("stimulus amplitude");
+    m.m_dStim2Start = in.Finite("stimulus start");
+    m.m_dStim2Dur = in.Finite("stimulus duration");
+    m.m_dTimeStep = in.Finite("time step");
     if (!(m.m_dTimeStep > 0.0)) ar.ThrowFormat("the old file's time step is not above 0");
-    m.m_bShowDrugs = Flag(ar);
-    m.m_bTTX = Flag(ar);
-    m.m_bCadmium = Flag(ar);
+    m.m_bShowDrugs = in.Flag();
+    m.m_bTTX = in.Flag();
+    m.m_bCadmium = in.Flag();
     for (BOOL& b : m.m_bDrugApplied)
-        b = Flag(ar);
+        b = in.Flag();
     for (int d = 0; d < kNetworkDrugCount; ++d) {
         if (d == 0 && Is1x(v)) {
             m.m_strDrug[0][0] = "NEM";
@@ -199,20 +194,20 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
     const int16_t p = int16_t(ar.ReadWord()), q = int16_t(ar.ReadWord());
     m.m_nSweepMode = p != 0 ? 0 : q != 0 ? 1 : 2;
     m.m_nTriggerMode = ar.ReadWord() ? 1 : 0;
-    m.m_bShowThresholds = Flag(ar);
+    m.m_bShowThresholds = in.Flag();
     m.m_nTriggerNeuron = ar.ReadWord();
-    m.m_dDuration = Finite(ar, "sweep duration");
+    m.m_dDuration = in.Finite("sweep duration");
     if (!(m.m_dDuration > 0.0)) ar.ThrowFormat("the old file's sweep duration is not above 0");
     for (int i = 0; i < kNetworkTraceCount; ++i) {
-        m.m_dTraceTop[i] = Finite(ar, "trace top");
-        m.m_dTraceBottom[i] = Finite(ar, "trace bottom");
-        m.m_bTraceShown[i] = Flag(ar);
+        m.m_dTraceTop[i] = in.Finite("trace top");
+        m.m_dTraceBottom[i] = in.Finite("trace bottom");
+        m.m_bTraceShown[i] = in.Flag();
         m.m_nTraceNeuron[i] = ar.ReadWord();
         m.m_crTrace[i] = ar.ReadDWord() & 0xFFFFFF;
     }
     if (!Is1x(v)) {
-        m.m_dNeuronAxisTop = Finite(ar, "neuron axis top");
-        m.m_dNeuronAxisBottom = Finite(ar, "neuron axis bottom");
+        m.m_dNeuronAxisTop = in.Finite("neuron axis top");
+        m.m_dNeuronAxisBottom = in.Finite("neuron axis bottom");
     } else {
         m.m_dNeuronAxisTop = 10.0, m.m_dNeuronAxisBottom = -70.0;
     }
@@ -222,46 +217,46 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
     if (v != NTW_11) ReadPalette(ar, m.m_crPalette1);
     for (int t = 0; t < kOldTypes; ++t) {
         CNetworkNonSpikingSynapse& N = m.m_NonSpikingTypes[t];
-        N.m_dEquil = Finite(ar, "equilibrium potential");
-        N.m_dMaxCond = Finite(ar, "maximum conductance");
-        N.m_dPreThresh = Finite(ar, "presynaptic threshold");
-        N.m_dPreSat = Finite(ar, "presynaptic saturation");
+        N.m_dEquil = in.Finite("equilibrium potential");
+        N.m_dMaxCond = in.Finite("maximum conductance");
+        N.m_dPreThresh = in.Finite("presynaptic threshold");
+        N.m_dPreSat = in.Finite("presynaptic saturation");
         N.m_strDescription = ar.ReadString();
         if (v != NTW_11) N.m_crID = ar.ReadDWord() & 0xFFFFFF;
     }
     if (v != NTW_11) ReadPalette(ar, m.m_crPalette2);
     for (int t = 0; t < kOldTypes; ++t) {
         CNetworkElectricalSynapse& E = m.m_ElectricalTypes[t];
-        E.m_dLowCoupling = Finite(ar, "low coupling");
-        E.m_dHighCoupling = Finite(ar, "high coupling");
-        E.m_dOnThresh = Finite(ar, "turn-on threshold");
-        E.m_dOnSat = Finite(ar, "turn-on saturation");
+        E.m_dLowCoupling = in.Finite("low coupling");
+        E.m_dHighCoupling = in.Finite("high coupling");
+        E.m_dOnThresh = in.Finite("turn-on threshold");
+        E.m_dOnSat = in.Finite("turn-on saturation");
         E.m_strDescription = ar.ReadString();
         if (v != NTW_11) E.m_crID = ar.ReadDWord() & 0xFFFFFF;
     }
     if (v != NTW_11) ReadPalette(ar, m.m_crPalette3);
-    shared.dSpikePeak = Finite(ar, "spike peak");
-    shared.dSpikeStrength = Is1x(v) ? 1.0 : Finite(ar, "spike strength");
-    shared.dAHPEquil = Finite(ar, "AHP equilibrium potential");
-    shared.dCaEquil = Finite(ar, "Ca equilibrium potential");
-    shared.dRefractory = Finite(ar, "refractory period");
+    shared.dSpikePeak = in.Finite("spike peak");
+    shared.dSpikeStrength = Is1x(v) ? 1.0 : in.Finite("spike strength");
+    shared.dAHPEquil = in.Finite("AHP equilibrium potential");
+    shared.dCaEquil = in.Finite("Ca equilibrium potential");
+    shared.dRefractory = in.Finite("refractory period");
     if (v != NTW_11) {
         ReadPalette(ar, shared.palette);
         COLORREF ignored[kNetworkPaletteSize];
         ReadPalette(ar, ignored);
     }
-    x.sweep.notesReadOnly = Flag(ar);
-    m.m_bAllowNeuronProps = Flag(ar);
-    m.m_bAllowSynTypes = Flag(ar);
-    m.m_bAllowTraceEdit = Flag(ar);
-    m.m_bAllowModeSwitch = Is1x(v) ? 1 : Flag(ar);
-    m.m_bAllowConnexions = Flag(ar);
-    m.m_bAllowDrugProps = Flag(ar);
-    m.m_bAllowAddDelNeurons = Flag(ar);
-    m.m_bAllowZap = Is1x(v) ? 1 : Flag(ar);
+    x.sweep.notesReadOnly = in.Flag();
+    m.m_bAllowNeuronProps = in.Flag();
+    m.m_bAllowSynTypes = in.Flag();
+    m.m_bAllowTraceEdit = in.Flag();
+    m.m_bAllowModeSwitch = Is1x(v) ? 1 : in.Flag();
+    m.m_bAllowConnexions = in.Flag();
+    m.m_bAllowDrugProps = in.Flag();
+    m.m_bAllowAddDelNeurons = in.Flag();
+    m.m_bAllowZap = Is1x(v) ? 1 : in.Flag();
     if (v == NTW_21A || v == NTW_30A) {
-        m.m_bAnnotationsAllowed = Flag(ar);
-        m.m_bDatumLinesAllowed = Flag(ar);
+        m.m_bAnnotationsAllowed = in.Flag();
+        m.m_bDatumLinesAllowed = in.Flag();
     } else {
         m.m_bAnnotationsAllowed = m.m_bDatumLinesAllowed = 1;
     }
@@ -269,12 +264,12 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
     if (v == NTW_30A) {
         for (int& s : m.m_nTraceSize)
             s = std::clamp(int(ar.ReadWord()), 1, 9);
-        m.m_bUseCriticalPeriod = Flag(ar);
-        m.m_dCritStart = Finite(ar, "critical period start");
-        m.m_dCritEnd = Finite(ar, "critical period end");
-        m.m_dCondColourMin = Finite(ar, "conductance colour minimum");
-        m.m_dCondColourMax = Finite(ar, "conductance colour maximum");
-        m.m_bSynapseColourFromID = Flag(ar);
+        m.m_bUseCriticalPeriod = in.Flag();
+        m.m_dCritStart = in.Finite("critical period start");
+        m.m_dCritEnd = in.Finite("critical period end");
+        m.m_dCondColourMin = in.Finite("conductance colour minimum");
+        m.m_dCondColourMax = in.Finite("conductance colour maximum");
+        m.m_bSynapseColourFromID = in.Flag();
         for (int i = 0; i < 3; ++i)
             (void)ar.ReadDWord();
         (void)ar.ReadWord();
@@ -284,7 +279,7 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
         x.sweep.leftMargin = int(std::min<uint32_t>(ar.ReadDWord(), 100));
         x.sweep.setupAsText = ar.ReadWord() == 0 ? 1 : 0;
         if (int16_t(ar.ReadWord()) != 0) m.m_nSweepMode = 3;
-        m.m_bFreezeMemory = Flag(ar);
+        m.m_bFreezeMemory = in.Flag();
     }
     ReadOldList(ar, [&] {
         auto n = std::make_unique<CNetworkNeuron>();
@@ -323,31 +318,23 @@ void ReadBody(CArchive& ar, int v, CNetworkData& m, Extras& x, NetworkSharedValu
 
 } // namespace
 
-namespace {
-const bool kRecordReadersSet = [] {
-    NetworkUi& ui = NetworkUiOf();
-    ui.readLegacyNeuron = &ReadLegacyNeuron;
-    ui.readLegacyConnexion = &ReadLegacyConnexion;
-    return true;
-}();
-} // namespace
-
 void ReadLegacyNeuron(CArchive& ar, CNetworkNeuron& n) {
+    CheckedReader in(ar, kOldFile);
     NetworkLegacyContext& cx = *g_pNetworkLegacy;
-    n.m_bZapped = Flag(ar);
+    n.m_bZapped = in.Flag();
     const int x = ar.ReadWord(), y = ar.ReadWord();
     for (int t = 0; t < kOldTypes; ++t) {
-        n.m_dTonicInterval[t] = Finite(ar, "tonic interval");
-        n.m_bTonicRandom[t] = Flag(ar);
+        n.m_dTonicInterval[t] = in.Finite("tonic interval");
+        n.m_bTonicRandom[t] = in.Flag();
     }
-    n.m_dConstCurrent = Finite(ar, "constant current");
-    n.m_dNoise = Finite(ar, "noise");
+    n.m_dConstCurrent = in.Finite("constant current");
+    n.m_dNoise = in.Finite("noise");
     double* params[15] = {&n.m_dRest,          &n.m_dSize,       &n.m_dTauM,     &n.m_dThreshold0,
                           &n.m_dAccommodation, &n.m_dTauAccom,   &n.m_dAHPCond,  &n.m_dTauAHP,
                           &n.m_dCaCondMax,     &n.m_dActMid,     &n.m_dActSlope, &n.m_dActTau,
                           &n.m_dInactMid,      &n.m_dInactSlope, &n.m_dInactTau};
     for (double* p : params)
-        *p = Finite(ar, "neuron parameter");
+        *p = in.Finite("neuron parameter");
     if (!(n.m_dSize > 0.0))
         ar.ThrowFormat("a neuron's relative size in the old file is not above 0");
     n.m_dV = n.m_dRest;
@@ -366,6 +353,7 @@ void ReadLegacyNeuron(CArchive& ar, CNetworkNeuron& n) {
 }
 
 void ReadLegacyConnexion(CArchive& ar, CNetworkConnexion& c) {
+    CheckedReader in(ar, kOldFile);
     NetworkLegacyContext& cx = *g_pNetworkLegacy;
     c.m_nFrom = ar.ReadWord();
     c.m_nTo = ar.ReadWord();
@@ -373,11 +361,11 @@ void ReadLegacyConnexion(CArchive& ar, CNetworkConnexion& c) {
     if (code > kMaxOldCode) ar.ThrowFormat("a connexion's code in the old file is above 44");
     c.m_nKind = code < 15 ? NET_SPIKING : code < 30 ? NET_NONSPIKING : NET_ELECTRICAL;
     c.m_nType = code % 15;
-    c.m_dDelay = Finite(ar, "delay");
+    c.m_dDelay = in.Finite("delay");
     if (c.m_dDelay < 0.0) ar.ThrowFormat("a connexion's delay in the old file is below 0");
     if ((cx.version == NTW_21A || cx.version == NTW_30A) && cx.retainMemory) {
-        c.m_dFacilCond = Finite(ar, "facilitated conductance");
-        c.m_dCond = Finite(ar, "conductance");
+        c.m_dFacilCond = in.Finite("facilitated conductance");
+        c.m_dCond = in.Finite("conductance");
         cx.memoryRead = true;
     }
 }

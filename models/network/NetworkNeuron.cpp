@@ -6,7 +6,6 @@
 
 #include "app/SerializeHelpers.h"
 #include "models/network/NetworkData.h"
-#include "models/network/NetworkLegacy.h"
 #include "scope/ScopeData.h"
 
 DEFINE_SERIAL(CNetworkNeuron, CAddIn, 1)

@@ -328,12 +328,6 @@ void CResultsNetwork::UpdateRunButtons() {
 
 // ---- data exchange ----
 
-bool CResultsNetwork::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return !dx.Failed();
-}
-
 void CResultsNetwork::DoDataExchange(CDataExchange* pDX) {
     double sweep = m_dSweepSeconds, maxTime = m_dMaxSeconds;
     int trigger = m_nTriggerNeuronUI;
@@ -514,28 +508,25 @@ void CResultsNetwork::OnTraces() {
     if (g_nRunState == RUN_IDLE) {
         bool changed = false, any = false;
         for (int i = 0; i < kNetworkTraceCount; ++i) {
-            changed |= (dlg.m_bShown[i] != 0) != (d->m_bTraceShown[i] != 0) ||
-                       dlg.m_nSize[i] != d->m_nTraceSize[i] ||
+            changed |= (dlg.m_bAxisShown[i] != 0) != (d->m_bTraceShown[i] != 0) ||
+                       dlg.m_nAxisSize[i] != d->m_nTraceSize[i] ||
                        dlg.m_nNeuron[i] - 1 != d->m_nTraceNeuron[i];
-            any |= dlg.m_bShown[i] != 0;
+            any |= dlg.m_bAxisShown[i] != 0;
         }
-        if (changed && !any) {
-            Dialogs::MessageBox("Warning: you must display at least one axis.",
-                                MB_OK | MB_ICONSTOP);
+        if (changed && !CTraceSetupDlg::AnyAxisOrWarn(any, CTraceSetupDlg::kNoAxisAfterwards)) {
             refused = true;
         } else if (changed) {
             for (int i = 0; i < kNetworkTraceCount; ++i) {
-                d->m_bTraceShown[i] = dlg.m_bShown[i] ? 1 : 0;
+                d->m_bTraceShown[i] = dlg.m_bAxisShown[i] ? 1 : 0;
                 d->m_nTraceNeuron[i] = dlg.m_nNeuron[i] - 1;
-                d->m_nTraceSize[i] = dlg.m_nSize[i];
+                d->m_nTraceSize[i] = dlg.m_nAxisSize[i];
             }
             RefreshLabels();
             UpdateAxisWindows();
         }
     }
     if (!refused) {
-        std::copy(std::begin(dlg.m_crAxis), std::end(dlg.m_crAxis), d->m_crTrace);
-        std::copy(std::begin(dlg.m_palette), std::end(dlg.m_palette), d->m_palette);
+        dlg.StoreColours(d->m_crTrace, d->m_palette);
         if (Doc()) Doc()->SetModifiedFlag();
     }
     InvalidateTraceIDs();

@@ -49,8 +49,7 @@ public:
     void EndRun() override;
     void ActivateAndRun() override;
 
-    bool UpdateData(bool bSaveAndValidate);
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
     void ApplyDisplayMode();
     void RefreshLabels();
     void OnTraces() override;

@@ -93,58 +93,46 @@ void CColourMappingDlg::DoDataExchange(CDataExchange* pDX) {
 // ---- Results dialogs ----
 
 CNetworkTraceSetupDlg::CNetworkTraceSetupDlg(const CNetworkData& d, BOOL bEditable, QWidget* parent)
-    : CDialog(208, parent), m_bEditable(bEditable) {
-    setWindowTitle("Trace Setup");
+    : CTraceSetupDlg(208, "Trace Setup", {kNetworkTraceCount, kNetworkTraceCount, 9}, bEditable,
+                     parent) {
     m_nNeurons = d.NeuronCount();
-    for (int i = 0; i < kNetworkTraceCount; ++i) {
-        m_bShown[i] = d.m_bTraceShown[i] ? 1 : 0;
+    LoadAxes(d.m_bTraceShown, d.m_nTraceSize);
+    for (int i = 0; i < kNetworkTraceCount; ++i)
         m_nNeuron[i] = d.m_nTraceNeuron[i] + 1;
-        m_nSize[i] = d.m_nTraceSize[i];
-        m_crAxis[i] = d.m_crTrace[i];
-    }
-    std::copy(std::begin(d.m_palette), std::end(d.m_palette), m_palette);
+    LoadColours(d.m_crTrace, d.m_palette);
     auto* top = new QGridLayout(this);
     top->addWidget(new QLabel("Neuron #", this), 0, 1);
     top->addWidget(new QLabel("Axis size", this), 0, 2);
     top->addWidget(new QLabel("Colour", this), 0, 3);
     for (int i = 0; i < kNetworkTraceCount; ++i) {
-        top->addWidget(
-            SetControlID(new QCheckBox(QString("Show axis %1").arg(i + 1), this), IDC_SHOW + i),
-            i + 1, 0);
+        top->addWidget(AxisCheck(this, i, QString("Show axis %1").arg(i + 1), IDC_SHOW + i), i + 1,
+                       0);
         top->addWidget(Edit(this, IDC_NEURON + i, 50), i + 1, 1);
-        top->addWidget(Edit(this, IDC_SIZE + i, 40), i + 1, 2);
-        auto* c = SetControlID(new CColourSwatch(&m_crAxis[i], this), IDC_COLOUR + i);
-        connect(c, &QPushButton::clicked, this, [this, i, c] {
-            m_crAxis[i] = m_crCurrent;
-            c->update();
-        });
-        top->addWidget(c, i + 1, 3);
+        QLineEdit* size = SizeEdit(this, i, IDC_SIZE + i);
+        size->setMinimumWidth(40);
+        top->addWidget(size, i + 1, 2);
+        top->addWidget(TraceColour(this, i, IDC_COLOUR + i), i + 1, 3);
     }
-    m_pPanel = new CColourPanel(m_palette, &m_crCurrent, CScopeData::kDefaultPalette, this);
-    top->addWidget(m_pPanel, 6, 0, 1, 4);
+    top->addWidget(MakePanel(this), 6, 0, 1, 4);
     top->addWidget(CreateOkCancel(), 7, 0, 1, 4);
 }
 
 bool CNetworkTraceSetupDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_crCurrent = m_palette[0];
+    CTraceSetupDlg::OnInitDialog();
     for (int i = 0; i < kNetworkTraceCount; ++i) {
         if (auto* e = GetControlAs<QLineEdit>(IDC_NEURON + i)) e->setReadOnly(!m_bEditable);
         if (auto* e = GetControlAs<QLineEdit>(IDC_SIZE + i)) e->setReadOnly(!m_bEditable);
         if (QWidget* w = GetControl(IDC_SHOW + i)) w->setEnabled(m_bEditable != 0);
         if (QWidget* w = GetControl(IDC_COLOUR + i)) w->setEnabled(m_bEditable != 0);
     }
-    m_pPanel->Repaint();
     return true;
 }
 
 void CNetworkTraceSetupDlg::DoDataExchange(CDataExchange* pDX) {
     for (int i = 0; i < kNetworkTraceCount; ++i) {
-        DDX_Check(pDX, IDC_SHOW + i, m_bShown[i]);
         DDX_Text(pDX, IDC_NEURON + i, m_nNeuron[i]);
         DDV_MinMaxInt(pDX, m_nNeuron[i], 1, std::max(1, m_nNeurons));
-        DDX_Text(pDX, IDC_SIZE + i, m_nSize[i]);
-        DDV_MinMaxInt(pDX, m_nSize[i], 1, 9);
+        ExchangeAxis(pDX, i);
     }
 }
 

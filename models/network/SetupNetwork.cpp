@@ -50,7 +50,7 @@ CSetupNetwork::CSetupNetwork() {
     CreateForm();
     RegisterNetworkCommands();
     m_pPalette = std::make_unique<CComponentPalette>(this);
-    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_NETWORK, this);
+    RegisterAsSetupView(MODEL_NETWORK);
 }
 
 CSetupNetwork::~CSetupNetwork() {
@@ -237,12 +237,6 @@ void CSetupNetwork::ShowDrugs() {
         if (id != IDC_NETS_STIM_GROUP)
             if (QWidget* w = FindControl(this, id)) w->setVisible(shown);
     update();
-}
-
-bool CSetupNetwork::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return !dx.Failed();
 }
 
 void CSetupNetwork::DoDataExchange(CDataExchange* pDX) {
@@ -1153,22 +1147,10 @@ void CSetupNetwork::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void CSetupNetwork::contextMenuEvent(QContextMenuEvent* e) {
+    // The Setup views' menu, enabled as its update handlers say, and on a
+    // circuit element the commands for that element.
     CNetworkData* d = NetData();
-    QMenu menu(this);
-    auto add = [&menu, this](const char* text, UINT id) {
-        QAction* a = menu.addAction(text);
-        // Run once the menu has closed: a command may replace what it shows.
-        connect(a, &QAction::triggered, this, [this, id] {
-            QMetaObject::invokeMethod(
-                this, [this, id] { OnCmdMsg(id); }, Qt::QueuedConnection);
-        });
-        return a;
-    };
-    add("Configure view...", ID_VIEW_CONFIGURE);
-    menu.addSeparator();
-    add("Add annotation", ID_ANNOTATION_ADD);
-    add("Del annotation", ID_ANNOTATION_DEL);
-    add("Edit annotation", ID_ANNOTATION_EDIT);
+    std::vector<MenuEntry> entries = SetupMenuEntries();
     m_nHitKind = 0;
     m_nHitIndex = -1;
     if (d && EditAllowed()) {
@@ -1178,15 +1160,16 @@ void CSetupNetwork::contextMenuEvent(QContextMenuEvent* e) {
         for (int i = 0; i < d->ConnexionCount() && !m_nHitKind; ++i)
             if (d->Connexion(i)->Rect().PtInRect(pt)) m_nHitKind = 2, m_nHitIndex = i;
         if (m_nHitKind) {
-            menu.addSeparator();
+            entries.push_back({nullptr, 0});
             if (m_nHitKind == 2 || d->m_bAllowAddDelNeurons)
-                add("Delete circuit component", ID_CTX_DELETE);
-            if (m_nHitKind == 2 || d->m_bAllowNeuronProps) add("Properties", ID_CTX_PROPS);
-            if (m_pPalette->isVisible()) add("Add component to palette", ID_CTX_TO_PALETTE);
+                entries.push_back({"Delete circuit component", ID_CTX_DELETE});
+            if (m_nHitKind == 2 || d->m_bAllowNeuronProps)
+                entries.push_back({"Properties", ID_CTX_PROPS});
+            if (m_pPalette->isVisible())
+                entries.push_back({"Add component to palette", ID_CTX_TO_PALETTE});
         }
     }
-    const Lifetime::ModalScope modal; // the menu is this view's child
-    menu.exec(e->globalPos());
+    ShowPopupMenu(e, entries);
 }
 
 // ---- drag and drop ----

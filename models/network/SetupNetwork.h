@@ -44,8 +44,7 @@ public:
     void NeuronRecoloured(int nIndex) override;
     void SymbolRecoloured(int nIndex) override;
 
-    bool UpdateData(bool bSaveAndValidate);
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
 
     CRect DrawingArea() const;
     CPoint GridOrigin() const { return CPoint(m_nOriginX, m_nMargin); }

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "channels/Channel.h"
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"

@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "framework/ParameterDialogs.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
@@ -129,10 +128,6 @@ void CHideShowNeuronDlg::StoreTo(CNeuronData& d) const {
     d.m_bTraceLabelsAllowed = m_bTraceIdentity ? TRUE : FALSE;
     s[NEURON_TRACE_DISPLAY_EDITABLE] = m_bTraceEdit ? TRUE : FALSE;
 }
-
-namespace {
-const bool kDataUiSet = SetParameterDialogs<CNeuronData, RunHideShowNeuronDialog>();
-} // namespace
 
 bool RunHideShowNeuronDialog(CNeuronData& data) {
     CHideShowNeuronDlg dlg(QApplication::activeWindow());

@@ -255,10 +255,6 @@ void CopyRead(const CNeuronData& s, CNeuronData& d, bool v30) {
 
 } // namespace
 
-namespace {
-const bool kReaderSet = SetLegacyReader<CNeuronData, &CNeuronData::ReadLegacyParameters>();
-} // namespace
-
 void CNeuronData::ReadLegacyParameters(CArchive& ar) {
     std::unique_ptr<CNeuronData> scratch;
     NeuronExtras extras;

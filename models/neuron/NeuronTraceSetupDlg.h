@@ -6,11 +6,10 @@
 
 #include <QString>
 
-#include "framework/ColourSwatch.h"
 #include "models/neuron/NeuronData.h"
-#include "platform/ui/Dialog.h"
+#include "scope/TraceSetupDlg.h"
 
-class CNeuronTraceSetupDlg : public CDialog {
+class CNeuronTraceSetupDlg : public CTraceSetupDlg {
     Q_OBJECT
 public:
     enum {
@@ -40,10 +39,7 @@ public:
         IDC_SWATCH_LEAK = 1103,
         IDC_SWATCH_TOTAL = 1104,
         IDC_SWATCH_CALCIUM = 1098,
-        IDC_CURRENT_COLOUR = CColourPanel::IDC_SWATCH,
-        IDC_PALETTE = CColourPanel::IDC_PALETTE, // to 1016
-        IDC_CUSTOM = CColourPanel::IDC_CUSTOM,
-        IDC_DEFAULT = CColourPanel::IDC_DEFAULT
+        IDC_CURRENT_COLOUR = IDC_CURRENT
     };
     // By axis number, the axis checks and the size edits.
     static const int kAxisCheck[kNeuronAxisCount];
@@ -55,18 +51,11 @@ public:
     explicit CNeuronTraceSetupDlg(QWidget* pParent = nullptr);
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnOK() override;
 
-    int m_bShowIncrement = 0;
-    int m_bAxisShown[kNeuronAxisCount] = {};
-    int m_bTrace[kNeuronFixedTraces] = {};
+    // Besides the base's axes, fixed traces (m_bTraceShown), colours and
+    // "Show details" (m_bShowDetails):
     QString m_strConductance, m_strCurrent, m_strActivation;
-    int m_nAxisSize[kNeuronAxisCount] = {};
-    COLORREF m_traceColour[kNeuronFixedTraces] = {};
-    COLORREF m_currentColour = 0;
     COLORREF m_customColour = 0;
-    COLORREF m_palette[CScopeData::kPaletteSize] = {};
-    BOOL m_bEditable = FALSE;
     CNeuronData* m_pData = nullptr;
 
     static constexpr const char* kHiddenNote =
@@ -75,8 +64,6 @@ public:
         "protected). These will be disabled.";
     static bool SomeTracesHidden(const CNeuronData& d);
 
-private:
-    // The palette, the current colour, "Custom" (opening on black) and
-    // "Default".
-    CColourPanel* m_pPanel = nullptr;
+protected:
+    bool AxisCounts(int a) const override;
 };

@@ -57,16 +57,11 @@ const IncParam kStimInc[kNeuronCurrentClampIncParams] = {
     {"Dur 2", &CNeuronData::m_dPulse2Dur, 0, 1000},
     {"Ramp 2", &CNeuronData::m_dPulse2Ramp, 0, 10000},
     {"Delay 2", &CNeuronData::m_dPulse2Delay, 0, 10000}};
-const IncParam kClampInc[kNeuronVoltageClampIncParams] = {
-    {"Hold pot", &CNeuronData::m_dHoldPot, -200, 200},
-    {"Hold dur", &CNeuronData::m_dHoldDur, 0, 10000},
-    {"Clamp 1 pot", &CNeuronData::m_dClamp1Pot, -200, 200},
-    {"Clamp 1 dur", &CNeuronData::m_dClamp1Dur, 0, 10000},
-    {"Ramp 1 dur", &CNeuronData::m_dClamp1Ramp, 0, 10000},
-    {"Clamp 2 pot", &CNeuronData::m_dClamp2Pot, -200, 200},
-    {"Clamp 2 dur", &CNeuronData::m_dClamp2Dur, 0, 10000},
-    {"Ramp 2 dur", &CNeuronData::m_dClamp2Ramp, 0, 10000},
-    {"Interval", &CNeuronData::m_dInterval, 0, 10000}};
+static_assert(kNeuronVoltageClampIncParams == kVoltageClampIncCount);
+constexpr auto kClampInc = VoltageClampIncrements<CNeuronData>(
+    {&CNeuronData::m_dHoldPot, &CNeuronData::m_dHoldDur, &CNeuronData::m_dClamp1Pot,
+     &CNeuronData::m_dClamp1Dur, &CNeuronData::m_dClamp1Ramp, &CNeuronData::m_dClamp2Pot,
+     &CNeuronData::m_dClamp2Dur, &CNeuronData::m_dClamp2Ramp, &CNeuronData::m_dInterval});
 const CIncrementTool::Layout kIncLayout{.group = {1, 69, 56, 38},
                                         .inc = {4, 78, 20, 12},
                                         .stepLabel = {26, 79, 12, 10},
@@ -383,12 +378,6 @@ void CResultsNeuron::UpdateRunButtons() {
 
 // ---- data exchange ----
 
-bool CResultsNeuron::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return !dx.Failed();
-}
-
 void CResultsNeuron::DoDataExchange(CDataExchange* pDX) {
     // Read into copies, so that a refused value never reaches a member.
     double duration = m_dDuration, delay = m_dDelay, level = m_dLevel;
@@ -428,14 +417,8 @@ void CResultsNeuron::OnTriggerRadio() {
 }
 
 void CResultsNeuron::OnDurationKillFocus() {
-    CNeuronData* d = NeuronData();
-    if (m_bExchanging || !d || g_nRunState != RUN_IDLE) return;
-    ReentryGuard exchanging(m_bExchanging);
-    double v = m_dDuration;
-    if (!TypedDuration(kMinDuration, kMaxDuration, &v)) return;
-    if (v != d->m_dDuration && Doc()) Doc()->SetModifiedFlag();
-    m_dDuration = d->m_dDuration = v;
-    SetMidTimeLabel(v);
+    if (CNeuronData* d = NeuronData())
+        StoreDurationField(kMinDuration, kMaxDuration, m_dDuration, d->m_dDuration, m_bExchanging);
 }
 
 void CResultsNeuron::OnLevelKillFocus() {
@@ -507,7 +490,7 @@ void CResultsNeuron::OnTraces() {
 void CResultsNeuron::FillTraceSetup(CNeuronTraceSetupDlg& dlg) {
     CNeuronData* d = NeuronData();
     const int mode = d->Mode();
-    dlg.m_bShowIncrement = d->m_bShowDetails ? 1 : 0;
+    dlg.m_bShowDetails = d->m_bShowDetails ? 1 : 0;
     for (int a = 0; a < kNeuronAxisCount; ++a) {
         dlg.m_bAxisShown[a] = d->m_bAxisShown[mode][a] ? 1 : 0;
         dlg.m_nAxisSize[a] = d->m_nAxisSize[mode][a];
@@ -519,7 +502,7 @@ void CResultsNeuron::FillTraceSetup(CNeuronTraceSetupDlg& dlg) {
     const BOOL* g = d->m_bTraceGroup;
     static const int kGroup[kNeuronFixedTraces] = {0, 1, 2, 2, 5};
     for (int t = 0; t < kNeuronFixedTraces; ++t)
-        dlg.m_bTrace[t] = d->m_bTraceShown[mode][t] && g[kGroup[t]] ? 1 : 0;
+        dlg.m_bTraceShown[t] = d->m_bTraceShown[mode][t] && g[kGroup[t]] ? 1 : 0;
     dlg.m_strCurrent.clear();
     dlg.m_strConductance.clear();
     dlg.m_strActivation.clear();
@@ -538,10 +521,7 @@ void CResultsNeuron::FillTraceSetup(CNeuronTraceSetupDlg& dlg) {
         if (s.m_bShowCurrent[mode] && g[2]) dlg.m_strCurrent += letter;
         if (s.m_bShowConductance[mode] && g[3]) dlg.m_strConductance += letter;
     }
-    for (int t = 0; t < kNeuronFixedTraces; ++t)
-        dlg.m_traceColour[t] = d->m_traceColour[t];
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        dlg.m_palette[i] = d->m_palette[i];
+    dlg.LoadColours(d->m_traceColour, d->m_palette);
 }
 
 void CResultsNeuron::ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg) {
@@ -554,8 +534,8 @@ void CResultsNeuron::ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg) {
         return;
     }
     const int mode = d->Mode();
-    if ((dlg.m_bShowIncrement != 0) != (d->m_bShowDetails != 0)) {
-        d->m_bShowDetails = dlg.m_bShowIncrement ? TRUE : FALSE;
+    if ((dlg.m_bShowDetails != 0) != (d->m_bShowDetails != 0)) {
+        d->m_bShowDetails = dlg.m_bShowDetails ? TRUE : FALSE;
         ShowIncrementControls();
     }
     if (g_nRunState == RUN_IDLE) {
@@ -574,11 +554,8 @@ void CResultsNeuron::ApplyTraceSetup(const CNeuronTraceSetupDlg& dlg) {
     const BOOL* g = d->m_bTraceGroup;
     static const int kGroup[kNeuronFixedTraces] = {0, 1, 2, 2, 5};
     for (int t = 0; t < kNeuronFixedTraces; ++t)
-        if (g[kGroup[t]]) d->m_bTraceShown[mode][t] = dlg.m_bTrace[t] ? TRUE : FALSE;
-    for (int t = 0; t < kNeuronFixedTraces; ++t)
-        d->m_traceColour[t] = dlg.m_traceColour[t];
-    for (int i = 0; i < CScopeData::kPaletteSize; ++i)
-        d->m_palette[i] = dlg.m_palette[i];
+        if (g[kGroup[t]]) d->m_bTraceShown[mode][t] = dlg.m_bTraceShown[t] ? TRUE : FALSE;
+    dlg.StoreColours(d->m_traceColour, d->m_palette);
     // A group the user may not see had its list left empty and disabled:
     // applying it would clear every flag of that group.
     const QString current = dlg.m_strCurrent.toUpper(),
@@ -610,14 +587,9 @@ void CResultsNeuron::OnStart() {
         if (g_nRunState == RUN_IDLE) {
             // A duration typed but not yet confirmed counts for this run, and
             // a refused one starts nothing.
-            if (m_bExchanging) return;
-            ReentryGuard exchanging(m_bExchanging);
-            double v = m_dDuration;
-            const bool typed = TypedDuration(kMinDuration, kMaxDuration, &v);
-            exchanging.End();
-            if (!typed) return;
-            m_dDuration = d->m_dDuration = v;
-            SetMidTimeLabel(v);
+            if (!TypedDurationCountsAtStart(kMinDuration, kMaxDuration, m_dDuration,
+                                            &d->m_dDuration, m_bExchanging))
+                return;
         }
         // A sweep shorter than one step would never draw a step, and free
         // run would go round it for ever.

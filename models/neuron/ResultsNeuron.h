@@ -66,8 +66,7 @@ public:
     BOOL IdleStep() override;
     void EndRun() override;
 
-    bool UpdateData(bool bSaveAndValidate);
-    void DoDataExchange(CDataExchange* pDX);
+    void DoDataExchange(CDataExchange* pDX) override;
 
     void SetClampPointers();
     void ShowIncrementControls();

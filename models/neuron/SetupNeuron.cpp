@@ -25,6 +25,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
+#include "scope/IncrementTool.h"
 
 namespace {
 using namespace Form;
@@ -41,15 +42,15 @@ const DataField<CNeuronData> kFields[] = {
     {{IDC_NS_PULSE2_RAMP, 0, 10000}, &CNeuronData::m_dPulse2Ramp},
     {{IDC_NS_PULSE1_DELAY, 0, 10000}, &CNeuronData::m_dPulse1Delay},
     {{IDC_NS_PULSE2_DELAY, 0, 10000}, &CNeuronData::m_dPulse2Delay},
-    {{IDC_NS_HOLD_POT, -200, 200}, &CNeuronData::m_dHoldPot},
-    {{IDC_NS_HOLD_DUR, 0, 10000}, &CNeuronData::m_dHoldDur},
-    {{IDC_NS_CLAMP1_POT, -200, 200}, &CNeuronData::m_dClamp1Pot},
-    {{IDC_NS_CLAMP1_DUR, 0, 10000}, &CNeuronData::m_dClamp1Dur},
-    {{IDC_NS_CLAMP1_RAMP, 0, 10000}, &CNeuronData::m_dClamp1Ramp},
-    {{IDC_NS_CLAMP2_POT, -200, 200}, &CNeuronData::m_dClamp2Pot},
-    {{IDC_NS_CLAMP2_DUR, 0, 10000}, &CNeuronData::m_dClamp2Dur},
-    {{IDC_NS_CLAMP2_RAMP, 0, 10000}, &CNeuronData::m_dClamp2Ramp},
-    {{IDC_NS_INTERVAL, 0, 10000}, &CNeuronData::m_dInterval},
+    {{IDC_NS_HOLD_POT, ClampRange::kPotLo, ClampRange::kPotHi}, &CNeuronData::m_dHoldPot},
+    {{IDC_NS_HOLD_DUR, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CNeuronData::m_dHoldDur},
+    {{IDC_NS_CLAMP1_POT, ClampRange::kPotLo, ClampRange::kPotHi}, &CNeuronData::m_dClamp1Pot},
+    {{IDC_NS_CLAMP1_DUR, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CNeuronData::m_dClamp1Dur},
+    {{IDC_NS_CLAMP1_RAMP, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CNeuronData::m_dClamp1Ramp},
+    {{IDC_NS_CLAMP2_POT, ClampRange::kPotLo, ClampRange::kPotHi}, &CNeuronData::m_dClamp2Pot},
+    {{IDC_NS_CLAMP2_DUR, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CNeuronData::m_dClamp2Dur},
+    {{IDC_NS_CLAMP2_RAMP, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CNeuronData::m_dClamp2Ramp},
+    {{IDC_NS_INTERVAL, ClampRange::kTimeLo, ClampRange::kTimeHi}, &CNeuronData::m_dInterval},
     {{IDC_NS_DIAMETER, 0.1, 1000}, &CNeuronData::m_dDiameter},
     {{IDC_NS_CA_OUT, 0.001, 1000, 0.000001}, &CNeuronData::m_dCaOut},
 };
@@ -274,7 +275,7 @@ void CSetupNeuron::ApplyEditColours() {
 }
 
 void CSetupNeuron::OnInitialUpdate() {
-    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_NEURON, this);
+    RegisterAsSetupView(MODEL_NEURON);
     m_pList->m_pData = NeuronData();
     const QRect cc = Ctrl(IDC_NS_CC_GROUP)->geometry();
     m_rcMode = CRect(Ctrl(IDC_NS_MODE_GROUP)->geometry().left() - 1,
@@ -323,9 +324,7 @@ void CSetupNeuron::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CSetupNeuron::StoreField(int nID) {
-    CNeuronData* d = NeuronData();
-    const DataField<CNeuronData>* f = FindField(kFields, nID);
-    return !f || !d || StoreDataField(*f, *d);
+    return StoreTableField(kFields, nID, NeuronData());
 }
 
 void CSetupNeuron::CopyFromData(bool bProtocolOnly) {
@@ -799,8 +798,6 @@ void CSetupNeuron::OnDraw(CDC* pDC) {
                               DU(84, 76, 0, 0).topLeft(), membrane(150)}));
     p->setPen(QPen(QColor(255, 0, 0), 3));
     p->drawLine(stimulatorEnd, membrane(50));
-    p->setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p->drawLine(stimulatorEnd, DU(166, 30, 0, 0).topLeft());
     if (d->m_bSetupShow[NEURON_SETUP_PASSIVE] || d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA]) {
         // From the lower left of the membrane through the bath's wall and
         // down the gap beside the panels into the Properties group, clear

@@ -95,8 +95,8 @@ CSynapticPropsDlg::CSynapticPropsDlg(QWidget* pParent) : CDialog(122, pParent) {
     gm->addWidget(alpha, 3, 1);
     auto* colour = SetControlID(new QPushButton("Colour", main), IDC_COLOUR);
     gm->addWidget(colour, 4, 0);
-    gm->addWidget(SetControlID(CColourSwatch::Sample(&m_colour, QSize(30, 16), main), IDC_SWATCH),
-                  4, 1);
+    gm->addWidget(SetControlID(CColourSwatch::Sample(m_colour, QSize(30, 16), main), IDC_SWATCH), 4,
+                  1);
     top->addWidget(main, 0, 0);
 
     auto* cond = new QGroupBox("Conductance properties", this);
@@ -155,7 +155,7 @@ CSynapticPropsDlg::CSynapticPropsDlg(QWidget* pParent) : CDialog(122, pParent) {
         COLORREF chosen = RGB(0, 0, 0);
         if (!Dialogs::ColourDialog(&chosen)) return;
         m_colour = chosen;
-        GetControl(IDC_SWATCH)->update();
+        GetControlAs<CColourSwatch>(IDC_SWATCH)->SetColour(m_colour);
     });
 }
 
@@ -181,6 +181,7 @@ void CSynapticPropsDlg::LoadFrom(const CSynapse& s, double dRepeatInterval) {
     m_bQuantal = s.m_bQuantal ? 1 : 0;
     m_dRepeatInterval = dRepeatInterval;
     m_colour = s.m_colour;
+    if (auto* swatch = GetControlAs<CColourSwatch>(IDC_SWATCH)) swatch->SetColour(m_colour);
 }
 
 void CSynapticPropsDlg::StoreTo(CSynapse& s) const {

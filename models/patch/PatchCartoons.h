@@ -128,6 +128,8 @@ public:
 
 protected:
     void DrawAll(CDC& dc) override;
+    // The states and the conductance are drawn step by step.
+    bool DrawsWhole() const override { return false; }
 
 private:
     BOOL m_bReady = 0;

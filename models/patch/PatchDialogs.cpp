@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "framework/ConfigDialogs.h"
-#include "framework/ParameterDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
 
@@ -83,11 +82,6 @@ bool RunPatchSetupDisplayDialog(CPatchData& data) {
     data.m_bAllowChangeModel = dlg.m_bAllowChangeModel ? 1 : 0;
     return true;
 }
-
-namespace {
-const bool kDataUiSet =
-    SetParameterDialogs<CPatchData, RunPatchHideShowDialog, RunPatchSetupDisplayDialog>();
-} // namespace
 
 VOLTARIS_FORM_TEMPLATE(CHideShowPatchDlg,
                        [] { return FormInstance::Of(std::make_unique<CHideShowPatchDlg>()); })

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Dialog.h"
 
@@ -22,16 +23,6 @@ void LogicalDC::Polyline(const std::vector<QPoint>& pts) {
     m_dc.Polyline(d);
 }
 
-void FillImageRect(QImage& img, const QRect& r, COLORREF c) {
-    const QRect a = r.intersected(img.rect());
-    if (a.isEmpty()) return;
-    const QRgb v = ToQRgb(c);
-    for (int y = a.top(); y <= a.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        std::fill(line + a.left(), line + a.right() + 1, v);
-    }
-}
-
 CImageWnd::CImageWnd(QWidget* parent, int id, const char* name, bool border)
     : QWidget(parent), Wnd(this), m_border(border) {
     SetDlgCtrlID(id);
@@ -40,28 +31,74 @@ CImageWnd::CImageWnd(QWidget* parent, int id, const char* name, bool border)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CImageWnd::Redraw() {
+QImage CImageWnd::Picture(qreal ratio) {
     const int b = m_border ? 1 : 0;
-    const QSize s(std::max(1, width() - 2 * b), std::max(1, height() - 2 * b));
-    if (m_image.size() != s) m_image = QImage(s, QImage::Format_RGB32);
-    m_image.fill(Qt::white);
-    {
-        CDC dc(&m_image);
-        DrawAll(dc);
+    m_client = QSize(std::max(1, width() - 2 * b), std::max(1, height() - 2 * b));
+    const QSize whole = m_client + QSize(2 * b, 2 * b);
+    QImage img(int(std::ceil(whole.width() * ratio)), int(std::ceil(whole.height() * ratio)),
+               QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
+    // Letters of the same size in pixels as on the window.
+    img.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    img.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    img.fill(Qt::white);
+    CDC dc(&img);
+    if (m_border) {
+        // Each edge fills the device pixels of its row or column.
+        const int w = whole.width(), h = whole.height();
+        for (const QRect& edge :
+             {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+            dc.FillSolidRect(edge, RGB(0, 0, 0));
+        dc.SetWindowOrg(-b, -b);
     }
+    dc.IntersectClipRect(QRect(QPoint(0, 0), m_client));
+    DrawAll(dc);
+    return img;
+}
+
+void CImageWnd::Redraw() {
+    m_image = Picture(devicePixelRatioF());
     m_touched = false;
     Touch();
+}
+
+void CImageWnd::FillClientRect(const QRect& r, COLORREF c) {
+    const int b = m_border ? 1 : 0;
+    const qreal ratio = m_image.devicePixelRatio();
+    const QRect logical = r.intersected(QRect(QPoint(0, 0), m_client)).translated(b, b);
+    if (logical.isEmpty()) return;
+    // A painter's fill covers the device pixels between the rounded edges.
+    const QRect a = QRect(QPoint(qRound(logical.left() * ratio), qRound(logical.top() * ratio)),
+                          QPoint(qRound((logical.right() + 1) * ratio) - 1,
+                                 qRound((logical.bottom() + 1) * ratio) - 1))
+                        .intersected(m_image.rect());
+    if (a.isEmpty()) return;
+    const QRgb v = ToQRgb(c);
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        std::fill(line + a.left(), line + a.right() + 1, v);
+    }
 }
 
 void CImageWnd::paintEvent(QPaintEvent*) {
     m_touched = false;
     QPainter p(this);
-    const int b = m_border ? 1 : 0;
-    if (m_border) {
-        p.setPen(Qt::black);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const qreal ratio = CDC(&p).DeviceRatio();
+    if (ratio != m_image.devicePixelRatio()) {
+        if (!DrawsWhole()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(rect(), m_image);
+            return;
+        }
+        // Moved to a screen of another ratio, the picture is made anew for
+        // it; rendered into an image of another ratio, it is drawn for that.
+        if (ratio != devicePixelRatioF()) {
+            p.drawImage(0, 0, Picture(ratio));
+            return;
+        }
+        m_image = Picture(ratio);
     }
-    p.drawImage(b, b, m_image);
+    p.drawImage(0, 0, m_image);
 }
 
 void CImageWnd::resizeEvent(QResizeEvent*) {

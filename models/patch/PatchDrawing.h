@@ -54,13 +54,12 @@ private:
     int m_w, m_h, m_cx, m_cy;
 };
 
-// Fills a device rectangle of an RGB32 image with one colour, pixel by pixel
-// (no painter: the live histograms draw a bar per sojourn).
-void FillImageRect(QImage& img, const QRect& r, COLORREF c);
-
 // A child window with a control id whose picture lives in an image of its
-// client size. Redraw() repaints the whole picture at once; drawing between
-// repaints goes into Image() followed by Touch().
+// size, border included, at its screen's pixel ratio, so that lines and text
+// are drawn at the device's pixels. Redraw() repaints the whole picture at
+// once; drawing between repaints goes into Image() (client coordinates in
+// logical pixels for a window without border) or FillClientRect(), followed
+// by Touch().
 class CImageWnd : public QWidget, public Wnd {
     Q_OBJECT
 public:
@@ -77,17 +76,30 @@ public:
             update();
         }
     }
-    int ClientWidth() const { return m_image.width(); }
-    int ClientHeight() const { return m_image.height(); }
+    // The client area in logical pixels: the window less its border.
+    int ClientWidth() const { return m_client.width(); }
+    int ClientHeight() const { return m_client.height(); }
+    // Fills a rectangle of the client area (logical pixels) in the image,
+    // pixel by pixel (no painter: the live histograms draw a bar per
+    // sojourn), covering the device pixels a painter would.
+    void FillClientRect(const QRect& r, COLORREF c);
 
 protected:
-    // Draws the whole picture on a white image of the client size.
+    // Draws the whole picture on a white client area of the client size.
     virtual void DrawAll(CDC& dc) = 0;
+    // False for a picture that grows step by step beyond what DrawAll
+    // draws: on a device of another pixel ratio it shows magnified rather
+    // than drawn afresh.
+    virtual bool DrawsWhole() const { return true; }
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The border and the whole picture at `ratio` device pixels to ours.
+    QImage Picture(qreal ratio);
+
     QImage m_image;
+    QSize m_client;
     bool m_border;
     bool m_touched = false;
 };

@@ -150,7 +150,7 @@ void CRuntimeHistogram::DrawAll(CDC& dc) {
     if (m_bDrawBars)
         for (int b = 0; b < kBins; ++b) {
             const int h = m_nBins[b] / m_nDivisor;
-            if (h > 0) FillImageRect(Image(), BarRect(b, h), kBarColour);
+            if (h > 0) dc.FillSolidRect(BarRect(b, h), kBarColour);
         }
     if (g_nRunState == RUN_ENDED) {
         dc.SetTextAlign(TA_LEFT | TA_BOTTOM);

@@ -38,7 +38,7 @@ public:
             m_nDivisor *= 2;
             Redraw();
         } else if (m_bDrawBars) {
-            FillImageRect(Image(), BarRect(bin, h), kBarColour);
+            FillClientRect(BarRect(bin, h), kBarColour);
             Touch();
         }
     }

@@ -15,10 +15,6 @@ const char* const kBanner30 = "Voltaris for Windows: PATCH parameter file versio
 const char* const kBanner20 = "Voltaris for Windows: PATCH parameter file version 2.0a";
 } // namespace
 
-namespace {
-const bool kReaderSet = SetLegacyReader<CPatchData, &CPatchData::ReadLegacyParameters>();
-} // namespace
-
 void CPatchData::ReadLegacyParameters(CArchive& ar) {
     CVoltarisDoc* doc = m_pDoc;
     if (doc) doc->ShowLegacyWarning();

@@ -387,7 +387,7 @@ CSetupPatch::CSetupPatch() {
     m_pPanel[PATCH_GENERAL] = new CGeneralModelDlg(this);
     for (CPatchPanel* panel : m_pPanel)
         panel->hide();
-    if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_PATCH, this);
+    RegisterAsSetupView(MODEL_PATCH);
 }
 
 CSetupPatch::~CSetupPatch() = default;

@@ -1,6 +1,7 @@
 #include "platform/ui/DC.h"
 
 #include <QFontMetrics>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -109,6 +110,12 @@ CDC::CDC(QPainter* painter) : m_p(painter) {
 }
 
 CDC::~CDC() = default;
+
+qreal CDC::DeviceRatio() const {
+    const QTransform t = m_p->deviceTransform();
+    if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m11() == t.m22()) return t.m11();
+    return m_p->device() ? m_p->device()->devicePixelRatioF() : 1.0;
+}
 
 void CDC::ApplyPen() {
     if (m_pen.style == PS_NULL) {
@@ -258,7 +265,7 @@ void CDC::LineTo(int x, int y) {
     QPen dotPen(old);
     dotPen.setStyle(Qt::SolidLine);
     dotPen.setCosmetic(true);
-    const qreal ratio = m_p->device() ? m_p->device()->devicePixelRatioF() : 1.0;
+    const qreal ratio = DeviceRatio();
     if (ratio == 1.0) {
         dotPen.setWidth(0);
         m_p->setPen(dotPen);

@@ -74,6 +74,10 @@ public:
     CDC& operator=(const CDC&) = delete;
 
     QPainter* Painter() { return m_p; }
+    // Device pixels to one of ours: the scale the painter draws at, which is
+    // the device's pixel ratio, or the scale a widget is rendered at into
+    // an image of another ratio (whose painter names the widget as device).
+    qreal DeviceRatio() const;
     bool IsPrinting() const { return m_printing; }
     void SetPrinting(bool on) { m_printing = on; }
 

@@ -259,7 +259,12 @@ bool MdiFrameWindow::LoadToolBar(UINT id) {
     const ToolbarResource* res = Resources::FindToolbar(id);
     if (!res) return false;
     m_toolBarId = id;
+    // clear() only takes the actions off the bar; they are the bar's to
+    // delete, and go once no button of theirs can still be handling a click.
+    const QList<QAction*> old = m_toolBar->actions();
     m_toolBar->clear();
+    for (QAction* a : old)
+        if (a->parent() == m_toolBar) Lifetime::DeleteWhenSafe(a);
     for (UINT cmd : res->buttons) {
         if (cmd == 0) {
             m_toolBar->addSeparator();

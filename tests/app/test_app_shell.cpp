@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScreen>
+#include <QToolButton>
 #include <cstdlib>
 
 #include "tests/support/AppFixture.h"
@@ -243,6 +245,37 @@ TEST_F(AppTest, ToolbarButtonsHaveTheirOwnPicturesAndFollowThePane) {
     EXPECT_FALSE(notes->isEnabled());
     Main()->ActivateFrame(Doc()->SetupFrame());
     EXPECT_TRUE(notes->isEnabled());
+}
+
+TEST_F(AppTest, ModelSwitchesLeaveNoToolbarActionsBehind) {
+    // Nerve-cell and HH have toolbars of their own, so each switch loads one.
+    Start({"/6"});
+    QToolBar* bar = Main()->MainToolBar();
+    auto owned = [bar] { return bar->findChildren<QAction*>(Qt::FindDirectChildrenOnly).size(); };
+    auto buttons = [bar] { return bar->findChildren<QToolButton*>().size(); };
+    qsizetype first = 0, firstButtons = 0;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        Menu(ID_MODEL_HH);
+        Menu(ID_MODEL_NEURON);
+        FlushDeferredDeletes();
+        EXPECT_EQ(Main()->ToolBarID(), 240u);
+        if (round == 0) first = owned(), firstButtons = buttons();
+        ASSERT_EQ(owned(), first);
+        ASSERT_EQ(buttons(), firstButtons);
+    }
+    // What the bar holds, and the bar's own show/hide action.
+    EXPECT_LE(first, bar->actions().size() + 1);
+    // A switch while a popup or dialog is open keeps the old buttons until it ends.
+    QPointer<QAction> old = Main()->FindToolBarAction(ID_VIEW_NOTES);
+    {
+        Lifetime::ModalScope modal;
+        Menu(ID_MODEL_HH);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(old.isNull());
+    }
+    FlushDeferredDeletes();
+    EXPECT_TRUE(old.isNull());
 }
 
 } // namespace

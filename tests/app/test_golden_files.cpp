@@ -104,6 +104,9 @@ TEST_F(GoldenFiles, NewDocumentOfEachModelIsSavedAsBefore) {
         SCOPED_TRACE(m.name);
         PinRandomGenerators();
         Start({m.startSwitch});
+        // A user saves a window already drawn: the network editor places its
+        // connexions' symbols, which the document stores, as it draws.
+        QCoreApplication::processEvents();
         const std::string path = Path(QString(m.name) + ".vtx");
         SaveAs(path);
         EXPECT_TRUE(dialogs.messages.empty());

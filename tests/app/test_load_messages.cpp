@@ -2,11 +2,15 @@
 // is no number is said to be one whatever range it had to lie in, and a
 // signed number is shown with its sign. And a pane code the program does
 // not know is saved back as the pane that is active.
+#include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app/ModelRegistry.h"
+#include "framework/Dib.h"
 #include "models/hh/HHData.h"
+#include "models/network/NetworkData.h"
 #include "models/patch/PatchData.h"
 #include "platform/archive/Archive.h"
 #include "tests/app/AppFixture.h"
@@ -92,6 +96,33 @@ TEST_F(LoadMessagesTest, ANumberThatIsNoneAndASignedNumberAreSaidSo) {
     EXPECT_TRUE(
         MessageFor(DocumentOf(MODEL_HH, low))
             .contains("the Hodgkin-Huxley membrane capacitance is not between 0.01 and 100"));
+}
+
+TEST_F(LoadMessagesTest, AZeroedPictureSaysWhichPictureAndWhatIsWrong) {
+    // A network background: its stored picture record, every byte zeroed.
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    CNetworkData net;
+    net.m_pBackground = CScopeData::NewPicture();
+    ASSERT_NE(net.m_pBackground, nullptr);
+    *net.m_pBackground = CDib(image, 24, FALSE);
+    CArchive record(CArchive::store, {});
+    net.m_pBackground->Serialize(record);
+    Bytes doc = DocumentOf(MODEL_NETWORK, net);
+    const auto at =
+        std::search(doc.begin(), doc.end(), record.Buffer().begin(), record.Buffer().end());
+    ASSERT_NE(at, doc.end());
+    std::fill_n(at, record.Buffer().size(), uint8_t(0));
+    const QString m = MessageFor(doc);
+    EXPECT_TRUE(m.contains("the network's background picture does not begin with its marker"))
+        << m.toStdString();
+    EXPECT_FALSE(m.contains("DIB")) << m.toStdString();
+    // Its bitmap damaged instead: the picture is named and what is wrong with it.
+    std::copy(record.Buffer().begin(), record.Buffer().end(), at);
+    *(at + 6) = 'X';
+    EXPECT_TRUE(MessageFor(doc).contains(
+        "the network's background picture is no bitmap that can be read: "))
+        << MessageFor(doc).toStdString();
 }
 
 TEST_F(LoadMessagesTest, AnUnknownPaneCodeIsSavedBackAsThePaneThatIsActive) {

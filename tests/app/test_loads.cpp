@@ -9,12 +9,16 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QWidget>
+#include <filesystem>
 
+#include "app/NotesView.h"
 #include "scope/ScopeView.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kService = "org.voltaris.Voltaris";
 constexpr const char* kClientName = "voltaris-loads-client";
@@ -186,8 +190,25 @@ TEST_F(LoadTest, OpenRecentAndDropAskBeforeReplacingAModifiedDocument) {
             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(Main(), &drop);
         },
+        [&] {
+            // On the notes, whose editor takes text drops.
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(doc))});
+            QWidget* notes = App()->m_pNotesView->Edit()->viewport();
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(notes, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, &mime, Qt::LeftButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(notes, &move);
+            QDropEvent drop(QPointF(6, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(notes, &drop);
+            EXPECT_FALSE(App()->m_pNotesView->Edit()->toPlainText().contains("file:"));
+        },
     };
-    const char* const names[] = {"File > Open", "a recent file", "a dropped file"};
+    const char* const names[] = {"File > Open", "a recent file", "a dropped file",
+                                 "a file dropped on the notes"};
     for (size_t r = 0; r < std::size(routes); ++r) {
         for (int answer : {IDCANCEL, IDNO}) {
             SCOPED_TRACE(std::string(names[r]) + (answer == IDNO ? ", No" : ", Cancel"));
@@ -209,6 +230,39 @@ TEST_F(LoadTest, OpenRecentAndDropAskBeforeReplacingAModifiedDocument) {
             Menu(ID_FILE_CHECK_BEFORE_CLOSE);
         }
     }
+}
+
+TEST_F(LoadTest, AnOldParameterFileAsksBeforeReplacingAModifiedDocumentAndTakesItsPath) {
+    Start();
+    const std::string mine = Path("mine.vtx");
+    ModifiedHH();
+    SaveAs(mine);
+    Doc()->m_bLegacyWarningOff = 1;
+    const QString old = QString::fromStdString(
+        (fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / "legacy_hh" / "ok_v30a.hh").string());
+    for (int answer : {IDCANCEL, IDNO}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Cancel");
+        Doc()->SetModifiedFlag(true);
+        dialogs.Clear();
+        dialogs.answers = {answer};
+        dialogs.files.push_back(old);
+        Menu(ID_FILE_OPEN_LEGACY);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0], "Save changes to mine.vtx?");
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(Doc()->GetPathName(), mine);
+            EXPECT_EQ(Doc()->GetTitle(), "mine.vtx");
+        }
+    }
+    // The values are the old file's: the next Save proposes no earlier path.
+    EXPECT_TRUE(Doc()->GetPathName().empty());
+    EXPECT_NE(Doc()->GetTitle(), "mine.vtx");
+    dialogs.Clear();
+    Menu(ID_FILE_SAVE);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_FALSE(dialogs.fileRequests[0].initialPath.contains("mine"))
+        << dialogs.fileRequests[0].initialPath.toStdString();
+    Menu(ID_FILE_CHECK_BEFORE_CLOSE);
 }
 
 TEST_F(LoadTest, FileLoadAnswersAtOnceAndTheLoadFollowsTheQuestion) {

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QTest>
 #include <QTextBlock>
@@ -19,6 +21,7 @@
 #include "app/Password.h"
 #include "app/Rtf.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Lifetime.h"
 
 namespace apptest {
 namespace {
@@ -202,6 +205,25 @@ TEST_F(NotesTest, TheFormatBarBoxesShowAndSetFaceAndSize) {
     EXPECT_EQ(Twips("courier"), 360);
 }
 
+// A face that is not installed shows as itself in the text's colour, not
+// greyed, while the box is enabled.
+TEST_F(NotesTest, AFaceNotInstalledShowsInTheTextColour) {
+    LoadNotes("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Nowhere Sans;}}"
+              "\\pard\\f0\\fs20 words\\par}");
+    QComboBox* names = Bar()->m_wndFontNameBox;
+    Select("words");
+    Bar()->OnIdleUpdate();
+    ASSERT_EQ(names->currentIndex(), -1);
+    ASSERT_EQ(names->placeholderText(), "Nowhere Sans");
+    ASSERT_TRUE(names->isEnabled());
+    const QImage shot = names->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() * 2 / 3; ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    EXPECT_LT(darkest, qGray(names->palette().color(QPalette::Text).rgb()) + 40);
+}
+
 // A second copy of an installed family from another foundry (its vendor tag
 // changed) makes Qt list both as "Family [foundry]": the list offers the
 // family name once, as saved notes must carry it.
@@ -317,6 +339,26 @@ TEST_F(NotesTest, UneditedNotesAreWrittenBackUnchangedAndTypingMarksTheDocument)
     EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw100\\pich100 0100}"), std::string::npos) << rtf;
 }
 
+TEST_F(NotesTest, ALoadInAModalLoopKeepsTheOldNotesUntilItEnds) {
+    LoadNotes(kNotesHead + "first\\par}");
+    QPointer<QTextDocument> old = Edit()->document();
+    {
+        // A load from inside a dialog or a menu of the notes.
+        Lifetime::ModalScope modal;
+        LoadNotes(kNotesHead + "second\\par}");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(old.isNull());
+        EXPECT_NE(Edit()->document(), old.data());
+        // The retired notes mark nothing.
+        QTextCursor(old.data()).insertText("late");
+        EXPECT_FALSE(Doc()->IsModified());
+    }
+    EXPECT_EQ(Text().find("first"), std::string::npos);
+    EXPECT_NE(Text().find("second"), std::string::npos);
+    FlushDeferredDeletes();
+    EXPECT_TRUE(old.isNull());
+}
+
 TEST_F(NotesTest, ReadOnlyNotesTakeNoTypingPasteOrFormatAcrossASave) {
     LoadNotes(kNotesHead + "\\f0\\fs20 locked\\par}");
     // No password: the note, then the lock.
@@ -364,6 +406,64 @@ TEST_F(NotesTest, ReadOnlyNotesTakeNoTypingPasteOrFormatAcrossASave) {
     EXPECT_FALSE(Edit()->isReadOnly());
     QTest::keyClicks(Edit(), "open");
     EXPECT_NE(Text().find("open"), std::string::npos);
+}
+
+TEST_F(NotesTest, PasteFollowsTheClipboardWithoutAskingItOnPaneSwitches) {
+    // Every question to the clipboard's contents is counted: with another
+    // program owning the selection, each is a round trip that may hang.
+    class CountingMime : public QMimeData {
+    public:
+        mutable int asked = 0;
+        QStringList formats() const override { return ++asked, QMimeData::formats(); }
+        bool hasFormat(const QString& type) const override {
+            return ++asked, QMimeData::hasFormat(type);
+        }
+
+    protected:
+        QVariant retrieveData(const QString& type, QMetaType meta) const override {
+            return ++asked, QMimeData::retrieveData(type, meta);
+        }
+    };
+    auto paste = [this] {
+        Main()->UpdateToolBarState();
+        QAction* a = Main()->FindToolBarAction(ID_EDIT_PASTE);
+        return a && a->isEnabled();
+    };
+    auto* mime = new CountingMime;
+    mime->setText("pasted");
+    QApplication::clipboard()->setMimeData(mime);
+    mime->asked = 0;
+    for (int pane : {2, 1, 3, 1, 2, 1}) {
+        App()->ActivatePane(pane);
+        Main()->UpdateToolBarState();
+        OpenMenuOf(Main()->FindMenuAction(ID_EDIT_PASTE));
+    }
+    EXPECT_TRUE(paste());
+    EXPECT_EQ(mime->asked, 0);
+    // Its changes are followed: emptied, then text again.
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(paste());
+    QApplication::clipboard()->setText("again");
+    EXPECT_TRUE(paste());
+    Menu(ID_EDIT_PASTE);
+    EXPECT_NE(Text().find("again"), std::string::npos);
+}
+
+TEST_F(NotesTest, ADroppedTextIsPastedWhereItFalls) {
+    LoadNotes(kNotesHead + "\\f0\\fs20 base\\par}");
+    QMimeData mime;
+    mime.setText("dropped ");
+    QWidget* area = Edit()->viewport();
+    const QPoint at = Edit()->cursorRect(QTextCursor(Edit()->document())).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &drop);
+    EXPECT_EQ(Text(), "dropped base\n");
+    EXPECT_TRUE(Doc()->IsModified());
 }
 
 TEST_F(NotesTest, PastedRichTextKeepsItsFormats) {

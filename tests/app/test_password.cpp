@@ -354,4 +354,29 @@ TEST_F(PasswordTest, MalformedStoredValueMatchesNothing) {
     EXPECT_EQ(messages, std::vector<QString>{kIncorrect});
 }
 
+TEST_F(PasswordTest, ARecordAskingAbsurdWorkIsRefusedAsDamagedWithoutAsking) {
+    const QStringList f = Fields(PasswordStore::MakeRecord("pw"));
+    for (const QString& count : {QString("2000001"), QString("10000000"), QString("99999999999")}) {
+        SCOPED_TRACE(count.toStdString());
+        const QString record = f[0] + "$" + count + "$" + f[2] + "$" + f[3];
+        EXPECT_FALSE(PasswordStore::Matches("pw", record));
+        PasswordStore::Store(record);
+        messages.clear();
+        // No password dialog (none is scripted): nothing is derived.
+        EXPECT_EQ(doc.VerifyPassword(), 0);
+        EXPECT_TRUE(shown.empty());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].startsWith("The stored password is damaged"))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(count));
+        EXPECT_TRUE(messages[0].contains("2000000"));
+        // The protected commands stop there too.
+        messages.clear();
+        EXPECT_FALSE(CheckConfigurationPassword(doc));
+        EXPECT_EQ(messages.size(), 1u);
+    }
+    // The largest count allowed is still a record of ours.
+    EXPECT_FALSE(PasswordStore::AsksTooMuchWork(f[0] + "$2000000$" + f[2] + "$" + f[3]));
+}
+
 } // namespace

@@ -9,11 +9,14 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "app/ShellControls.h"
 #include "app/ToolTipDialog.h"
 #include "platform/ui/Resources.h"
+#include "resources/Pictures.h"
+#include "tests/support/Render.h"
 
 namespace {
 
@@ -94,6 +97,45 @@ TEST(HoverButton, ShowsHoverPressedAndNormalFrames) {
     EXPECT_EQ(Shown(*button), QColor(Qt::blue));
     QTest::mouseMove(&window, QPoint(80, 50));
     EXPECT_EQ(Shown(*button), QColor(Qt::red)) << "normal again once the mouse has left";
+}
+
+// A picture drawn for the device's pixel ratio shows at the device's pixels,
+// drawn again for a rendering at another scale, at the same size: here
+// columns of device pixels alternating red and blue, which no picture of
+// ours magnified could show.
+TEST(HoverButton, APictureForTheDevicesRatioShowsAtItsPixels) {
+    CHoverButton::RegisterBitmap(46002, [](qreal ratio) {
+        QImage img(int(std::ceil(10 * ratio)) * 3, int(std::ceil(8 * ratio)), QImage::Format_RGB32);
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                img.setPixel(x, y, x % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        img.setDevicePixelRatio(ratio);
+        return img;
+    });
+    CHoverButton button;
+    ASSERT_TRUE(button.LoadBitmap(46002));
+    EXPECT_EQ(button.size(), QSize(10, 8));
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QImage shot = apptest::RenderAt(&button, scale);
+        for (int x = 1; x < shot.width(); ++x)
+            ASSERT_NE(shot.pixel(x, 3), shot.pixel(x - 1, 3)) << "device column " << x;
+        EXPECT_EQ(button.size(), QSize(10, 8));
+    }
+}
+
+// The chooser's and the About box's buttons are drawn for the ratio asked,
+// each frame a whole number of device pixels at the same size of ours.
+TEST(HoverButton, TheShellsPictureButtonsAreDrawnForTheRatio) {
+    for (const UINT id : {271u, 285u, 291u})
+        for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+            const QImage plain = Pictures::Bitmap(id);
+            const QImage img = Pictures::Bitmap(id, ratio);
+            EXPECT_EQ(img.devicePixelRatio(), ratio) << id;
+            EXPECT_EQ(img.width() % 3, 0) << id;
+            EXPECT_EQ(img.width() / 3, int(std::ceil(plain.width() / 3 * ratio))) << id;
+            EXPECT_EQ(img.height(), int(std::ceil(plain.height() * ratio))) << id;
+        }
 }
 
 TEST(HoverButton, TipFromStringTableAndNoneForAnEmptyString) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "channels/Channel.h"
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
 
-class CapturedChannelUi {
+class CapturedChannelMessages {
 public:
     struct Message {
         std::string text;
@@ -18,7 +18,7 @@ public:
         bool operator==(const Message&) const = default;
     };
 
-    CapturedChannelUi() {
+    CapturedChannelMessages() {
         m_seam.message = [this](const std::string& text, UINT type) {
             messages.push_back({text, type});
         };
@@ -26,17 +26,17 @@ public:
             builds.push_back(name);
             return std::make_unique<Progress>(this);
         };
-        m_previous = ChannelUi::SetSeam(&m_seam);
+        m_previous = ChannelMessages::SetSeam(&m_seam);
         m_savedTables = g_bUseLookupTables;
         m_savedCaOut = g_dCaOut;
     }
-    ~CapturedChannelUi() {
-        ChannelUi::SetSeam(m_previous);
+    ~CapturedChannelMessages() {
+        ChannelMessages::SetSeam(m_previous);
         g_bUseLookupTables = m_savedTables;
         g_dCaOut = m_savedCaOut;
     }
-    CapturedChannelUi(const CapturedChannelUi&) = delete;
-    CapturedChannelUi& operator=(const CapturedChannelUi&) = delete;
+    CapturedChannelMessages(const CapturedChannelMessages&) = delete;
+    CapturedChannelMessages& operator=(const CapturedChannelMessages&) = delete;
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
@@ -54,7 +54,9 @@ public:
 private:
     class Progress : public TableProgress {
     public:
-        explicit Progress(CapturedChannelUi* owner) : m_owner(owner) { ++m_owner->openWindows; }
+        explicit Progress(CapturedChannelMessages* owner) : m_owner(owner) {
+            ++m_owner->openWindows;
+        }
         ~Progress() override { --m_owner->openWindows; }
         bool Update(int percent) override {
             m_owner->percentages.push_back(percent);
@@ -62,11 +64,11 @@ private:
         }
 
     private:
-        CapturedChannelUi* m_owner;
+        CapturedChannelMessages* m_owner;
     };
 
-    ChannelUiSeam m_seam;
-    ChannelUiSeam* m_previous = nullptr;
+    ChannelMessageSeam m_seam;
+    ChannelMessageSeam* m_previous = nullptr;
     BOOL m_savedTables = FALSE;
     double m_savedCaOut = 0.0;
 };

@@ -41,7 +41,7 @@ TEST(Channel, RateTypes) {
 }
 
 TEST(Channel, DefaultChannelAtChosenPotentials) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CChannel ch;
     EXPECT_EQ(ch.m_strName, "Fast Na channel");
     for (double V : {-90.0, -60.0, -20.0, 30.0}) {
@@ -74,7 +74,7 @@ TEST(Channel, DefaultChannelAtChosenPotentials) {
 }
 
 TEST(Channel, BoltzmannSteadyStateAndTimeConstant) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CChannel ch;
     ch.m_nEquationKind = 0; // act -44, 10, 0.3; inact -68, -6.5, 25
     ASSERT_TRUE(ch.SetSteadyState(-44.0));
@@ -106,7 +106,7 @@ TEST(Channel, BoltzmannSteadyStateAndTimeConstant) {
 }
 
 TEST(Channel, TauMaxZeroGateFollowsItsSteadyState) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CChannel ch;
     ch.m_nEquationKind = 0;
     ch.m_dActTauMax = 0.0;
@@ -121,7 +121,7 @@ TEST(Channel, TauMaxZeroGateFollowsItsSteadyState) {
 }
 
 TEST(Channel, StepMatchesTheClosedFormAtFixedPotential) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     for (int kind : {0, 1, 3}) {
         SCOPED_TRACE(kind);
         CChannel ch;
@@ -143,7 +143,7 @@ TEST(Channel, StepMatchesTheClosedFormAtFixedPotential) {
 }
 
 TEST(Channel, ExponentZeroLeavesTheGateOut) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     for (int kind : {0, 1, 2, 3}) {
         SCOPED_TRACE(kind);
         CChannel ch;
@@ -205,7 +205,7 @@ TEST(Channel, CurrentWithBlocksAndCalciumDependence) {
 }
 
 TEST(Channel, CalciumEquilibriumPotential) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CChannel ch;
     ch.m_nVariableE = 1;
     ch.m_dM = ch.m_dH = 1.0;
@@ -226,7 +226,7 @@ TEST(Channel, CalciumEquilibriumPotential) {
 }
 
 TEST(Channel, UserEquationsOutOfRangeAreRefused) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     // var/tau: a negative time constant at the potential asked for.
     auto negTau = UserChannel(2, "0.5", "x/10", "0.5", "1");
     EXPECT_TRUE(negTau->SetSteadyState(10.0));
@@ -254,7 +254,7 @@ TEST(Channel, UserEquationsOutOfRangeAreRefused) {
 }
 
 TEST(Channel, UserVarTauWithZeroTimeConstantSetsTheGate) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     auto ch = UserChannel(2, "0.25+x/1000", "0", "0.5", "2");
     ASSERT_TRUE(ch->SetSteadyState(0.0));
     ch->Step(100.0, 0.01);
@@ -275,7 +275,7 @@ TEST(Channel, RunStateStartsAtZero) {
 }
 
 TEST(Channel, StoringEditedValuesRecompilesAndDropsTables) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CChannel ch;
     ch.m_bTablesBuilt = TRUE;
     ChannelEdit v = ch.GetEdit();

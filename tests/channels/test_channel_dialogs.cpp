@@ -33,7 +33,7 @@ using Props = CChannelPropsDlg;
 class ChannelDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        ConnectChannelUi();
+        ConnectChannelMessages();
         m_seam.messageBox = [this](const QString& text, const QString&, UINT) {
             messages.push_back(text.toStdString());
             return IDOK;

@@ -88,7 +88,7 @@ TEST(ChannelFile, DefaultRecordBytes) {
 }
 
 TEST(ChannelFile, RoundTripKeepsEveryStoredMember) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CChannel a;
     a.m_nEquationKind = 3;
     a.m_bVarTauOK = 1, a.m_bUserVarTauOK = 1, a.m_bAlphaBetaOK = 0, a.m_bUserAlphaBetaOK = 1;
@@ -163,7 +163,7 @@ TEST(ChannelFile, DamagedRecordsAreRefused) {
 }
 
 TEST(ChannelFile, OldRecordWithItsBanner) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     LegacyModuleScope legacy(5);
     Bytes old = DefaultRecord({}, true);
     // The three display flags follow the colour; the second is made 0.
@@ -190,7 +190,7 @@ TEST(ChannelFile, OldRecordWithItsBanner) {
 }
 
 TEST(ChannelFile, OldRecordWithWrongBannerFailsAfterItsMessage) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     LegacyModuleScope legacy(5);
     Writer w;
     w.String("Voltaris for Windows: Neuron channel description file version 1.0");
@@ -218,7 +218,7 @@ TEST(ChannelFile, OldRecordWithWrongBannerFailsAfterItsMessage) {
 }
 
 TEST(ChannelFile, FailedFormulaStillLoads) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CChannel a;
     a.m_nEquationKind = 2;
     a.m_formula[FORMULA_TAU_H].m_strText = "";

@@ -53,7 +53,7 @@ TEST(Formula, EvaluatesAcceptedTexts) {
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.text);
-        CapturedChannelUi ui;
+        CapturedChannelMessages ui;
         CFormula f(c.text);
         ASSERT_TRUE(f.Compile());
         EXPECT_DOUBLE_EQ(f.Evaluate(c.x), c.expected);
@@ -117,7 +117,7 @@ TEST(Formula, RefusedTextsShowTheirMessagesInOrder) {
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.text);
-        CapturedChannelUi ui;
+        CapturedChannelMessages ui;
         CFormula f(c.text);
         EXPECT_FALSE(f.Compile());
         EXPECT_EQ(ui.Texts(), c.messages);
@@ -130,7 +130,7 @@ TEST(Formula, RefusedTextsShowTheirMessagesInOrder) {
 }
 
 TEST(Formula, UncompiledOrFailedFormulaEvaluatesToNaN) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CFormula never("x+1");
     EXPECT_TRUE(std::isnan(never.Evaluate(2.0)));
     CFormula f("x+1");
@@ -142,7 +142,7 @@ TEST(Formula, UncompiledOrFailedFormulaEvaluatesToNaN) {
 }
 
 TEST(Formula, HasNoLimitOnNumberLengthOrPosition) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     // 120 digits: 0.000...0125 and a long integer part.
     const std::string small = "0." + std::string(116, '0') + "125";
     CFormula a(small + "*1e0");
@@ -171,7 +171,7 @@ TEST(Formula, HasNoLimitOnNumberLengthOrPosition) {
 }
 
 TEST(Formula, FloatingPointFailuresAreValuesNotErrors) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     CFormula ln("ln x"), big("exp x");
     ASSERT_TRUE(ln.Compile() && big.Compile());
     EXPECT_TRUE(std::isinf(ln.Evaluate(0.0)));

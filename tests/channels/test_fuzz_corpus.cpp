@@ -11,6 +11,7 @@
 #include "app/SerializeHelpers.h"
 #include "channels/Channel.h"
 #include "channels/Formula.h"
+#include "fuzz/ChannelOracle.h"
 #include "platform/archive/Archive.h"
 #include "tests/channels/ChannelTestSeam.h"
 #include "tests/support/CorpusReplay.h"
@@ -24,24 +25,21 @@ using corpus::Seeds;
 using corpus::Starts;
 
 TEST(FuzzCorpus, ChannelRecords) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     const auto files = Seeds("channel");
     ASSERT_GE(files.size(), 8u);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         CChannel ch;
-        CArchive ar(CArchive::load, ReadAll(file));
         if (Starts(file, "old_")) {
+            CArchive ar(CArchive::load, ReadAll(file));
             LegacyModuleScope legacy(5);
             EXPECT_TRUE(ch.ReadLegacy(ar));
             continue;
         }
+        // What the fuzz target asks of every input holds for every seed.
         bool read = false;
-        try {
-            ch.Serialize(ar);
-            read = true;
-        } catch (const CArchiveException&) {
-        }
+        EXPECT_TRUE(channel_oracle::Holds(ReadAll(file), ch, &read));
         if (Starts(file, "ok_")) {
             EXPECT_TRUE(read);
         } else if (Starts(file, "bad_")) {
@@ -52,7 +50,7 @@ TEST(FuzzCorpus, ChannelRecords) {
 }
 
 TEST(FuzzCorpus, FormulaTexts) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     const auto files = Seeds("formula");
     ASSERT_GE(files.size(), 10u);
     for (const fs::path& file : files) {

@@ -22,7 +22,7 @@ TEST(LookupTables, Indices) {
 }
 
 TEST(LookupTables, BuildFillsTheGridAndTheRunReadsIt) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     g_bUseLookupTables = TRUE;
     CChannel ch;
     ASSERT_TRUE(ch.SetSteadyState(-65.0));
@@ -64,7 +64,7 @@ TEST(LookupTables, BuildFillsTheGridAndTheRunReadsIt) {
 }
 
 TEST(LookupTables, ExponentZeroGateTableHoldsZeroTimeConstants) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     g_bUseLookupTables = TRUE;
     CChannel ch; // pre-defined alpha/beta: a gate without exponent computes no rates
     ch.m_nQ = 0;
@@ -78,7 +78,7 @@ TEST(LookupTables, ExponentZeroGateTableHoldsZeroTimeConstants) {
 }
 
 TEST(LookupTables, BuildFailsWhereTheEquationLeavesItsRange) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     auto ch = std::make_unique<CChannel>();
     ch->m_nEquationKind = 2;
     ch->m_formula[FORMULA_M_INF].m_strText = "1+(x-49.99)/100000"; // above 1 only from 50 mV
@@ -98,7 +98,7 @@ TEST(LookupTables, BuildFailsWhereTheEquationLeavesItsRange) {
 }
 
 TEST(LookupTables, CancelSwitchesTablesOffWithoutMessage) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     ui.cancelAt = 20;
     g_bUseLookupTables = TRUE;
     CChannel ch;
@@ -124,7 +124,7 @@ TEST(LookupTables, CancelSwitchesTablesOffWithoutMessage) {
 }
 
 TEST(LookupTables, TemporaryChannelsNeverBuild) {
-    CapturedChannelUi ui;
+    CapturedChannelMessages ui;
     g_bUseLookupTables = TRUE;
     CChannel model;
     CChannel temp(model.GetEdit());

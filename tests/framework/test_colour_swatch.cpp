@@ -112,14 +112,37 @@ TEST(ColourPanel, CustomReplacesTheFirstEqualEntryOrOnlyTheChosenColour) {
     }
 }
 
+// A swatch that takes the panel's chosen colour does so on its own click and
+// tells it; setting its colour from outside tells nothing.
+TEST(ColourSwatch, TakesThePanelsChosenColourOnItsClickAndSaysSo) {
+    apptest::DialogRecorder dialogs;
+    PanelWindow w;
+    auto* swatch = new CColourSwatch(RGB(9, 9, 9), &w.window);
+    swatch->TakesChosenOf(w.panel);
+    w.window.layout()->addWidget(swatch);
+    swatch->show();
+    QSignalSpy told(swatch, &CColourSwatch::colourChanged);
+    swatch->SetColour(RGB(8, 8, 8));
+    EXPECT_EQ(told.count(), 0);
+
+    w.Click(CColourPanel::IDC_PALETTE + 2);
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    EXPECT_EQ(swatch->Colour(), RGB(12, 0, 0));
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told[0][0].value<COLORREF>(), RGB(12, 0, 0));
+    const QImage img = swatch->grab().toImage();
+    EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), QColor(12, 0, 0));
+    EXPECT_TRUE(dialogs.colourStarts.empty());
+}
+
 // A button swatch takes the focus and the click; a sample does neither, so
 // Tab passes it by and a click on it reaches nothing.
 TEST(ColourSwatch, ButtonTakesFocusAndClicksSampleOnlyShowsItsColour) {
     COLORREF colour = RGB(200, 100, 50);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* button = new CColourSwatch(&colour, &window);
-    auto* sample = CColourSwatch::Sample(&colour, QSize(30, 16), &window);
+    auto* button = new CColourSwatch(colour, &window);
+    auto* sample = CColourSwatch::Sample(colour, QSize(30, 16), &window);
     layout->addWidget(button);
     layout->addWidget(sample);
     window.show();
@@ -139,12 +162,12 @@ TEST(ColourSwatch, ButtonTakesFocusAndClicksSampleOnlyShowsItsColour) {
     EXPECT_EQ(buttonClicks.count(), 1);
     EXPECT_EQ(sampleClicks.count(), 0);
 
-    // Filled with the colour inside a black frame, read again at each paint.
+    // Filled with the colour inside a black frame; a new colour shows at once.
     QImage img = sample->grab().toImage();
     EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(img.pixelColor(29, 15), QColor(Qt::black));
     EXPECT_EQ(img.pixelColor(15, 8), QColor(200, 100, 50));
-    colour = RGB(0, 128, 0);
+    sample->SetColour(RGB(0, 128, 0));
     img = sample->grab().toImage();
     EXPECT_EQ(img.pixelColor(15, 8), QColor(0, 128, 0));
 }

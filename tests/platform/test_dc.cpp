@@ -1,9 +1,11 @@
 // The device context's drawing rules, read back from the pixels.
 #include <QImage>
+#include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
 
 #include "platform/ui/DC.h"
+#include "tests/support/Render.h"
 
 namespace {
 struct Line {
@@ -79,6 +81,33 @@ TEST(DeviceContext, LinesStaySolidAndEvenWhenScaled) {
             for (int y = int(19 * ratio); y < int(30 * ratio); ++y)
                 any |= dark(x, y);
             EXPECT_TRUE(any) << "gap in the trace at device column " << x;
+        }
+    }
+}
+
+// A widget rendered into an image of another pixel ratio (its painter names
+// the widget, of ratio 1, as its device) draws at the image's ratio.
+TEST(DeviceContext, AWidgetRenderedAtAScaleDrawsAtThatScale) {
+    struct Drawn : QWidget {
+        qreal ratio = 0;
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            CDC dc(&p);
+            ratio = dc.DeviceRatio();
+            dc.MoveTo(2, 10);
+            dc.LineTo(38, 10);
+        }
+    } w;
+    w.resize(40, 20);
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QImage img = apptest::RenderAt(&w, scale);
+        EXPECT_EQ(w.ratio, scale);
+        for (int x = int(std::ceil(2 * scale)); x < int(38 * scale); ++x) {
+            int n = 0;
+            for (int y = int(9 * scale); y < int(12 * scale); ++y)
+                n += qGray(img.pixel(x, y)) < 128;
+            EXPECT_GT(n, 0) << "gap at device column " << x;
         }
     }
 }

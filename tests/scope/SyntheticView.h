@@ -11,6 +11,7 @@
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
+#include "framework/BaseView.h"
 #include "models/ModelRegistration.h"
 #include "platform/ui/Dialog.h"
 #include "scope/AxisScaleCtrl.h"
@@ -122,12 +123,26 @@ public:
     double m_dFallbackDuration = 100.0;
 };
 
+// The made-up model's Setup pane: an empty form with its title.
+class CSyntheticSetupView : public CVoltarisBaseView {
+public:
+    CSyntheticSetupView() { setObjectName("setupView"); }
+    void OnInitialUpdate() override {
+        if (CVoltarisApp* app = VoltarisApp()) app->RegisterSetupView(MODEL_HH, this);
+        if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Setup");
+        CVoltarisBaseView::OnInitialUpdate();
+    }
+    void OnActivateView(bool active) override {
+        if (CVoltarisApp* app = VoltarisApp(); app && active) app->m_nActivePane = 2;
+    }
+};
+
 // Puts the made-up model in the Hodgkin-Huxley model's place, with `Data`
 // as its model data; RegisterModels() puts the real one back.
 template <class Data = CSyntheticData> void RegisterSyntheticModel() {
     ModelClasses c;
     c.createData = [] { return std::make_unique<Data>(); };
     c.createResults = [] { return new CSyntheticView; };
-    c.createSetup = [] { return new CEmptySetupView(MODEL_HH); };
+    c.createSetup = [] { return new CSyntheticSetupView; };
     RegisterModelClasses(MODEL_HH, std::move(c));
 }

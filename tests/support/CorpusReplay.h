@@ -78,6 +78,7 @@ template <class Data>
 void ReplayLegacySeeds(const std::string& folder, const std::function<void(Data&)>& prepare,
                        const std::function<void(const Data&)>& checkRead) {
     MessageCounter seam;
+    RegisterModels(); // the readers come with the models' records
     const std::vector<fs::path> files = Seeds(folder);
     ASSERT_GE(files.size(), 5u) << Folder(folder);
     for (const fs::path& file : files) {

@@ -59,12 +59,12 @@ protected:
 };
 
 // The ion concentrations' heading stands clear of the axon's red outline
-// at every scale.
+// at every scale, with a gap of three pixels of ours beside its bracket.
 TEST_F(SetupHHTest, TheIonHeadingStandsClearOfTheAxon) {
     QCoreApplication::processEvents();
-    for (double scale : {1.0, 1.5, 2.0}) {
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
         const QImage img = RenderAt(View(), scale);
-        const QRect r = View()->IonHeadingRect();
+        const QRect r = View()->IonHeadingRect().adjusted(0, 0, 3, 0);
         ASSERT_FALSE(r.isEmpty());
         int red = 0, ink = 0;
         for (int y = int(r.top() * scale); y < int((r.bottom() + 1) * scale); ++y)

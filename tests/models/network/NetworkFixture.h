@@ -9,12 +9,15 @@
 
 #include "NetworkBuilder.h"
 #include "models/network/NetworkData.h"
+#include "models/network/NetworkResources.h"
 #include "platform/ui/Dialogs.h"
 
-// Records every message box and answers it with `answer`.
+// Records every message box and answers it with `answer`; the network's
+// own messages reach the message boxes as in the program.
 class MessageRecorder {
 public:
     explicit MessageRecorder(int answer = IDOK) {
+        ConnectNetworkUi();
         m_seam.messageBox = [this, answer](const QString& text, const QString&, UINT) {
             texts.push_back(text.toStdString());
             return answer;

@@ -283,7 +283,7 @@ TEST_F(NetworkResultsTest, ATraceSetupWithNoAxisIsRefusedAndAColourAloneAppliesI
     {
         ScopedModalHook hook([](CDialog& d) {
             auto& dlg = static_cast<CNetworkTraceSetupDlg&>(d);
-            dlg.m_crAxis[0] = RGB(1, 2, 3);
+            dlg.m_traceColour[0] = RGB(1, 2, 3);
             qobject_cast<QLineEdit*>(d.GetControl(CNetworkTraceSetupDlg::IDC_NEURON))->setText("2");
             d.OnOK();
             return IDOK;

@@ -72,6 +72,26 @@ TEST_F(NeuronSetupTest, TheSchematicLeavesTheDrugsGroupAndTheCellsLabelsClear) {
     }
 }
 
+// Between the caption "Stimulating" and the protocol groups only the red
+// electrode leaves the groups: nothing dark stands beside the caption.
+TEST_F(NeuronSetupTest, NothingStraysBesideTheStimulatingCaption) {
+    ActivateSetup();
+    QCoreApplication::processEvents();
+    // From the caption's right end (dialog unit 164) to the current clamp
+    // group (170), around the electrode's start (row 30).
+    const QRect gap(329, 54, 10, 13);
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const QImage img = RenderAt(Setup(), scale);
+        int dark = 0;
+        for (int y = int(gap.top() * scale); y < int((gap.bottom() + 1) * scale); ++y)
+            for (int x = int(gap.left() * scale); x < int((gap.right() + 1) * scale); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                dark += c.red() < 100 && c.green() < 100 && c.blue() < 100;
+            }
+        EXPECT_EQ(dark, 0) << "scale " << scale;
+    }
+}
+
 TEST_F(NeuronSetupTest, ChannelListNamesTheChannelsAndBlockTogglesThem) {
     CSetupNeuron* s = Setup();
     ASSERT_NE(s, nullptr);

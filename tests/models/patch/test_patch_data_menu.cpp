@@ -187,11 +187,11 @@ TEST_F(PatchDataMenuTest, BurstsSummaryAndTheSojournList) {
     EXPECT_EQ(LineCount(Path("times.dat")), 2501);
 }
 
-// Red pixels of the chart's image at a logical point.
+// Red pixels of the chart's image at a logical point (inside its border).
 bool RedAt(CViewArea* a, int x, int y) {
     const QImage& img = a->Image();
-    const int px = LogicalDC::MapTo(x, img.width(), CViewArea::kLogicalWidth);
-    const int py = LogicalDC::MapTo(y, img.height(), CViewArea::kLogicalHeight);
+    const int px = 1 + LogicalDC::MapTo(x, a->ClientWidth(), CViewArea::kLogicalWidth);
+    const int py = 1 + LogicalDC::MapTo(y, a->ClientHeight(), CViewArea::kLogicalHeight);
     return (img.pixel(px, py) & 0xFFFFFF) == 0xFF0000;
 }
 

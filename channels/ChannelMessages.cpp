@@ -1,19 +1,19 @@
-#include "channels/ChannelUi.h"
+#include "channels/ChannelMessages.h"
 
 #include <cstdio>
 
 namespace {
-ChannelUiSeam* g_pSeam = nullptr;
+ChannelMessageSeam* g_pSeam = nullptr;
 int g_nQuiet = 0;
 } // namespace
 
-ChannelUiSeam* ChannelUi::SetSeam(ChannelUiSeam* seam) {
-    ChannelUiSeam* previous = g_pSeam;
+ChannelMessageSeam* ChannelMessages::SetSeam(ChannelMessageSeam* seam) {
+    ChannelMessageSeam* previous = g_pSeam;
     g_pSeam = seam;
     return previous;
 }
 
-void ChannelUi::Message(const std::string& text, UINT type) {
+void ChannelMessages::Message(const std::string& text, UINT type) {
     if (g_nQuiet > 0) return;
     if (g_pSeam && g_pSeam->message) {
         g_pSeam->message(text, type);
@@ -22,7 +22,7 @@ void ChannelUi::Message(const std::string& text, UINT type) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-std::unique_ptr<TableProgress> ChannelUi::BeginProgress(const std::string& channelName) {
+std::unique_ptr<TableProgress> ChannelMessages::BeginProgress(const std::string& channelName) {
     if (g_pSeam && g_pSeam->progress) return g_pSeam->progress(channelName);
     return nullptr;
 }

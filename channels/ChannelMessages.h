@@ -1,7 +1,7 @@
 #pragma once
 // What the formulas and channels tell the user, and how a lookup-table build
 // shows its progress, go through this one seam: the channel dialogs connect
-// it to the platform (ConnectChannelUi), tests capture it. No window system.
+// it to the platform (ConnectChannelMessages), tests capture it. No window system.
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ public:
     virtual bool Update(int nPercent) = 0;
 };
 
-struct ChannelUiSeam {
+struct ChannelMessageSeam {
     // A message box: the text (Windows-1252) and its MB_ style.
     std::function<void(const std::string& text, UINT type)> message;
     // Opens the progress window of a table build for the named channel;
@@ -26,13 +26,13 @@ struct ChannelUiSeam {
     std::function<std::unique_ptr<TableProgress>(const std::string& channelName)> progress;
 };
 
-namespace ChannelUi {
+namespace ChannelMessages {
 // Installs a seam (null: messages go to the standard error, builds show no
 // progress). Returns the previous one.
-ChannelUiSeam* SetSeam(ChannelUiSeam* seam);
+ChannelMessageSeam* SetSeam(ChannelMessageSeam* seam);
 void Message(const std::string& text, UINT type);
 std::unique_ptr<TableProgress> BeginProgress(const std::string& channelName);
-} // namespace ChannelUi
+} // namespace ChannelMessages
 
 // Holds the channels' messages back for a scope, for computations that
 // repeat one already reported.

@@ -1,0 +1,195 @@
+// The self-drawn pictures on screens of 1 to 2 device pixels to each of
+// ours, read back from the pixels: frames whole, text drawn at the device's
+// pixels rather than magnified.
+#include <QFontMetrics>
+#include <QTest>
+#include <cmath>
+#include <functional>
+
+#include "models/patch/PatchHistogram.h"
+#include "models/patch/ResultsPatch.h"
+#include "models/patch/SojournAnalysisDlg.h"
+#include "scope/ScopeView.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/Render.h"
+
+namespace apptest {
+namespace {
+
+const double kScales[] = {1.0, 1.25, 1.5, 1.75, 2.0};
+
+// Where the one-pixel frame `frame` (logical, inclusive) is not whole in
+// `img` rendered at `scale`: every device column of a horizontal edge and
+// every device row of a vertical one holds `colour` within the edge's
+// device pixels, equally thick along the edge. Empty when whole.
+std::string FrameFaults(const QImage& img, double scale, const QRect& frame, QRgb colour) {
+    std::string faults;
+    const auto ink = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() &&
+               (img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    };
+    const auto band = [scale](int logical) {
+        return std::pair<int, int>(int(std::floor(logical * scale)),
+                                   int(std::ceil((logical + 1) * scale)));
+    };
+    struct Edge {
+        const char* name;
+        int at;
+        bool horizontal;
+    } edges[] = {{"top", frame.top(), true},
+                 {"bottom", frame.bottom(), true},
+                 {"left", frame.left(), false},
+                 {"right", frame.right(), false}};
+    for (const Edge& e : edges) {
+        const auto [from, to] = band(e.at);
+        // Along the edge, clear of the edges across it by a device pixel (a
+        // child window starts half-way into one at 1.5).
+        const int lo = band(e.horizontal ? frame.left() : frame.top()).second + 1;
+        const int hi = band(e.horizontal ? frame.right() : frame.bottom()).first - 1;
+        int thickness = -1;
+        for (int i = lo; i < hi; ++i) {
+            int n = 0;
+            for (int j = from; j < to; ++j)
+                n += e.horizontal ? ink(i, j) : ink(j, i);
+            if (thickness < 0) thickness = n;
+            if (n == 0 || n != thickness) {
+                faults += std::string(e.name) + " edge " + (n ? "uneven" : "broken") +
+                          " at device " + std::to_string(i) + "; ";
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+class ScaledDrawingTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Start();
+    }
+    QWidget* ResultsOf(UINT model) {
+        Menu(model);
+        FlushDeferredDeletes();
+        QCoreApplication::processEvents();
+        return Doc()->ResultsFrame()->GetActiveView();
+    }
+};
+
+// The plot frame of every sweep Results view stays whole at every scale and
+// at pane sizes of either parity (a frame edge on an odd logical row starts
+// half-way into a device pixel at 1.5).
+TEST_F(ScaledDrawingTest, SweepResultsFramesAreWholeAtEveryScale) {
+    const struct {
+        UINT model;
+        const char* name;
+    } views[] = {{ID_MODEL_HH, "HH"},
+                 {ID_MODEL_CABLE, "cable"},
+                 {ID_MODEL_NEURON, "nerve-cell"},
+                 {ID_MODEL_NETWORK, "network"}};
+    for (const auto& v : views) {
+        auto* view = dynamic_cast<CScopeView*>(ResultsOf(v.model));
+        ASSERT_NE(view, nullptr) << v.name;
+        QWidget* pane = Doc()->ResultsFrame();
+        const QSize base = pane->size();
+        for (const QSize grow : {QSize(0, 0), QSize(1, 1), QSize(2, 3)}) {
+            pane->resize(base + grow);
+            QCoreApplication::processEvents();
+            const CRect& t = view->TraceRect();
+            const QRect frame(QPoint(t.left - 1, t.top - 1), QPoint(t.right, t.bottom));
+            for (const double scale : kScales) {
+                const std::string faults =
+                    FrameFaults(RenderAt(view, scale), scale, frame, qRgb(0, 0, 0));
+                EXPECT_EQ(faults, "") << v.name << " at " << scale << ", size " << view->width()
+                                      << "x" << view->height();
+            }
+        }
+    }
+}
+
+// The frames of the patch histograms, as the Results view shows them and in
+// the sojourn analysis, are whole at every scale.
+TEST_F(ScaledDrawingTest, HistogramFramesAreWholeAtEveryScale) {
+    auto* patch = dynamic_cast<CResultsPatch*>(ResultsOf(ID_MODEL_PATCH));
+    ASSERT_NE(patch, nullptr);
+    const std::vector<float> sojourns(50, 2.0f);
+    CSojournAnalysisDlg analysis("Open-Time Sojurn Analysis", sojourns.data(), 50, 2.0, 4.0, 150);
+    const auto check = [](QWidget* shown, const std::vector<QWidget*>& framed) {
+        for (const double scale : kScales) {
+            const QImage img = RenderAt(shown, scale);
+            for (QWidget* w : framed) {
+                const QRect frame(w->mapTo(shown, QPoint(0, 0)), w->size());
+                EXPECT_EQ(FrameFaults(img, scale, frame, qRgb(0, 0, 0)), "")
+                    << w->objectName().toStdString() << " at " << scale;
+            }
+        }
+    };
+    check(patch, {patch->OpenHistogram(), patch->ClosedHistogram()});
+    ScopedModalHook hook([&](CDialog& d) {
+        QCoreApplication::processEvents();
+        check(&d, {analysis.Histogram()});
+        d.OnOK();
+        return IDOK;
+    });
+    analysis.DoModal();
+}
+
+// The histograms' text is drawn at the device's pixels, not magnified from
+// a picture of ours: with antialiasing off, its pixels are only text or
+// background, and at a fractional scale some pixel of ours shows both. The
+// titles stand at (5, 5) of the histograms' logical spaces.
+TEST_F(ScaledDrawingTest, HistogramTextIsDrawnAtTheDevicesPixels) {
+    auto* patch = dynamic_cast<CResultsPatch*>(ResultsOf(ID_MODEL_PATCH));
+    ASSERT_NE(patch, nullptr);
+    for (QFont* f : {&App()->m_fontHeading, &App()->m_fontNormal})
+        f->setStyleStrategy(QFont::NoAntialias);
+    const auto check = [](CImageWnd* w, int logicalWidth, int logicalHeight, const QFont& font,
+                          int textWidth) {
+        w->Redraw();
+        const QRect title(1 + LogicalDC::MapTo(5, w->ClientWidth(), logicalWidth),
+                          1 + LogicalDC::MapTo(5, w->ClientHeight(), logicalHeight), textWidth,
+                          QFontMetrics(font).height());
+        for (const double scale : kScales) {
+            const QImage img = RenderAt(w, scale);
+            int ink = 0, other = 0, mixed = 0;
+            for (int y = title.top(); y <= title.bottom(); ++y)
+                for (int x = title.left(); x <= title.right(); ++x) {
+                    bool anyInk = false, anyPaper = false;
+                    for (int dy = int(std::ceil(y * scale)); dy < int(std::ceil((y + 1) * scale));
+                         ++dy)
+                        for (int dx = int(std::ceil(x * scale));
+                             dx < int(std::ceil((x + 1) * scale)); ++dx) {
+                            const QRgb c = img.pixel(dx, dy) & 0xFFFFFF;
+                            anyInk |= c == 0;
+                            anyPaper |= c == 0xFFFFFF;
+                            ink += c == 0;
+                            other += c != 0 && c != 0xFFFFFF;
+                        }
+                    mixed += anyInk && anyPaper;
+                }
+            const std::string name = w->objectName().toStdString();
+            EXPECT_GT(ink, 50) << name << " at " << scale << ": the title is there";
+            EXPECT_EQ(other, 0) << name << " at " << scale << ": blurred";
+            if (scale != std::floor(scale)) {
+                EXPECT_GT(mixed, 0) << name << " at " << scale << ": magnified";
+            }
+        }
+    };
+    check(patch->OpenHistogram(), CRuntimeHistogram::kLogicalWidth,
+          CRuntimeHistogram::kLogicalHeight, App()->m_fontHeading,
+          QFontMetrics(App()->m_fontHeading).horizontalAdvance("Open-Time Duration"));
+    const std::vector<float> sojourns(50, 2.0f);
+    CSojournAnalysisDlg analysis("Open-Time Sojurn Analysis", sojourns.data(), 50, 2.0, 4.0, 150);
+    ScopedModalHook hook([&](CDialog& d) {
+        QCoreApplication::processEvents();
+        check(analysis.Histogram(), CAnalysisHistogram::kLogical, CAnalysisHistogram::kLogical,
+              App()->m_fontNormal,
+              QFontMetrics(App()->m_fontNormal).horizontalAdvance("Data count: 50"));
+        d.OnOK();
+        return IDOK;
+    });
+    analysis.DoModal();
+}
+
+} // namespace
+} // namespace apptest
