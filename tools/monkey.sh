@@ -15,9 +15,13 @@
 # beside VOLTARIS. --reduce replays shorter and shorter parts of a log that
 # ended in a finding, keeps the shortest that still ends in the same finding
 # and writes it to reduce-<time>/reduced.log beside the log (a rerun of each
-# trial, so it takes minutes; SECONDS bounds it). Needs Xvfb, dbus-daemon, gdbus, xdotool and python3
-# (tools/setup.sh installs them). Not part of test.
+# trial, so it takes minutes; SECONDS bounds it). Needs Xvfb, dbus-daemon,
+# gdbus, xdotool and python3, and gdb for the stacks of a hang (tools/setup.sh
+# installs them). Not part of test.
 set -u
+for tool in Xvfb dbus-daemon gdbus xdotool python3; do
+    command -v "$tool" >/dev/null || { echo "monkey: $tool is missing; run tools/setup.sh" >&2; exit 2; }
+done
 exe=$(realpath "${1:?path to voltaris}")
 shift
 here=$(cd "$(dirname "$0")" && pwd)

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  dbus dbus-x11 xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils clang clang-format valgrind xdotool x11-utils python3
+  dbus dbus-x11 xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils clang clang-format valgrind xdotool x11-utils python3 libglib2.0-bin gdb
   libcurl4-openssl-dev
 )
 missing=()
