@@ -646,6 +646,15 @@ def describe_status(rc):
     return f"status {rc}"
 
 
+def first_own_frame(text):
+    """The first frame of a stack in our own sources (main excepted), as
+    "function (file:line)", or None."""
+    for f in re.finditer(r"^\s*#\d+\s+0x[0-9a-f]+ in (\S+?)(?:\(.*?\))?(?: \(.*\) at)? \.\./\.\./((?:app|platform|framework|scope|channels|models|resources)/\S+)$", text, re.M):
+        if not f.group(2).startswith("app/main.cpp"):
+            return f"{f.group(1)} ({f.group(2)})"
+    return None
+
+
 def headline(text):
     """One line for a finding: the sanitizer's summary or runtime error, or
     the first line, and the first frame in our own sources."""
@@ -657,14 +666,13 @@ def headline(text):
         line = re.sub(r"\(/[^)]*\)\s*", "", m.group(1))
     else:
         line = (text.splitlines() or [""])[0]
-    for f in re.finditer(r"^\s*#\d+\s+0x[0-9a-f]+ in (\S+?)(?:\(.*?\))?(?: \(.*\) at)? \.\./\.\./((?:app|platform|framework|scope|channels|models|resources)/\S+)$", text, re.M):
-        if not f.group(2).startswith("app/main.cpp"):
-            line += f"; first own frame {f.group(1)} ({f.group(2)})"
-            break
+    own = first_own_frame(text)
+    if own:
+        line += f"; first own frame {own}"
     return line
 
 
-def report_excerpt(data, lines=80):
+def report_excerpt(data, lines=200):
     text = data.decode("utf-8", "replace").splitlines()
     return "\n".join(text[:lines])
 
@@ -680,11 +688,14 @@ def finding_signature(folder, action=None):
     with open(os.path.join(folder, names[0])) as f:
         text = f.read()
     kind = text.splitlines()[0].rsplit(", ", 1)[-1]
-    m = re.search(r"^SUMMARY: .*$", text, re.M)
-    if m:
-        return kind + ": " + re.sub(r"\(/[^)]*\)\s*", "", m.group(0))
+    # The kind of fault and where in our code, without what differs from
+    # run to run (addresses, process numbers, line numbers of a stack).
     lines = text.splitlines()
-    return kind + ": " + (lines[1] if len(lines) > 1 else "")
+    ub = re.search(r"runtime error: (.*)$", text, re.M)
+    san = re.search(r"(?:ERROR|SUMMARY): (\w+Sanitizer: [\w-]+)", text)
+    what = ub.group(1) if ub else san.group(1) if san else (lines[1] if len(lines) > 1 else "")
+    own = first_own_frame(text)
+    return f"{kind}: {what}" + (f" in {own.split(' ')[0]}" if own else "")
 
 
 def reduce(o):
