@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
-.PHONY: setup run build test bench fuzz memcheck format format-check clean
+.PHONY: setup run build test bench fuzz memcheck monkey format format-check clean
 
 setup:
 	@bash tools/setup.sh
@@ -39,6 +39,24 @@ memcheck: setup
 	cmake -S . -B build/memcheck $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build build/memcheck -j $(JOBS)
 	bash tools/memcheck.sh build/memcheck '$(FILTER)'
+
+# The sanitizer build driven at random under Xvfb (not part of test): for
+# SECONDS, one run per seed in SEED (in parallel); REPLAY=actions.log runs a
+# logged sequence again (several logs or a pattern: one after the other;
+# UNTIL=N stops after action N); REDUCE=actions.log shortens a sequence that
+# ended in a finding.
+SECONDS ?= 600
+SEED ?= 1
+monkey: setup
+	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOLTARIS_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target voltaris
+ifdef REDUCE
+	bash tools/monkey.sh build/test/voltaris --reduce '$(REDUCE)'
+else ifdef REPLAY
+	bash tools/monkey.sh build/test/voltaris --replay '$(REPLAY)' --until '$(UNTIL)'
+else
+	bash tools/monkey.sh build/test/voltaris '$(SECONDS)' '$(SEED)' build/test/monkey $(if $(KEEP_GOING),--keep-going)
+endif
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

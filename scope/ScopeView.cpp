@@ -517,6 +517,17 @@ void CScopeView::ActivateAndRun() {
     OnStart();
 }
 
+// The model's data may go before the view is pointed into its successor (a
+// load of the same model clears the display in between): nothing here may
+// point into it meanwhile. Until the next update all axes show at one unit.
+void CScopeView::OnDataReleased() {
+    m_pAxisShown = nullptr;
+    m_pTraceShown = nullptr;
+    m_pAxisHeightUnits = nullptr;
+    for (int t = 0; t < TraceIDs()->GetSize(); ++t)
+        if (auto* id = dynamic_cast<CTraceID*>(TraceIDs()->GetAt(t))) id->m_pColour = nullptr;
+}
+
 void CScopeView::ClearDisplay() {
     if (m_pMeasure && m_pMeasure->isVisible()) MoveMeasureCross(-1, -1);
     if (!m_traceImage.isNull()) m_traceImage.fill(Qt::white);

@@ -99,6 +99,7 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(ViewBase* sender, long hint, void* pHint) override;
+    void OnDataReleased() override;
     void OnDraw(CDC* pDC) override;
     void CaptureViewBitmap() override;
 

@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-x11 xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils clang-format valgrind xdotool x11-utils
+  # make monkey: the driver, the bus calls and the stacks of a hang
+  python3 libglib2.0-bin gdb
   # make fuzz: clang, and libFuzzer with the sanitizer runtimes, which clang only recommends
   clang libclang-rt-dev
   libcurl4-openssl-dev

@@ -116,6 +116,40 @@ TEST_F(LoadTest, SweepDocumentShowsItsOwnPictureOrNoneAndSavesNoOther) {
     }
 }
 
+// A Results view resized during a run lays itself out when the display is
+// cleared; a load of the same model clears it after the old data has gone
+// and before the view has been pointed into the new data.
+TEST_F(LoadTest, ResizedDuringARunTheResultsViewLaysOutOverTheLoadedDocument) {
+    const struct {
+        UINT command;
+        int model;
+    } models[] = {{ID_MODEL_HH, MODEL_HH},
+                  {ID_MODEL_CABLE, MODEL_CABLE},
+                  {ID_MODEL_NETWORK, MODEL_NETWORK},
+                  {ID_MODEL_NEURON, MODEL_NEURON}};
+    for (const auto& m : models) {
+        SCOPED_TRACE(m.model);
+        Start();
+        Menu(m.command);
+        FlushDeferredDeletes();
+        const std::string plain = Path("plain.vtx");
+        SaveAs(plain);
+        Main()->show();
+        CScopeView* scope = Scope();
+        ASSERT_NE(scope, nullptr);
+        Run(40);
+        ASSERT_EQ(g_nRunState, RUN_RUNNING);
+        scope->resize(scope->width() - 30, scope->height() - 30);
+        ASSERT_TRUE(scope->LayoutPending());
+
+        ASSERT_TRUE(App()->OpenDocumentFile(plain));
+        EXPECT_EQ(Scope(), scope) << "the view stays";
+        EXPECT_EQ(g_nRunState, RUN_IDLE);
+        EXPECT_FALSE(scope->LayoutPending());
+        Stop();
+    }
+}
+
 TEST_F(LoadTest, DocumentHandedOverDuringTheStartUpDialogLoadsOnceTheModelIsSet) {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus: run under dbus-run-session";
