@@ -14,6 +14,7 @@
 #include "app/Annotation.h"
 #include "app/RunState.h"
 #include "framework/Dib.h"
+#include "models/ModelRegistration.h"
 #include "scope/DatumLine.h"
 #include "scope/ScopeData.h"
 
@@ -71,7 +72,10 @@ CDib SmallPicture() {
 
 class ScopeDataTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_nRunState = RUN_IDLE; }
+    void SetUp() override {
+        RegisterModels(); // the picture class comes with the models' records
+        g_nRunState = RUN_IDLE;
+    }
     void TearDown() override {
         g_nRunState = RUN_IDLE;
         CScopeData::SetPictureCapture(nullptr);

@@ -28,6 +28,7 @@ fs::path Seed(const std::string& folder, const std::string& name) {
 
 struct LegacyFixture : ::testing::Test {
     void SetUp() override {
+        RegisterModels(); // the old-file reader comes with the model's record
         doc.m_bLegacyWarningOff = 1;
         data = MakeNetwork(3);
         data->m_pDoc = &doc;

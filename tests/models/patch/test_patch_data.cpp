@@ -10,6 +10,7 @@
 
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisDoc.h"
+#include "models/ModelRegistration.h"
 #include "models/patch/PatchData.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/Dialogs.h"
@@ -187,6 +188,7 @@ struct PtcFile {
 class PatchLegacyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterModels(); // the old-file reader comes with the model's record
         m_seam.messageBox = [this](const QString& text, const QString&, UINT type) {
             messages.push_back(text);
             types.push_back(type);
