@@ -345,6 +345,8 @@ void MdiFrameWindow::SetMenuResource(UINT id) {
     // once no menu or dialog is open.
     if (QWidget* old = menuWidget()) {
         layout()->setMenuBar(nullptr);
+        // Retired: its mnemonics and keys reach it no more.
+        old->setEnabled(false);
         old->hide();
         old->setParent(nullptr);
         Lifetime::DeleteWhenSafe(old);
