@@ -462,7 +462,9 @@ TEST_F(OutsideChangeTest, ABusCallIsAnsweredBeforeTheMessageItsChangeCauses) {
     DialogSeam seam;
     seam.messageBox = [&](const QString& text, const QString&, UINT) {
         dialogs.messages.push_back(text);
-        answeredFirst.push_back(pending.isFinished());
+        // A box shown inside the bus call holds its reply back; one shown after
+        // it lets the reply through, however slowly the bus carries it.
+        answeredFirst.push_back(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
         return IDOK;
     };
     DialogSeam* previous = Dialogs::SetSeam(&seam);
