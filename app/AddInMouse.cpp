@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "app/AddInMouse.h"
+
 #include "app/AddIn.h"
 #include "platform/ui/MouseLoop.h"
 #include "platform/ui/Wnd.h"
@@ -16,14 +18,12 @@ void Invalidate(Wnd* pWnd, const CRect& r) {
     if (pWnd && pWnd->Widget() && !r.IsRectEmpty()) pWnd->Widget()->update(ToQ(r));
 }
 
-// The drag rectangle as inverting feedback: CAddIn::DrawDragFeedback, called
-// only from the operations below, draws through it.
-void ShowDragFrame(Wnd* pWnd, const CRect& frame) {
+} // namespace
+
+void ShowAddInDragFrame(Wnd* pWnd, const CRect& frame) {
     if (FeedbackOverlay* o = FeedbackOverlay::For(pWnd ? pWnd->Widget() : nullptr))
         o->SetFrames({ToQ(frame)});
 }
-const bool kPainterSet = (SetAddInDragFramePainter(&ShowDragFrame), true);
-} // namespace
 
 bool CAddInList::PlaceNew(CAddIn* pNew, Wnd* pWnd, CRect rcClip) {
     if (!pNew || !pWnd) return false;

@@ -90,5 +90,7 @@ bool RunAnnotationDialog(QWidget* parent, std::string* text, LogFont* font, COLO
     return true;
 }
 
-VOLTARIS_FORM_TEMPLATE(CAnnotationDlg,
-                       [] { return FormInstance::Of(std::make_unique<CAnnotationDlg>()); })
+void RegisterAnnotationDlgForms() {
+    FormTemplates::Register("CAnnotationDlg",
+                            [] { return FormInstance::Of(std::make_unique<CAnnotationDlg>()); });
+}

@@ -31,3 +31,6 @@ private:
 
 // Shows the dialog prefilled; on OK returns true with the new values.
 bool RunAnnotationDialog(QWidget* parent, std::string* text, LogFont* font, COLORREF* colour);
+
+// Registers the dialog templates of AnnotationDlg.cpp (FormTemplates.h).
+void RegisterAnnotationDlgForms();

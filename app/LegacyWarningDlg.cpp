@@ -33,5 +33,7 @@ void RunLegacyWarningDialog(bool* pDontShowAgain) {
     *pDontShowAgain = dlg.m_bDontShow != 0;
 }
 
-VOLTARIS_FORM_TEMPLATE(CLegacyWarningDlg,
-                       [] { return FormInstance::Of(std::make_unique<CLegacyWarningDlg>()); })
+void RegisterLegacyWarningDlgForms() {
+    FormTemplates::Register("CLegacyWarningDlg",
+                            [] { return FormInstance::Of(std::make_unique<CLegacyWarningDlg>()); });
+}

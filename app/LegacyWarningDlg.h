@@ -13,3 +13,6 @@ public:
 
 // Shows the warning; *pDontShowAgain takes the check box.
 void RunLegacyWarningDialog(bool* pDontShowAgain);
+
+// Registers the dialog templates of LegacyWarningDlg.cpp (FormTemplates.h).
+void RegisterLegacyWarningDlgForms();

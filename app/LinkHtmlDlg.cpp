@@ -47,5 +47,7 @@ void CLinkHtmlDlg::OnClear() {
     if (auto* edit = GetControlAs<QLineEdit>(1397)) edit->clear();
 }
 
-VOLTARIS_FORM_TEMPLATE(CLinkHtmlDlg,
-                       [] { return FormInstance::Of(std::make_unique<CLinkHtmlDlg>()); });
+void RegisterLinkHtmlDlgForms() {
+    FormTemplates::Register("CLinkHtmlDlg",
+                            [] { return FormInstance::Of(std::make_unique<CLinkHtmlDlg>()); });
+}

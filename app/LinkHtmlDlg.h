@@ -16,3 +16,6 @@ public:
 
     QString m_strLink;
 };
+
+// Registers the dialog templates of LinkHtmlDlg.cpp (FormTemplates.h).
+void RegisterLinkHtmlDlgForms();

@@ -10,7 +10,11 @@ ModelClasses g_none;
 
 void RegisterModelClasses(int nModel, ModelClasses classes) {
     if (nModel < 0 || nModel >= kModelCount) return;
-    if (classes.dataClass) DataUiOf(classes.dataClass) = classes.dataUi;
+    if (classes.dataClass) DataHooksOf(classes.dataClass) = classes.dataHooks;
+    if (classes.connectEngine) classes.connectEngine();
+    if (classes.registerResources) classes.registerResources();
+    for (void (*registerForms)() : classes.registerForms)
+        registerForms();
     g_models[nModel] = std::move(classes);
 }
 

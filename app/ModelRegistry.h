@@ -1,29 +1,67 @@
 #pragma once
 // What each model brings: its data class, its views, what its data does
-// through the window system and what its engine shows or draws through it.
-// The application reaches the models only by model number, through the one
-// record each model registers (models/ModelRegistration.cpp).
+// through the window system, what its engine shows or draws through it, and
+// what the shell shows of it. The application reaches the models only by
+// model number, through the one record each model registers
+// (models/ModelRegistration.cpp), and names no model itself.
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/VoltarisData.h"
 #include "platform/ui/DocView.h"
+
+// The model's button in the start-up chooser; the buttons stand in the
+// order of their ids.
+struct ChooserButton {
+    int id = 0; // 0: no button
+    const char* text = "";
+    UINT bitmap = 0;
+    const char* tip = "";
+};
+
+// What the shell shows of a model.
+struct ModelShell {
+    // The document templates (resource ids) of its panes; 0: no such pane.
+    UINT resultsTemplate = 0;
+    UINT setupTemplate = 0;
+    UINT synapseTemplate = 0; // the third pane
+    // What the main window's title says of it, between "Voltaris" and the
+    // document's title.
+    const char* titlePhrase = "";
+    ChooserButton chooser;
+    // The main frame's toolbar while the model is open.
+    UINT toolBar = 110;
+    // Its Results view is a sweep display.
+    bool sweep = false;
+    // Its Results view runs: the idle driver steps it, Run and Clear reach it.
+    bool runs = true;
+};
 
 struct ModelClasses {
     std::function<std::unique_ptr<CVoltarisData>()> createData;
     std::function<CView*()> createResults;
     std::function<CView*()> createSetup;
-    std::function<CView*()> createSynapse; // nerve-cell model only
+    std::function<CView*()> createSynapse; // the third pane's view
+    ModelShell shell;
     // The data class's Hide/Show and Configure View dialogs and old-file
-    // reader; registering the record gives them to that class (DataUiOf).
+    // reader; registering the record gives them to that class (DataHooksOf).
     const ClassInfo* dataClass = nullptr;
-    DataUi dataUi;
+    DataHooks dataHooks;
     // Connects what the model's engine tells the user or draws to the window
-    // system; RegisterModels calls it.
+    // system; registering the record calls it.
     void (*connectEngine)() = nullptr;
+    // Puts the model panes' own menus and strings over the shell's (which
+    // must be registered first); safe to call again.
+    void (*registerResources)() = nullptr;
+    // Register the model's dialog templates (FormTemplates.h).
+    std::vector<void (*)()> registerForms;
 };
 
+// Makes the record the model's: connects its engine and data hooks and
+// registers its resources and dialog templates. Registering a model again
+// replaces its record and piles nothing up.
 void RegisterModelClasses(int nModel, ModelClasses classes);
 // The registered classes (empty functions when nothing was registered).
 const ModelClasses& GetModelClasses(int nModel);

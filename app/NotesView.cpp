@@ -849,7 +849,9 @@ void CFontSizeDlg::DoDataExchange(CDataExchange* pDX) {
     DDV_MinMaxInt(pDX, m_nFontSize, 8, 72);
 }
 
-VOLTARIS_FORM_TEMPLATE(CSelectFontDlg,
-                       [] { return FormInstance::Of(std::make_unique<CSelectFontDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CFontSizeDlg,
-                       [] { return FormInstance::Of(std::make_unique<CFontSizeDlg>()); })
+void RegisterNotesViewForms() {
+    FormTemplates::Register("CSelectFontDlg",
+                            [] { return FormInstance::Of(std::make_unique<CSelectFontDlg>()); });
+    FormTemplates::Register("CFontSizeDlg",
+                            [] { return FormInstance::Of(std::make_unique<CFontSizeDlg>()); });
+}

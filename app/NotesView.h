@@ -182,3 +182,6 @@ public:
 
     int m_nFontSize = 12;
 };
+
+// Registers the dialog templates of NotesView.cpp (FormTemplates.h).
+void RegisterNotesViewForms();

@@ -273,7 +273,9 @@ void SetOrChangePassword(CVoltarisDoc& doc) {
     }
 }
 
-VOLTARIS_FORM_TEMPLATE(CPasswordDlg,
-                       [] { return FormInstance::Of(std::make_unique<CPasswordDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CNewPasswordDlg,
-                       [] { return FormInstance::Of(std::make_unique<CNewPasswordDlg>()); })
+void RegisterPasswordForms() {
+    FormTemplates::Register("CPasswordDlg",
+                            [] { return FormInstance::Of(std::make_unique<CPasswordDlg>()); });
+    FormTemplates::Register("CNewPasswordDlg",
+                            [] { return FormInstance::Of(std::make_unique<CNewPasswordDlg>()); });
+}

@@ -78,3 +78,6 @@ void Store(const QString& record);
 // keep the sanitizer build quick. Returns the previous count.
 int SetIterationsForTest(int iterations);
 } // namespace PasswordStore
+
+// Registers the dialog templates of Password.cpp (FormTemplates.h).
+void RegisterPasswordForms();

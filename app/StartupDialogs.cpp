@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "app/AnimateCtrl.h"
+#include "app/ModelRegistry.h"
 #include "app/ShellControls.h"
+#include "app/VoltarisDoc.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormTemplates.h"
 #include "platform/ui/Resources.h"
@@ -15,22 +19,6 @@
 
 namespace {
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-
-struct ModelButton {
-    int id;
-    const char* text;
-    UINT bitmap;
-    const char* tip;
-    int model;
-};
-constexpr ModelButton kModelButtons[] = {
-    {1003, "&1", 285, "Start HH Model", 0},
-    {1004, "&2", 286, "Start Goldman Model", 4},
-    {1005, "&3", 287, "Start Membrane patch Model", 1},
-    {1006, "&4", 288, "Start Passive conduction Model", 2},
-    {1007, "&5", 289, "Start Network Model", 3},
-    {1008, "&6", 290, "Start Nerve-cell/Synapse Model", 5},
-};
 
 CLinkLabel* AddLabel(QWidget* parent, QBoxLayout* layout, int id, const QString& text, int pixels) {
     auto* label = SetControlID(new CLinkLabel(text, parent), id);
@@ -101,9 +89,17 @@ CHoverButton* CSplashDialog::AddHoverButton(int nID, const QString& text, UINT n
 // ---- the chooser ----
 
 CModelChooserDlg::CModelChooserDlg() : CSplashDialog(295, false) {
-    for (const ModelButton& b : kModelButtons) {
+    // Each model's button, in the order of their ids.
+    std::vector<int> models;
+    for (int model = 0; model < kModelCount; ++model)
+        if (GetModelClasses(model).shell.chooser.id) models.push_back(model);
+    std::sort(models.begin(), models.end(), [](int a, int b) {
+        return GetModelClasses(a).shell.chooser.id < GetModelClasses(b).shell.chooser.id;
+    });
+    for (int model : models) {
+        const ChooserButton& b = GetModelClasses(model).shell.chooser;
         CHoverButton* button = AddHoverButton(b.id, b.text, b.bitmap, b.tip);
-        connect(button, &QAbstractButton::clicked, this, [this, model = b.model] {
+        connect(button, &QAbstractButton::clicked, this, [this, model] {
             m_nModel = model;
             EndDialog(IDOK);
         });
@@ -158,6 +154,9 @@ void CAboutDlg::keyPressEvent(QKeyEvent* e) {
     CSplashDialog::keyPressEvent(e);
 }
 
-VOLTARIS_FORM_TEMPLATE(CModelChooserDlg,
-                       [] { return FormInstance::Of(std::make_unique<CModelChooserDlg>()); });
-VOLTARIS_FORM_TEMPLATE(CAboutDlg, [] { return FormInstance::Of(std::make_unique<CAboutDlg>()); });
+void RegisterStartupDialogsForms() {
+    FormTemplates::Register("CModelChooserDlg",
+                            [] { return FormInstance::Of(std::make_unique<CModelChooserDlg>()); });
+    FormTemplates::Register("CAboutDlg",
+                            [] { return FormInstance::Of(std::make_unique<CAboutDlg>()); });
+}

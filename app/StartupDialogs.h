@@ -53,3 +53,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
+
+// Registers the dialog templates of StartupDialogs.cpp (FormTemplates.h).
+void RegisterStartupDialogsForms();

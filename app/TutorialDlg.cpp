@@ -218,5 +218,7 @@ bool CTutorialDlg::eventFilter(QObject* watched, QEvent* e) {
     return CDialog::eventFilter(watched, e);
 }
 
-VOLTARIS_FORM_TEMPLATE(CTutorialDlg,
-                       [] { return FormInstance::Of(std::make_unique<CTutorialDlg>()); });
+void RegisterTutorialDlgForms() {
+    FormTemplates::Register("CTutorialDlg",
+                            [] { return FormInstance::Of(std::make_unique<CTutorialDlg>()); });
+}

@@ -66,3 +66,6 @@ private:
     QComboBox* m_pChapters;
     bool m_bValidating = false;
 };
+
+// Registers the dialog templates of TutorialDlg.cpp (FormTemplates.h).
+void RegisterTutorialDlgForms();

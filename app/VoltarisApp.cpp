@@ -20,7 +20,6 @@
 #include <QToolBar>
 #include <utility>
 
-#include "app/AppServices.h"
 #include "app/Automation.h"
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
@@ -43,39 +42,21 @@
 namespace {
 CVoltarisApp* g_app = nullptr;
 
-// Template ids in the order of registration.
-constexpr UINT kTemplateOrder[15] = {129, 214, 114, 112, 118, 116, 166, 167,
-                                     169, 168, 215, 216, 217, 218, 232};
+// The model's record, or none.
+const ModelShell* ShellOf(int nModel) {
+    return nModel >= 0 && nModel < kModelCount ? &GetModelClasses(nModel).shell : nullptr;
+}
 
-const char* const kModelPhrase[kModelCount] = {
-    " Hodgkin-Huxley model - ", " Membrane patch model - ", " Cable model - ",
-    " Network model - ",        " Goldman model - ",        " Nerve-cell/Synapse model - "};
-
-// Which model and which pane each model template shows.
-struct TemplateRole {
-    UINT id;
-    int model;
-    int pane; // 2 Setup, 3 Results, 4 synapse
-};
-constexpr TemplateRole kRoles[] = {{114, 0, 3}, {112, 0, 2}, {118, 1, 3}, {116, 1, 2}, {166, 2, 3},
-                                   {167, 2, 2}, {169, 3, 3}, {168, 3, 2}, {215, 4, 3}, {216, 4, 2},
-                                   {217, 5, 3}, {218, 5, 2}, {232, 5, 4}};
+// The Results view of an open model that runs.
+CRunView* RunningView(const CVoltarisDoc* doc, CRunView* const* views) {
+    const ModelShell* shell = doc ? ShellOf(doc->m_nModel) : nullptr;
+    return shell && shell->runs ? views[doc->m_nModel] : nullptr;
+}
 } // namespace
 
 CVoltarisApp* VoltarisApp() {
     return g_app;
 }
-
-namespace {
-const bool kServicesSet = (SetAppServices({[] { return g_app ? g_app->m_nDocFormat : 2; },
-                                           [](int format) {
-                                               if (g_app) g_app->m_nDocFormat = format;
-                                           },
-                                           [] {
-                                               if (g_app) g_app->UpdateMainTitle();
-                                           }}),
-                           true);
-} // namespace
 
 // ---- command line ----
 
@@ -190,27 +171,24 @@ void CVoltarisApp::DialogUnitsToPixels(QRect* r) const {
 
 void CVoltarisApp::RegisterTemplates() {
     m_templates.clear();
-    for (UINT id : kTemplateOrder) {
+    auto add = [this](UINT id, std::function<FrameWnd*()> frame, std::function<CView*()> view) {
         DocTemplate t;
         t.id = id;
-        if (id == IDR_NOTES) {
-            t.createFrame = [] { return new CVoltascopeFrame; };
-            t.createView = [] { return new CVoltarisView; };
-        } else if (id == IDR_HTML) {
-            t.createFrame = [] { return new CWebFrame; };
-            t.createView = [] { return new CHTMLView; };
-        } else {
-            t.createFrame = [] { return new CChildFrame; };
-            for (const TemplateRole& role : kRoles) {
-                if (role.id != id) continue;
-                const ModelClasses& m = GetModelClasses(role.model);
-                auto factory = role.pane == 3   ? m.createResults
-                               : role.pane == 2 ? m.createSetup
-                                                : m.createSynapse;
-                t.createView = factory ? factory : [] { return new CView; };
-            }
-        }
+        t.createFrame = std::move(frame);
+        t.createView = view ? std::move(view) : [] { return new CView; };
         m_templates.push_back(std::move(t));
+    };
+    add(
+        IDR_NOTES, [] { return new CVoltascopeFrame; }, [] { return new CVoltarisView; });
+    add(
+        IDR_HTML, [] { return new CWebFrame; }, [] { return new CHTMLView; });
+    // Each model's panes, in the order of the model numbers: Results, Setup, a third.
+    auto child = [] { return new CChildFrame; };
+    for (int model = 0; model < kModelCount; ++model) {
+        const ModelClasses& m = GetModelClasses(model);
+        if (m.shell.resultsTemplate) add(m.shell.resultsTemplate, child, m.createResults);
+        if (m.shell.setupTemplate) add(m.shell.setupTemplate, child, m.createSetup);
+        if (m.shell.synapseTemplate) add(m.shell.synapseTemplate, child, m.createSynapse);
     }
 }
 
@@ -377,18 +355,15 @@ BOOL CVoltarisApp::OnIdle(long lCount) {
             notes->FormatBar()->OnIdleUpdate();
         return TRUE;
     }
-    if (g_nRunState != RUN_RUNNING || !m_pDoc) return FALSE;
-    const int model = m_pDoc->m_nModel;
-    if (model == MODEL_GOLDMAN || model < 0 || model >= kModelCount) return FALSE;
-    CRunView* view = m_pResultsViews[model];
+    if (g_nRunState != RUN_RUNNING) return FALSE;
+    CRunView* view = RunningView(m_pDoc, m_pResultsViews);
     return view ? view->IdleStep() : FALSE;
 }
 
 void CVoltarisApp::UpdateMainTitle() {
     if (!m_pMainFrame || !m_pDoc) return;
     std::string title = "Voltaris";
-    if (m_pDoc->m_nModel >= 0 && m_pDoc->m_nModel < kModelCount)
-        title += kModelPhrase[m_pDoc->m_nModel];
+    if (const ModelShell* shell = ShellOf(m_pDoc->m_nModel)) title += shell->titlePhrase;
     title += m_pDoc->GetTitle();
     m_pMainFrame->setWindowTitle(QString::fromLatin1(title.data(), int(title.size())));
 }
@@ -437,18 +412,14 @@ void CVoltarisApp::AddToRecentFileList(const std::string& path) {
 }
 
 void CVoltarisApp::RunResults() {
-    if (!m_pDoc) return;
-    const int model = m_pDoc->m_nModel;
-    if (model == MODEL_GOLDMAN || model < 0 || model >= kModelCount) return;
-    if (CRunView* view = m_pResultsViews[model]) view->ActivateAndRun();
+    const ModelShell* shell = m_pDoc ? ShellOf(m_pDoc->m_nModel) : nullptr;
+    if (!shell || !shell->runs) return;
+    if (CRunView* view = m_pResultsViews[m_pDoc->m_nModel]) view->ActivateAndRun();
     if (m_pIdle) m_pIdle->Kick();
 }
 
 void CVoltarisApp::ClearResults() {
-    if (!m_pDoc) return;
-    const int model = m_pDoc->m_nModel;
-    if (model == MODEL_GOLDMAN || model < 0 || model >= kModelCount) return;
-    if (CRunView* view = m_pResultsViews[model]) view->ClearDisplay();
+    if (CRunView* view = RunningView(m_pDoc, m_pResultsViews)) view->ClearDisplay();
 }
 
 // ---- registers ----
@@ -561,7 +532,7 @@ void CVoltarisApp::OnRestoreLayout() {
     if (m_pNotesFrame) m_pNotesFrame->MoveWindow(m_rcNotes);
     if (m_pHtmlFrame) m_pHtmlFrame->MoveWindow(m_rcHtml);
     if (FrameWnd* f = m_pDoc->ResultsFrame()) f->MoveWindow(m_rcResults);
-    if (m_pDoc->m_nModel == MODEL_NEURON)
+    if (const ModelShell* shell = ShellOf(m_pDoc->m_nModel); shell && shell->synapseTemplate)
         if (FrameWnd* f = m_pDoc->SynapseFrame()) f->MoveWindow(m_rcSynapse);
     if (FrameWnd* f = m_pDoc->SetupFrame()) f->MoveWindow(m_rcSetup);
 }

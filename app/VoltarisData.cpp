@@ -8,8 +8,8 @@
 
 DEFINE_SERIAL(CVoltarisData, Serializable, 1)
 
-DataUi& DataUiOf(const ClassInfo* pClass) {
-    static std::map<const ClassInfo*, DataUi> s_ui;
+DataHooks& DataHooksOf(const ClassInfo* pClass) {
+    static std::map<const ClassInfo*, DataHooks> s_ui;
     return s_ui[pClass];
 }
 
@@ -31,18 +31,18 @@ void CVoltarisData::Serialize(CArchive& ar) {
 }
 
 void CVoltarisData::ReadLegacyFile(CArchive& ar) {
-    if (auto f = DataUiOf(GetClassInfo()).readLegacyFile)
+    if (auto f = DataHooksOf(GetClassInfo()).readLegacyFile)
         f(*this, ar);
     else
         TakeLegacyFileName(ar);
 }
 
 void CVoltarisData::HideShowParameters() {
-    if (auto f = DataUiOf(GetClassInfo()).hideShowParameters) f(*this);
+    if (auto f = DataHooksOf(GetClassInfo()).hideShowParameters) f(*this);
 }
 
 void CVoltarisData::ConfigureView() {
-    if (auto f = DataUiOf(GetClassInfo()).configureView) f(*this);
+    if (auto f = DataHooksOf(GetClassInfo()).configureView) f(*this);
 }
 
 void CVoltarisData::TakeLegacyFileName(CArchive& ar) {

@@ -21,14 +21,14 @@ class CVoltarisData;
 // and the engines over it, build without the window system; an operation
 // nobody supplied does nothing. Each is called only on an object of the
 // class it was supplied for.
-struct DataUi {
+struct DataHooks {
     void (*hideShowParameters)(CVoltarisData& data) = nullptr;
     void (*configureView)(CVoltarisData& data) = nullptr;
     void (*readLegacyFile)(CVoltarisData& data, CArchive& ar) = nullptr;
 };
-DataUi& DataUiOf(const ClassInfo* pClass);
+DataHooks& DataHooksOf(const ClassInfo* pClass);
 
-// An old-file reader of the data class `Data` as a DataUi operation: `Read`
+// An old-file reader of the data class `Data` as a DataHooks operation: `Read`
 // is a function of (Data&, CArchive&) or a member function of Data taking
 // the archive.
 template <class Data, auto Read> void ReadLegacyAs(CVoltarisData& data, CArchive& ar) {
@@ -45,7 +45,7 @@ public:
 
     // Reads an old 16-bit parameter file, and opens the Hide/Show and
     // Configure View dialogs: through what the model's views set in its
-    // DataUi. A model with no old-file reader takes only the file's name.
+    // DataHooks. A model with no old-file reader takes only the file's name.
     virtual void ReadLegacyFile(CArchive& ar);
     virtual void HideShowParameters();
     virtual void ConfigureView();

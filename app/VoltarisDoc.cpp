@@ -11,6 +11,7 @@
 #include "app/AppServices.h"
 #include "app/CommandIds.h"
 #include "app/LinkHtmlDlg.h"
+#include "app/ModelRegistry.h"
 #include "app/NotesView.h"
 #include "app/NumericalHelpers.h"
 #include "app/Password.h"
@@ -26,11 +27,6 @@
 #include "platform/ui/MdiFrame.h"
 
 namespace {
-// Template ids of each model's Results and Setup panes, and of the synapse pane.
-constexpr UINT kResultsTemplate[kModelCount] = {114, 118, 166, 169, 215, 217};
-constexpr UINT kSetupTemplate[kModelCount] = {112, 116, 167, 168, 216, 218};
-constexpr UINT kSynapseTemplate = 232;
-
 const char* const kDocumentFilter = "Voltaris Files (*.vtx)|*.vtx||";
 
 std::string Lower(std::string s) {
@@ -50,12 +46,6 @@ std::string FileNameOf(const std::string& path) {
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-// The models whose Results view is a sweep display.
-bool IsSweepModel(int nModel) {
-    return nModel == MODEL_HH || nModel == MODEL_CABLE || nModel == MODEL_NETWORK ||
-           nModel == MODEL_NEURON;
 }
 } // namespace
 
@@ -165,11 +155,11 @@ void CVoltarisDoc::CreateModelViews(int nModel) {
         if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->ActivateFrame(frame);
         return frame;
     };
-    m_pResultsFrame[nModel] = open(kResultsTemplate[nModel], app->m_rcResults);
-    if (nModel == MODEL_NEURON) m_pSynapseFrame = open(kSynapseTemplate, app->m_rcSynapse);
-    m_pSetupFrame[nModel] = open(kSetupTemplate[nModel], app->m_rcSetup);
-    if (MdiFrameWindow* main = MdiFrameWindow::Instance())
-        main->LoadToolBar(nModel == MODEL_NEURON ? 240 : 110);
+    const ModelShell& shell = GetModelClasses(nModel).shell;
+    m_pResultsFrame[nModel] = open(shell.resultsTemplate, app->m_rcResults);
+    if (shell.synapseTemplate) m_pSynapseFrame = open(shell.synapseTemplate, app->m_rcSynapse);
+    m_pSetupFrame[nModel] = open(shell.setupTemplate, app->m_rcSetup);
+    if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->LoadToolBar(shell.toolBar);
 }
 
 void CVoltarisDoc::DestroyModelViews(int nModel) {
@@ -180,7 +170,7 @@ void CVoltarisDoc::DestroyModelViews(int nModel) {
     };
     destroy(m_pResultsFrame[nModel]);
     destroy(m_pSetupFrame[nModel]);
-    if (nModel == MODEL_NEURON) destroy(m_pSynapseFrame);
+    if (GetModelClasses(nModel).shell.synapseTemplate) destroy(m_pSynapseFrame);
 }
 
 void CVoltarisDoc::SetModel(int nModel) {
@@ -403,7 +393,7 @@ void CVoltarisDoc::ApplyLoaded(Loaded& in) {
     ReplaceModel(in.model, std::move(in.data));
     // A sweep document without a picture of its own shows none: the traces
     // of an earlier run would otherwise stay on screen, and be saved with it.
-    if (!m_pData->OnLoadedIntoDocument() && IsSweepModel(m_nModel) && app)
+    if (!m_pData->OnLoadedIntoDocument() && GetModelClasses(m_nModel).shell.sweep && app)
         if (CRunView* view = app->ResultsView(m_nModel)) view->ClearDisplay();
 
     if (m_bLoadFromHtmlPane) {

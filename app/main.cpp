@@ -1,6 +1,7 @@
 // Voltaris: starts the application object and runs the event loop.
 #include <QApplication>
 
+#include "app/AppRegistration.h"
 #include "app/VoltarisApp.h"
 #include "models/ModelRegistration.h"
 #include "platform/ui/Fonts.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Voltaris");
     UseDialogFont();
     RegisterShellResources();
+    RegisterApplication();
     RegisterModels();
     int rc = 0;
     {

@@ -46,8 +46,9 @@ void Rate(benchmark::State& state, const char* counter) {
 
 // Messages have no one to go to here.
 struct Quiet {
-    Quiet() { ChannelMessages::SetSeam(&seam); }
-    ChannelMessageSeam seam{[](const std::string&, UINT) {}, nullptr};
+    Quiet() {
+        ChannelHooksOf() = {[](const std::string&, UINT) {}, nullptr};
+    }
 };
 const Quiet quiet;
 

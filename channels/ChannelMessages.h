@@ -1,7 +1,8 @@
 #pragma once
 // What the formulas and channels tell the user, and how a lookup-table build
-// shows its progress, go through this one seam: the channel dialogs connect
-// it to the platform (ConnectChannelMessages), tests capture it. No window system.
+// shows its progress, go through these hooks: the platform side fills them
+// (ConnectChannelHooks, channels/ChannelHooks.cpp), tests capture them. No
+// window system.
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,9 @@ public:
     virtual bool Update(int nPercent) = 0;
 };
 
-struct ChannelMessageSeam {
+// What the channels do through the window system (ChannelHooksOf); without
+// a hook, messages go to the standard error and builds show no progress.
+struct ChannelHooks {
     // A message box: the text (Windows-1252) and its MB_ style.
     std::function<void(const std::string& text, UINT type)> message;
     // Opens the progress window of a table build for the named channel;
@@ -26,10 +29,9 @@ struct ChannelMessageSeam {
     std::function<std::unique_ptr<TableProgress>(const std::string& channelName)> progress;
 };
 
+ChannelHooks& ChannelHooksOf();
+
 namespace ChannelMessages {
-// Installs a seam (null: messages go to the standard error, builds show no
-// progress). Returns the previous one.
-ChannelMessageSeam* SetSeam(ChannelMessageSeam* seam);
 void Message(const std::string& text, UINT type);
 std::unique_ptr<TableProgress> BeginProgress(const std::string& channelName);
 } // namespace ChannelMessages

@@ -1,12 +1,8 @@
 #pragma once
 // The progress window of a lookup-table build ("Calculating Lookup
 // Table"): the channel's name, the percentage done and Cancel, which only
-// clears the continue flag that the build looks at.
-//
-// ConnectChannelMessages connects the channels' message seam to the platform:
-// messages become message boxes, and a table build opens this window, shows
-// the wait cursor and disables the main window for its duration, putting
-// both back as they were.
+// clears the continue flag that the build looks at. A table build opens it
+// through the channels' hooks (ChannelHooks.h).
 
 #include <QString>
 
@@ -31,4 +27,5 @@ private:
     QLabel* m_pPercent = nullptr;
 };
 
-void ConnectChannelMessages();
+// Registers the dialog templates of LookupTableDlg.cpp (FormTemplates.h).
+void RegisterLookupTableDlgForms();

@@ -161,15 +161,18 @@ void CPatchSetupDisplayDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, 1371, m_bAllowChangeModel);
 }
 
-VOLTARIS_FORM_TEMPLATE(CCableConfigDlg,
-                       [] { return FormInstance::Of(std::make_unique<CCableConfigDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CGoldmanConfigDlg,
-                       [] { return FormInstance::Of(std::make_unique<CGoldmanConfigDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CHHConfigDlg,
-                       [] { return FormInstance::Of(std::make_unique<CHHConfigDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CNetworkConfigDlg,
-                       [] { return FormInstance::Of(std::make_unique<CNetworkConfigDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CNeuronConfigDlg,
-                       [] { return FormInstance::Of(std::make_unique<CNeuronConfigDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CPatchSetupDisplayDlg,
-                       [] { return FormInstance::Of(std::make_unique<CPatchSetupDisplayDlg>()); })
+void RegisterConfigDialogsForms() {
+    FormTemplates::Register("CCableConfigDlg",
+                            [] { return FormInstance::Of(std::make_unique<CCableConfigDlg>()); });
+    FormTemplates::Register("CGoldmanConfigDlg",
+                            [] { return FormInstance::Of(std::make_unique<CGoldmanConfigDlg>()); });
+    FormTemplates::Register("CHHConfigDlg",
+                            [] { return FormInstance::Of(std::make_unique<CHHConfigDlg>()); });
+    FormTemplates::Register("CNetworkConfigDlg",
+                            [] { return FormInstance::Of(std::make_unique<CNetworkConfigDlg>()); });
+    FormTemplates::Register("CNeuronConfigDlg",
+                            [] { return FormInstance::Of(std::make_unique<CNeuronConfigDlg>()); });
+    FormTemplates::Register("CPatchSetupDisplayDlg", [] {
+        return FormInstance::Of(std::make_unique<CPatchSetupDisplayDlg>());
+    });
+}

@@ -76,3 +76,6 @@ public:
 
     int m_bAllowChangeModel = 0; // 1371
 };
+
+// Registers the dialog templates of ConfigDialogs.cpp (FormTemplates.h).
+void RegisterConfigDialogsForms();

@@ -18,7 +18,7 @@ void HideShowTaken(CVoltarisData& data);
 // After a Configure View dialog changed the data.
 void ConfigurationTaken(CVoltarisData& data);
 
-// The DataUi operations over a model's dialogs, for its data class `Data`.
+// The DataHooks operations over a model's dialogs, for its data class `Data`.
 // The data may be replaced while a dialog is open: then nothing is taken.
 template <class Data, auto RunHideShow> void OpenHideShow(CVoltarisData& data) {
     const Lifetime::DataGuard held;

@@ -691,13 +691,15 @@ void CPrintOptionsDlg::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 // Shown as a Results view of the Results pane's size opens it.
-VOLTARIS_FORM_TEMPLATE(CPrintOptionsDlg, [] {
-    auto dlg = std::make_unique<CPrintOptionsDlg>();
-    dlg->m_rcView = CRect(0, 0, 1340, 898);
-    dlg->m_bResultsView = 1;
-    dlg->m_nPictureHeight = 40;
-    dlg->m_nTopMargin = 10;
-    dlg->m_nLeftMargin = 10;
-    dlg->m_nColour = 1;
-    return FormInstance::Of(std::move(dlg));
-})
+void RegisterPrintOptionsDlgForms() {
+    FormTemplates::Register("CPrintOptionsDlg", [] {
+        auto dlg = std::make_unique<CPrintOptionsDlg>();
+        dlg->m_rcView = CRect(0, 0, 1340, 898);
+        dlg->m_bResultsView = 1;
+        dlg->m_nPictureHeight = 40;
+        dlg->m_nTopMargin = 10;
+        dlg->m_nLeftMargin = 10;
+        dlg->m_nColour = 1;
+        return FormInstance::Of(std::move(dlg));
+    });
+}

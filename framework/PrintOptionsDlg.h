@@ -125,3 +125,6 @@ private:
     QRadioButton* m_radio[4] = {}; // 1005 .. 1008
     QWidget* m_column = nullptr;   // the controls right of the page
 };
+
+// Registers the dialog templates of PrintOptionsDlg.cpp (FormTemplates.h).
+void RegisterPrintOptionsDlgForms();

@@ -28,8 +28,7 @@ void Exercise(CChannel& ch) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static ChannelMessageSeam quiet{[](const std::string&, UINT) {}, nullptr};
-    ChannelMessages::SetSeam(&quiet);
+    ChannelHooksOf() = {[](const std::string&, UINT) {}, nullptr};
     const std::vector<uint8_t> bytes(data, data + size);
     {
         CChannel ch;

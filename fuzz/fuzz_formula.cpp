@@ -10,8 +10,7 @@
 #include "channels/Formula.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static ChannelMessageSeam quiet{[](const std::string&, UINT) {}, nullptr};
-    ChannelMessages::SetSeam(&quiet);
+    ChannelHooksOf() = {[](const std::string&, UINT) {}, nullptr};
     CFormula f(std::string(reinterpret_cast<const char*>(data), size));
     if (f.Compile()) {
         for (double x : {-130.0, -0.0, 0.0, 1e-300, 50.0, 1e300})

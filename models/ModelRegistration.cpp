@@ -4,67 +4,89 @@
 
 #include "app/ModelRegistry.h"
 #include "app/VoltarisDoc.h"
+#include "channels/ChannelHooks.h"
 #include "channels/LookupTableDlg.h"
+#include "framework/ConfigDialogs.h"
 #include "framework/Dib.h"
 #include "framework/ParameterDialogs.h"
+#include "framework/PrintOptionsDlg.h"
 #include "models/cable/CableData.h"
 #include "models/cable/CableDialogs.h"
 #include "models/cable/CableLegacy.h"
+#include "models/cable/CableResultsDialogs.h"
 #include "models/cable/ResultsCable.h"
 #include "models/cable/SetupCable.h"
 #include "models/goldman/GoldmanData.h"
+#include "models/goldman/GoldmanDialogs.h"
 #include "models/goldman/ResultsGoldman.h"
 #include "models/goldman/SetupGoldman.h"
+#include "models/hh/ChannelDlg.h"
 #include "models/hh/HHData.h"
+#include "models/hh/HHDialogs.h"
 #include "models/hh/HHHideShow.h"
 #include "models/hh/HHLegacy.h"
 #include "models/hh/ResultsHH.h"
 #include "models/hh/SetupHH.h"
+#include "models/network/ComponentPalette.h"
 #include "models/network/NetworkData.h"
 #include "models/network/NetworkDialogs.h"
+#include "models/network/NetworkHooks.h"
 #include "models/network/NetworkLegacy.h"
 #include "models/network/NetworkResources.h"
 #include "models/network/ResultsNetwork.h"
 #include "models/network/SetupNetwork.h"
+#include "models/neuron/ChannelKineticsDlg.h"
 #include "models/neuron/HideShowNeuron.h"
 #include "models/neuron/NeuronData.h"
+#include "models/neuron/NeuronDialogs.h"
+#include "models/neuron/NeuronResources.h"
+#include "models/neuron/NeuronTraceSetupDlg.h"
 #include "models/neuron/ResultsNeuron.h"
 #include "models/neuron/SetupNeuron.h"
 #include "models/neuron/SynapseView.h"
 #include "models/patch/PatchData.h"
+#include "models/patch/PatchDataDialogs.h"
+#include "models/patch/PatchDialogs.h"
+#include "models/patch/PatchResources.h"
 #include "models/patch/ResultsPatch.h"
 #include "models/patch/SetupPatch.h"
+#include "models/patch/SojournAnalysisDlg.h"
+#include "scope/MeasureDlg.h"
 
 namespace {
 // A model's record: its data class with its Setup and Results views (and
-// synapse view), and the data's Hide/Show dialog, Configure View dialog and
-// old-file reader (each null where the model has none; see
-// framework/ParameterDialogs.h).
+// synapse view), what the shell shows of it, and the data's Hide/Show
+// dialog, Configure View dialog and old-file reader (each null where the
+// model has none; see framework/ParameterDialogs.h).
 template <class Data, class Setup, class Results, class Synapse = void> struct Model {
-    template <auto HideShow, auto Configure, auto Read>
-    static ModelClasses With(void (*connectEngine)() = nullptr) {
+    // What the record takes besides its classes and dialogs.
+    struct Parts {
+        ModelShell shell;
+        void (*connectEngine)() = nullptr;
+        void (*registerResources)() = nullptr;
+        std::vector<void (*)()> registerForms;
+    };
+    template <auto HideShow, auto Configure, auto Read> static ModelClasses With(Parts parts) {
         ModelClasses c;
         c.createData = [] { return std::make_unique<Data>(); };
         c.createSetup = []() -> CView* { return new Setup; };
         c.createResults = []() -> CView* { return new Results; };
         if constexpr (!std::is_void_v<Synapse>)
             c.createSynapse = []() -> CView* { return new Synapse; };
+        c.shell = parts.shell;
         c.dataClass = &Data::classInfo;
         if constexpr (!std::is_null_pointer_v<decltype(HideShow)>)
-            c.dataUi.hideShowParameters = &OpenHideShow<Data, HideShow>;
+            c.dataHooks.hideShowParameters = &OpenHideShow<Data, HideShow>;
         if constexpr (!std::is_null_pointer_v<decltype(Configure)>)
-            c.dataUi.configureView = &OpenConfigureView<Data, Configure>;
+            c.dataHooks.configureView = &OpenConfigureView<Data, Configure>;
         if constexpr (!std::is_null_pointer_v<decltype(Read)>)
-            c.dataUi.readLegacyFile = &ReadLegacyAs<Data, Read>;
-        c.connectEngine = connectEngine;
+            c.dataHooks.readLegacyFile = &ReadLegacyAs<Data, Read>;
+        c.connectEngine = parts.connectEngine;
+        c.registerResources = parts.registerResources;
+        c.registerForms = std::move(parts.registerForms);
         return c;
     }
 };
-
-void Register(int nModel, ModelClasses classes) {
-    if (classes.connectEngine) classes.connectEngine();
-    RegisterModelClasses(nModel, std::move(classes));
-}
 
 // The sweep models' data keep the Results picture of an ended run as a CDib.
 const CScopeData::PictureClass kPicture = {
@@ -77,26 +99,91 @@ using Cable = Model<CCableData, CSetupCable, CResultsCable>;
 using Network = Model<CNetworkData, CSetupNetwork, CResultsNetwork>;
 using Goldman = Model<CGoldmanData, CSetupGoldman, CResultsGoldman>;
 using Neuron = Model<CNeuronData, CSetupNeuron, CResultsNeuron, CNeuronSynapseView>;
+
+// The panes' templates, the title's phrase and the chooser's button of each model.
+const ModelShell kHHShell = {.resultsTemplate = 114,
+                             .setupTemplate = 112,
+                             .titlePhrase = " Hodgkin-Huxley model - ",
+                             .chooser = {1003, "&1", 285, "Start HH Model"},
+                             .sweep = true};
+const ModelShell kPatchShell = {.resultsTemplate = 118,
+                                .setupTemplate = 116,
+                                .titlePhrase = " Membrane patch model - ",
+                                .chooser = {1005, "&3", 287, "Start Membrane patch Model"}};
+const ModelShell kCableShell = {.resultsTemplate = 166,
+                                .setupTemplate = 167,
+                                .titlePhrase = " Cable model - ",
+                                .chooser = {1006, "&4", 288, "Start Passive conduction Model"},
+                                .sweep = true};
+const ModelShell kNetworkShell = {.resultsTemplate = 169,
+                                  .setupTemplate = 168,
+                                  .titlePhrase = " Network model - ",
+                                  .chooser = {1007, "&5", 289, "Start Network Model"},
+                                  .sweep = true};
+// The Goldman Results view is a graph of the data: nothing runs.
+const ModelShell kGoldmanShell = {.resultsTemplate = 215,
+                                  .setupTemplate = 216,
+                                  .titlePhrase = " Goldman model - ",
+                                  .chooser = {1004, "&2", 286, "Start Goldman Model"},
+                                  .runs = false};
+const ModelShell kNeuronShell = {.resultsTemplate = 217,
+                                 .setupTemplate = 218,
+                                 .synapseTemplate = 232,
+                                 .titlePhrase = " Nerve-cell/Synapse model - ",
+                                 .chooser = {1008, "&6", 290, "Start Nerve-cell/Synapse Model"},
+                                 .toolBar = 240,
+                                 .sweep = true};
 } // namespace
 
 void RegisterModels() {
+    // What the models' dialogs share: the views' configuration and print
+    // dialogs, Measure and the channel dialogs.
+    RegisterConfigDialogsForms();
+    RegisterPrintOptionsDlgForms();
+    RegisterMeasureDlgForms();
+    RegisterLookupTableDlgForms();
     CScopeData::SetPictureClass(kPicture);
-    RegisterPatchResources();
-    RegisterNeuronResources();
-    // The HH and nerve-cell engines report through the channels' messages.
-    Register(MODEL_HH, HH::With<RunHideShowHHDialog, RunHHConfigDialog, ReadHHLegacyFile>(
-                           ConnectChannelMessages));
-    Register(MODEL_PATCH, Patch::With<RunPatchHideShowDialog, RunPatchSetupDisplayDialog,
-                                      &CPatchData::ReadLegacyParameters>());
+    RegisterModelClasses(
+        MODEL_HH,
+        HH::With<RunHideShowHHDialog, RunHHConfigDialog, ReadHHLegacyFile>(
+            {kHHShell,
+             nullptr,
+             nullptr,
+             {RegisterHHHideShowForms, RegisterHHDialogsForms, RegisterChannelDlgForms}}));
+    RegisterModelClasses(MODEL_PATCH,
+                         Patch::With<RunPatchHideShowDialog, RunPatchSetupDisplayDialog,
+                                     &CPatchData::ReadLegacyParameters>(
+                             {kPatchShell,
+                              nullptr,
+                              RegisterPatchResources,
+                              {RegisterPatchDialogsForms, RegisterSetupPatchForms,
+                               RegisterPatchDataDialogsForms, RegisterSojournAnalysisDlgForms}}));
     // OK and Cancel of the cable's configuration dialog alike mark the document modified.
-    Register(MODEL_CABLE,
-             Cable::With<RunCableHideShowDialog, RunCableConfigDialog, ReadCableLegacyFile>());
-    Register(MODEL_NETWORK, Network::With<RunHideShowNetworkDialog, nullptr, ReadNetworkLegacyFile>(
-                                ConnectNetworkUi));
+    RegisterModelClasses(
+        MODEL_CABLE, Cable::With<RunCableHideShowDialog, RunCableConfigDialog, ReadCableLegacyFile>(
+                         {kCableShell,
+                          nullptr,
+                          nullptr,
+                          {RegisterCableDialogsForms, RegisterCableResultsDialogsForms}}));
+    RegisterModelClasses(
+        MODEL_NETWORK, Network::With<RunHideShowNetworkDialog, nullptr, ReadNetworkLegacyFile>(
+                           {kNetworkShell,
+                            ConnectNetworkHooks,
+                            RegisterNetworkResources,
+                            {RegisterNeuronPropertiesDialogForms, RegisterConnexionDialogForms,
+                             RegisterSynapseTypeDialogsForms, RegisterNetworkDataDialogsForms,
+                             RegisterComponentPaletteForms, RegisterResultsNetworkDialogsForms}}));
     // The Goldman data open their Hide/Show dialog themselves and read no old files.
-    Register(MODEL_GOLDMAN, Goldman::With<nullptr, nullptr, nullptr>());
-    Register(MODEL_NEURON,
-             Neuron::With<RunHideShowNeuronDialog, nullptr, &CNeuronData::ReadLegacyParameters>(
-                 ConnectChannelMessages));
-    RegisterNetworkResources();
+    RegisterModelClasses(MODEL_GOLDMAN,
+                         Goldman::With<nullptr, nullptr, nullptr>(
+                             {kGoldmanShell, nullptr, nullptr, {RegisterGoldmanDialogsForms}}));
+    // The nerve-cell's channels (channels/) report through the channels' hooks.
+    RegisterModelClasses(
+        MODEL_NEURON,
+        Neuron::With<RunHideShowNeuronDialog, nullptr, &CNeuronData::ReadLegacyParameters>(
+            {kNeuronShell,
+             ConnectChannelHooks,
+             RegisterNeuronResources,
+             {RegisterHideShowNeuronForms, RegisterNeuronDialogsForms, RegisterSynapseViewForms,
+              RegisterNeuronTraceSetupDlgForms, RegisterChannelKineticsDlgForms}}));
 }

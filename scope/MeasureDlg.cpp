@@ -498,5 +498,7 @@ void CMeasureKeyboardTrap::keyPressEvent(QKeyEvent* e) {
     QCursor::setPos(QCursor::pos() + step);
 }
 
-VOLTARIS_FORM_TEMPLATE(CMeasureDlg,
-                       [] { return FormInstance::Of(std::make_unique<CMeasureDlg>()); })
+void RegisterMeasureDlgForms() {
+    FormTemplates::Register("CMeasureDlg",
+                            [] { return FormInstance::Of(std::make_unique<CMeasureDlg>()); });
+}

@@ -145,3 +145,6 @@ protected:
 private:
     bool MeasureVisible() const;
 };
+
+// Registers the dialog templates of MeasureDlg.cpp (FormTemplates.h).
+void RegisterMeasureDlgForms();

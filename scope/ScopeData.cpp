@@ -19,9 +19,18 @@ const COLORREF CScopeData::kDefaultPalette[kPaletteSize] = {
 namespace {
 CScopeData::PictureClass g_pictureClass;
 
+// The capture a save takes the picture from, and who set it.
+struct CaptureSlot {
+    CScopeData::PictureCapture capture;
+    const void* pOwner = nullptr;
+};
+CaptureSlot& Slot() {
+    static CaptureSlot slot;
+    return slot;
+}
+
 CScopeData::PictureCapture& Capture() {
-    static CScopeData::PictureCapture capture;
-    return capture;
+    return Slot().capture;
 }
 
 // Keeps [lo, lo + len) inside [areaLo, areaHi); 64-bit so that any stored
@@ -90,8 +99,12 @@ CScopeData::CScopeData()
 
 CScopeData::~CScopeData() = default;
 
-void CScopeData::SetPictureCapture(PictureCapture capture) {
-    Capture() = std::move(capture);
+void CScopeData::SetPictureCapture(PictureCapture capture, const void* pOwner) {
+    Slot() = {std::move(capture), pOwner};
+}
+
+void CScopeData::ReleasePictureCapture(const void* pOwner) {
+    if (pOwner == Slot().pOwner) Slot() = {};
 }
 
 void CScopeData::SetPictureClass(const PictureClass& pictureClass) {

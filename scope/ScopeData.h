@@ -84,12 +84,15 @@ public:
 
     // What a save after an ended run writes: the Results frame's placement
     // and the trace picture. The sweep Results view sets this while it
-    // exists and clears it (an empty function) when it goes; the function
+    // exists, as its owner, and releases it when it goes; the function
     // fills both and returns true, or returns false when it has none. With no
     // capture the picture last read or captured is written again, and with
     // neither the block records no picture.
     using PictureCapture = std::function<bool(ResultsPlacement* pPlacement, CDib* pPicture)>;
-    static void SetPictureCapture(PictureCapture capture);
+    static void SetPictureCapture(PictureCapture capture, const void* pOwner = nullptr);
+    // Clears the capture if `pOwner` set it: a view made later may have set
+    // its own meanwhile.
+    static void ReleasePictureCapture(const void* pOwner);
 
     // The picture's class belongs to the window system, which supplies how
     // one is made, freed and stored as the program starts (ModelRegistration.cpp);

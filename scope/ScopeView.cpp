@@ -41,10 +41,6 @@
 CScopeView* g_pScopeView = nullptr;
 
 namespace {
-const CScopeView* g_pCaptureOwner = nullptr; // the view whose picture a save stores
-}
-
-namespace {
 QRect ToQ(const CRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
@@ -189,10 +185,7 @@ void CScopeView::RefreshAxisRanges() {
 CScopeView::~CScopeView() {
     // Frames go later than their replacements are made: only the view that
     // set the capture takes it away.
-    if (g_pCaptureOwner == this) {
-        CScopeData::SetPictureCapture(nullptr);
-        g_pCaptureOwner = nullptr;
-    }
+    CScopeData::ReleasePictureCapture(this);
     if (g_pScopeView == this) g_pScopeView = nullptr;
 }
 
@@ -309,17 +302,19 @@ void CScopeView::OnInitialUpdate() {
         if (QWidget* w = Control(IDC_MEASURE)) w->setEnabled(false);
     });
     // A save stores the picture of the traces and the Results frame's place.
-    g_pCaptureOwner = this;
-    CScopeData::SetPictureCapture([this](ResultsPlacement* placement, CDib* picture) {
-        if (g_nRunState != RUN_ENDED || m_traceImage.isNull()) return false;
-        if (FrameWnd* f = GetParentFrame()) {
-            const QRect g = f->geometry();
-            placement->rcNormalPosition = CRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
-            placement->showCmd = f->isMaximized() ? 3 : f->isMinimized() ? 2 : 1;
-        }
-        *picture = CDib(m_traceImage, 24, FALSE);
-        return true;
-    });
+    CScopeData::SetPictureCapture(
+        [this](ResultsPlacement* placement, CDib* picture) {
+            if (g_nRunState != RUN_ENDED || m_traceImage.isNull()) return false;
+            if (FrameWnd* f = GetParentFrame()) {
+                const QRect g = f->geometry();
+                placement->rcNormalPosition =
+                    CRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
+                placement->showCmd = f->isMaximized() ? 3 : f->isMinimized() ? 2 : 1;
+            }
+            *picture = CDib(m_traceImage, 24, FALSE);
+            return true;
+        },
+        this);
     if (QWidget* start = Control(IDC_RUN_START)) start->setFocus();
     if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Results");
     UpdateRunButtons();

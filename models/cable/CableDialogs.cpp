@@ -69,9 +69,11 @@ constexpr int kShowFlagOfCheck[7] = {CABLE_SHOW_DIAMETER,
 
 } // namespace
 
-VOLTARIS_FORM_TEMPLATE(CCableHideShowDlg, [] {
-    return FormInstance::Of(std::make_unique<CCableHideShowDlg>(nullptr));
-})
+void RegisterCableDialogsForms() {
+    FormTemplates::Register("CCableHideShowDlg", [] {
+        return FormInstance::Of(std::make_unique<CCableHideShowDlg>(nullptr));
+    });
+}
 
 bool RunCableHideShowDialog(CCableData& d) {
     CCableHideShowDlg dlg(QApplication::activeWindow());

@@ -1,7 +1,7 @@
 #pragma once
 // The cable data's dialogs behind plain functions: the configuration
 // password, the Hide/Show Parameters dialog and the Configure Setup View
-// dialog. The data reaches them through its DataUi, set in CableDialogs.cpp.
+// dialog. The data reaches them through its DataHooks, set in CableDialogs.cpp.
 
 class CCableData;
 class CVoltarisDoc;
@@ -29,3 +29,6 @@ bool RunCableHideShowDialog(CCableData& data);
 // copies its checks back (unchanged after Cancel); returns the dialog's
 // result (IDOK or IDCANCEL).
 int RunCableConfigDialog(CCableData& data);
+
+// Registers the dialog templates of CableDialogs.cpp (FormTemplates.h).
+void RegisterCableDialogsForms();

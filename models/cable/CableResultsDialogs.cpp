@@ -9,12 +9,14 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
 
-VOLTARIS_FORM_TEMPLATE(CCableSpeedDlg,
-                       [] { return FormInstance::Of(std::make_unique<CCableSpeedDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CCableTraceSetupDlg, [] {
-    auto data = std::make_shared<CCableData>();
-    return FormInstance::Of(std::make_unique<CCableTraceSetupDlg>(data.get(), TRUE), data);
-})
+void RegisterCableResultsDialogsForms() {
+    FormTemplates::Register("CCableSpeedDlg",
+                            [] { return FormInstance::Of(std::make_unique<CCableSpeedDlg>()); });
+    FormTemplates::Register("CCableTraceSetupDlg", [] {
+        auto data = std::make_shared<CCableData>();
+        return FormInstance::Of(std::make_unique<CCableTraceSetupDlg>(data.get(), TRUE), data);
+    });
+}
 
 // ---- Speed Options ----
 

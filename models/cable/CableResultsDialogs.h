@@ -46,3 +46,6 @@ public:
 
     CCableData* m_pData;
 };
+
+// Registers the dialog templates of CableResultsDialogs.cpp (FormTemplates.h).
+void RegisterCableResultsDialogsForms();

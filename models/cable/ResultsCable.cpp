@@ -75,7 +75,6 @@ CResultsCable::CResultsCable() : CScopeView(166) {
     setObjectName("resultsView");
     m_pAxisRecords = kAxisRecords;
     CreateForm();
-    if (CVoltarisApp* app = VoltarisApp()) app->RegisterResultsView(MODEL_CABLE, this);
     OnCommand(ID_TRACEID_RESET, [this] { OnResetTraceIDs(); });
     OnCommand(ID_CABLE_MODE_TIME, [this] { SetDisplayMode(CABLE_MODE_TIME); });
     OnCommand(ID_CABLE_MODE_DIST, [this] { SetDisplayMode(CABLE_MODE_DISTANCE); });
@@ -320,33 +319,33 @@ void CResultsCable::ClearDisplay() {
 
 // ---- data exchange and the form's commands ----
 
-bool CResultsCable::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
+void CResultsCable::DoDataExchange(CDataExchange* pDX) {
+    CVoltarisBaseView::DoDataExchange(pDX);
+    const bool bSaveAndValidate = pDX->m_bSaveAndValidate;
     double maxTime = m_dMaxTime, duration = m_dDuration, axisLength = m_dAxisLength,
            elapsed = m_dElapsed;
     int markPeak = m_bMarkPeak, mode = m_nDisplayMode;
     using namespace CableLimits;
-    DDX_Text(&dx, IDC_CABLE_MAX_TIME, maxTime);
-    DDV_MinMaxDouble(&dx, maxTime, kSweep.lo, kSweep.hi);
-    DDX_Check(&dx, IDC_CABLE_MARK_PEAK, markPeak);
-    DDX_Text(&dx, IDC_DURATION, duration);
-    DDV_MinMaxDouble(&dx, duration, kSweep.lo, kSweep.hi);
+    DDX_Text(pDX, IDC_CABLE_MAX_TIME, maxTime);
+    DDV_MinMaxDouble(pDX, maxTime, kSweep.lo, kSweep.hi);
+    DDX_Check(pDX, IDC_CABLE_MARK_PEAK, markPeak);
+    DDX_Text(pDX, IDC_DURATION, duration);
+    DDV_MinMaxDouble(pDX, duration, kSweep.lo, kSweep.hi);
     if (!bSaveAndValidate) {
         // The elapsed field shows whole milliseconds.
         char buf[64];
         std::snprintf(buf, sizeof buf, "%5.0lf", elapsed);
         SetEditText(m_pElapsedEdit, QString::fromLatin1(buf));
     }
-    DDX_Radio(&dx, IDC_CABLE_MODE_TIME, mode);
-    DDX_Text(&dx, IDC_CABLE_AXIS_LENGTH, axisLength);
-    DDV_MinMaxDouble(&dx, axisLength, kDisplayLength.lo, kDisplayLength.hi);
-    if (dx.Failed()) return false;
+    DDX_Radio(pDX, IDC_CABLE_MODE_TIME, mode);
+    DDX_Text(pDX, IDC_CABLE_AXIS_LENGTH, axisLength);
+    DDV_MinMaxDouble(pDX, axisLength, kDisplayLength.lo, kDisplayLength.hi);
+    if (pDX->Failed()) return;
     if (bSaveAndValidate) {
         m_dMaxTime = maxTime, m_dDuration = duration, m_dAxisLength = axisLength;
         m_bMarkPeak = markPeak ? 1 : 0;
         m_nDisplayMode = mode < 0 ? m_nDisplayMode : mode;
     }
-    return true;
 }
 
 bool CResultsCable::ExchangeDouble(int nID, double* pValue, CableRange range) {

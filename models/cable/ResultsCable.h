@@ -65,7 +65,8 @@ public:
     void OnAxisLengthKillFocus();
     void OnMarkPeak();
 
-    bool UpdateData(bool bSaveAndValidate);
+    // The form's fields: stored only when every one of them is taken.
+    void DoDataExchange(CDataExchange* pDX) override;
 
     const CCableEngine& Engine() const { return m_engine; }
     bool IsDistanceDisplay() const;

@@ -262,7 +262,6 @@ void CSetupCable::TakeGeometry() {
 }
 
 void CSetupCable::OnInitialUpdate() {
-    RegisterAsSetupView(MODEL_CABLE);
     CVoltarisBaseView::OnInitialUpdate();
     TakeGeometry();
     // The traces are switched in the Results view's trace setup; these show them.

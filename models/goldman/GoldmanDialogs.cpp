@@ -93,9 +93,11 @@ int Flag(int v) {
 
 } // namespace
 
-VOLTARIS_FORM_TEMPLATE(CHideShowGoldmanDlg, [] {
-    return FormInstance::Of(std::make_unique<CHideShowGoldmanDlg>(nullptr));
-})
+void RegisterGoldmanDialogsForms() {
+    FormTemplates::Register("CHideShowGoldmanDlg", [] {
+        return FormInstance::Of(std::make_unique<CHideShowGoldmanDlg>(nullptr));
+    });
+}
 
 bool RunHideShowGoldmanDialog(CGoldmanData& data) {
     CHideShowGoldmanDlg dlg(QApplication::activeWindow());

@@ -10,3 +10,6 @@ constexpr int IDC_GHS_ANNOTATIONS = 1054, IDC_GHS_NA_IN = 1375, IDC_GHS_NA_OUT =
               IDC_GHS_CL_OUT = 1381, IDC_GHS_P_K = 1382, IDC_GHS_P_CL = 1383, IDC_GHS_VM = 1384,
               IDC_GHS_E_NA = 1385, IDC_GHS_E_K = 1386, IDC_GHS_E_CL = 1387,
               IDC_GHS_TEMPERATURE = 1305;
+
+// Registers the dialog templates of GoldmanDialogs.cpp (FormTemplates.h).
+void RegisterGoldmanDialogsForms();

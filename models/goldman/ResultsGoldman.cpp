@@ -190,12 +190,6 @@ bool CResultsGoldman::IsEditControl(int nID) const {
     return nID == IDC_GR_X_READOUT || nID == IDC_GR_Y_READOUT;
 }
 
-bool CResultsGoldman::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return !dx.Failed();
-}
-
 void CResultsGoldman::DoDataExchange(CDataExchange* pDX) {
     DDX_Radio(pDX, IDC_GR_K_OUT, m_nGraphedIon);
     DDX_Text(pDX, IDC_GR_X_READOUT, m_strX);

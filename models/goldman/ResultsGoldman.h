@@ -46,7 +46,6 @@ public:
     bool IsEditControl(int nID) const override;
 
     void ComputeCurve();
-    bool UpdateData(bool bSaveAndValidate = true);
     void DoDataExchange(CDataExchange* pDX) override;
 
     void OnIonRadio();

@@ -199,5 +199,8 @@ void CMembraneChannelDlg::DrawPicture(QPainter& p) const {
     }
 }
 
-VOLTARIS_FORM_TEMPLATE(CMembraneChannelDlg,
-                       [] { return FormInstance::Of(std::make_unique<CMembraneChannelDlg>()); })
+void RegisterChannelDlgForms() {
+    FormTemplates::Register("CMembraneChannelDlg", [] {
+        return FormInstance::Of(std::make_unique<CMembraneChannelDlg>());
+    });
+}

@@ -64,3 +64,6 @@ private:
     BOOL m_bScorpion = FALSE;
     QPushButton* m_pClose = nullptr;
 };
+
+// Registers the dialog templates of ChannelDlg.cpp (FormTemplates.h).
+void RegisterChannelDlgForms();

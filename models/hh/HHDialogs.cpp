@@ -102,9 +102,11 @@ bool CHHTraceSetupDlg::OnInitDialog() {
     return true;
 }
 
-VOLTARIS_FORM_TEMPLATE(CHHSpeedDlg,
-                       [] { return FormInstance::Of(std::make_unique<CHHSpeedDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CHHTraceSetupDlg, [] {
-    auto data = std::make_shared<CHHData>();
-    return FormInstance::Of(std::make_unique<CHHTraceSetupDlg>(data.get(), TRUE), data);
-})
+void RegisterHHDialogsForms() {
+    FormTemplates::Register("CHHSpeedDlg",
+                            [] { return FormInstance::Of(std::make_unique<CHHSpeedDlg>()); });
+    FormTemplates::Register("CHHTraceSetupDlg", [] {
+        auto data = std::make_shared<CHHData>();
+        return FormInstance::Of(std::make_unique<CHHTraceSetupDlg>(data.get(), TRUE), data);
+    });
+}

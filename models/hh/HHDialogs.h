@@ -44,3 +44,6 @@ public:
 protected:
     bool AxisCounts(int a) const override;
 };
+
+// Registers the dialog templates of HHDialogs.cpp (FormTemplates.h).
+void RegisterHHDialogsForms();

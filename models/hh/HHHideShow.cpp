@@ -179,5 +179,7 @@ bool RunHHConfigDialog(CHHData& data) {
     return true;
 }
 
-VOLTARIS_FORM_TEMPLATE(CHideShowHHDlg,
-                       [] { return FormInstance::Of(std::make_unique<CHideShowHHDlg>()); })
+void RegisterHHHideShowForms() {
+    FormTemplates::Register("CHideShowHHDlg",
+                            [] { return FormInstance::Of(std::make_unique<CHideShowHHDlg>()); });
+}

@@ -2,7 +2,7 @@
 // The Hodgkin-Huxley data's dialogs behind plain functions: the
 // configuration password, the Hide/Show dialog (CHideShowHHDlg) and the Setup
 // configuration dialog (CHHConfigDlg). The data reaches them through its
-// DataUi, set in HHHideShow.cpp.
+// DataHooks, set in HHHideShow.cpp.
 
 class CHHData;
 class CVoltarisDoc;
@@ -22,3 +22,6 @@ bool RunHideShowHHDialog(CHHData& data);
 // CHHConfigDlg on the six Setup configuration values; on OK they are
 // stored and true returned. Cancel changes nothing.
 bool RunHHConfigDialog(CHHData& data);
+
+// Registers the dialog templates of HHHideShow.cpp (FormTemplates.h).
+void RegisterHHHideShowForms();

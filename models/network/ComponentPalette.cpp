@@ -266,6 +266,8 @@ void CComponentPalette::StartDrag(int row) {
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 
-VOLTARIS_FORM_TEMPLATE(CComponentPalette, [] {
-    return FormInstance::Of(std::make_unique<CComponentPalette>(nullptr));
-});
+void RegisterComponentPaletteForms() {
+    FormTemplates::Register("CComponentPalette", [] {
+        return FormInstance::Of(std::make_unique<CComponentPalette>(nullptr));
+    });
+}

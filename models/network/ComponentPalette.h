@@ -82,3 +82,6 @@ private:
     std::vector<Item> m_items;
     unsigned m_nNextSerial = 1;
 };
+
+// Registers the dialog templates of ComponentPalette.cpp (FormTemplates.h).
+void RegisterComponentPaletteForms();

@@ -120,9 +120,11 @@ void CSynapticConnexionDlg::OnViewTypes() {
 
 // ---- for the checks that walk every dialog ----
 
-VOLTARIS_FORM_TEMPLATE(CSynapticConnexionDlg, [] {
-    auto net = TemplateNetwork();
-    auto dlg = std::make_unique<CSynapticConnexionDlg>(net.get(), TRUE, FALSE);
-    dlg->FillFrom(*net->Connexion(0));
-    return FormInstance::Of(std::move(dlg), net);
-});
+void RegisterConnexionDialogForms() {
+    FormTemplates::Register("CSynapticConnexionDlg", [] {
+        auto net = TemplateNetwork();
+        auto dlg = std::make_unique<CSynapticConnexionDlg>(net.get(), TRUE, FALSE);
+        dlg->FillFrom(*net->Connexion(0));
+        return FormInstance::Of(std::move(dlg), net);
+    });
+}

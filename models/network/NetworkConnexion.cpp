@@ -55,7 +55,7 @@ COLORREF CNetworkConnexion::GetIDColour() const {
 
 void CNetworkConnexion::Serialize(CArchive& ar) {
     if (g_nLegacyModule == 4 && ar.IsLoading()) {
-        if (auto f = NetworkUiOf().readLegacyConnexion) f(ar, *this);
+        if (auto f = NetworkHooksOf().readLegacyConnexion) f(ar, *this);
         return;
     }
     CNetworkData* net = CNetworkData::Serializing();
@@ -104,5 +104,5 @@ void CNetworkConnexion::Serialize(CArchive& ar) {
 }
 
 void CNetworkConnexion::Draw(CDC* pDC, int nIndex) {
-    if (auto f = NetworkUiOf().drawConnexion) f(*this, pDC, nIndex);
+    if (auto f = NetworkHooksOf().drawConnexion) f(*this, pDC, nIndex);
 }

@@ -42,7 +42,7 @@ public:
     CNetworkConnexion();
     CNetworkConnexion(int nFrom, int nTo, int nKind, int nType, double dDelay);
     void Serialize(CArchive& ar) override;
-    // Through the window system (NetworkUiOf): the drawing is Paint, in NetworkDraw.cpp.
+    // Through the window system (NetworkHooksOf): the drawing is Paint, in NetworkDraw.cpp.
     void Draw(CDC* pDC, int nIndex) override;
     void Paint(CDC* pDC, int nIndex);
     CRect* GetRect(CRect* pRect) const override;

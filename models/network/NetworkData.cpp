@@ -496,11 +496,11 @@ void CNetworkData::CopySettingsFrom(const CNetworkData& o) {
     copy(o.m_crPalette3, m_crPalette3);
 }
 
-NetworkUi& NetworkUiOf() {
-    static NetworkUi s_ui;
+NetworkHooks& NetworkHooksOf() {
+    static NetworkHooks s_ui;
     return s_ui;
 }
 
 int NetworkMessage(const std::string& text, UINT type) {
-    return NetworkUiOf().message ? NetworkUiOf().message(text, type) : IDOK;
+    return NetworkHooksOf().message ? NetworkHooksOf().message(text, type) : IDOK;
 }

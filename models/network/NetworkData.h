@@ -42,15 +42,15 @@ int NetworkMessage(const std::string& text, UINT type);
 
 // What the network objects do through the window system: messages, drawing
 // and the old file's neuron and connexion records, supplied by the network
-// model's record (ConnectNetworkUi, NetworkDraw.cpp).
-struct NetworkUi {
+// model's record (ConnectNetworkHooks, NetworkHooks.cpp).
+struct NetworkHooks {
     int (*message)(const std::string& text, UINT type) = nullptr;
     void (*drawNeuron)(CNetworkNeuron& neuron, CDC* pDC, int nIndex) = nullptr;
     void (*drawConnexion)(CNetworkConnexion& connexion, CDC* pDC, int nIndex) = nullptr;
     void (*readLegacyNeuron)(CArchive& ar, CNetworkNeuron& neuron) = nullptr;
     void (*readLegacyConnexion)(CArchive& ar, CNetworkConnexion& connexion) = nullptr;
 };
-NetworkUi& NetworkUiOf();
+NetworkHooks& NetworkHooksOf();
 
 class CNetworkData : public CScopeData {
     DECLARE_SERIAL(CNetworkData)

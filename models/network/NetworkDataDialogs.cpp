@@ -182,13 +182,17 @@ void CHideShowNetworkDlg::DoDataExchange(CDataExchange* pDX) {
 
 // ---- for the checks that walk every dialog ----
 
-VOLTARIS_FORM_TEMPLATE(CTonicInputDlg, [] {
-    auto net = TemplateNetwork();
-    return FormInstance::Of(std::make_unique<CTonicInputDlg>(net.get()), net);
-});
-VOLTARIS_FORM_TEMPLATE(CNetworkDrugsDlg,
-                       [] { return FormInstance::Of(std::make_unique<CNetworkDrugsDlg>()); });
-VOLTARIS_FORM_TEMPLATE(CAddMultipleNeuronsDlg,
-                       [] { return FormInstance::Of(std::make_unique<CAddMultipleNeuronsDlg>()); });
-VOLTARIS_FORM_TEMPLATE(CHideShowNetworkDlg,
-                       [] { return FormInstance::Of(std::make_unique<CHideShowNetworkDlg>()); });
+void RegisterNetworkDataDialogsForms() {
+    FormTemplates::Register("CTonicInputDlg", [] {
+        auto net = TemplateNetwork();
+        return FormInstance::Of(std::make_unique<CTonicInputDlg>(net.get()), net);
+    });
+    FormTemplates::Register("CNetworkDrugsDlg",
+                            [] { return FormInstance::Of(std::make_unique<CNetworkDrugsDlg>()); });
+    FormTemplates::Register("CAddMultipleNeuronsDlg", [] {
+        return FormInstance::Of(std::make_unique<CAddMultipleNeuronsDlg>());
+    });
+    FormTemplates::Register("CHideShowNetworkDlg", [] {
+        return FormInstance::Of(std::make_unique<CHideShowNetworkDlg>());
+    });
+}

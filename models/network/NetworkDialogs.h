@@ -284,3 +284,18 @@ public:
     // The list's text: one line per Hebbian connexion.
     static QString MemoryText(const CNetworkData& net);
 };
+
+// Registers the dialog templates of NeuronPropertiesDialog.cpp (FormTemplates.h).
+void RegisterNeuronPropertiesDialogForms();
+
+// Registers the dialog templates of ConnexionDialog.cpp (FormTemplates.h).
+void RegisterConnexionDialogForms();
+
+// Registers the dialog templates of SynapseTypeDialogs.cpp (FormTemplates.h).
+void RegisterSynapseTypeDialogsForms();
+
+// Registers the dialog templates of NetworkDataDialogs.cpp (FormTemplates.h).
+void RegisterNetworkDataDialogsForms();
+
+// Registers the dialog templates of ResultsNetworkDialogs.cpp (FormTemplates.h).
+void RegisterResultsNetworkDialogsForms();

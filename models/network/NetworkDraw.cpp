@@ -1,6 +1,6 @@
-// Drawing of neurons and connexions, the retarget drag, and the messages the
-// network data shows: the parts of the network objects that need the window
-// system.
+// Drawing of neurons and connexions and the retarget drag: the parts of the
+// network objects that need the window system (NetworkHooks.cpp connects
+// them).
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,22 +12,10 @@
 #include "app/RunState.h"
 #include "models/network/NetworkData.h"
 #include "models/network/NetworkLegacy.h"
-#include "models/network/NetworkResources.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MouseLoop.h"
 #include "platform/ui/Wnd.h"
-
-void ConnectNetworkUi() {
-    NetworkUi& ui = NetworkUiOf();
-    ui.message = [](const std::string& text, UINT type) {
-        return Dialogs::MessageBox(FromAnsi(text), type);
-    };
-    ui.drawNeuron = [](CNetworkNeuron& n, CDC* pDC, int nIndex) { n.Paint(pDC, nIndex); };
-    ui.drawConnexion = [](CNetworkConnexion& c, CDC* pDC, int nIndex) { c.Paint(pDC, nIndex); };
-    ui.readLegacyNeuron = &ReadLegacyNeuron;
-    ui.readLegacyConnexion = &ReadLegacyConnexion;
-}
 
 void CNetworkNeuron::Paint(CDC* pDC, int nIndex) {
     const CNetworkData* net = CNetworkData::Current();

@@ -124,7 +124,7 @@ void CNetworkNeuron::CopyFromProps(const CNetworkNeuronProps& p) {
 
 void CNetworkNeuron::Serialize(CArchive& ar) {
     if (g_nLegacyModule == 4 && ar.IsLoading()) {
-        if (auto f = NetworkUiOf().readLegacyNeuron) f(ar, *this);
+        if (auto f = NetworkHooksOf().readLegacyNeuron) f(ar, *this);
         return;
     }
     CAddIn::Serialize(ar);
@@ -168,5 +168,5 @@ void CNetworkNeuron::Serialize(CArchive& ar) {
 }
 
 void CNetworkNeuron::Draw(CDC* pDC, int nIndex) {
-    if (auto f = NetworkUiOf().drawNeuron) f(*this, pDC, nIndex);
+    if (auto f = NetworkHooksOf().drawNeuron) f(*this, pDC, nIndex);
 }

@@ -55,7 +55,7 @@ class CNetworkNeuron : public CAddIn {
 public:
     CNetworkNeuron();
     void Serialize(CArchive& ar) override;
-    // Through the window system (NetworkUiOf): the drawing is Paint, in NetworkDraw.cpp.
+    // Through the window system (NetworkHooksOf): the drawing is Paint, in NetworkDraw.cpp.
     void Draw(CDC* pDC, int nIndex) override;
     void Paint(CDC* pDC, int nIndex);
     // Measures the description as drawing does, so that GetRect holds it;

@@ -10,6 +10,12 @@
 namespace {
 using M = MenuItem;
 
+bool HasPopup(const MenuResource& menu, const std::string& popup) {
+    for (const MenuItem& m : menu)
+        if (m.text == popup) return true;
+    return false;
+}
+
 void InsertAfter(MenuResource& menu, const std::string& popup, std::vector<MenuItem> items) {
     auto at = menu.begin();
     for (; at != menu.end(); ++at)
@@ -20,7 +26,8 @@ void InsertAfter(MenuResource& menu, const std::string& popup, std::vector<MenuI
 } // namespace
 
 void RegisterNetworkResources() {
-    if (const MenuResource* base = Resources::FindMenu(168)) {
+    // Over the shell's menus only: a second registration finds its popups there.
+    if (const MenuResource* base = Resources::FindMenu(168); base && !HasPopup(*base, "&Neuron")) {
         MenuResource setup = *base;
         for (MenuItem& popup : setup)
             if (popup.text == "&View") {
@@ -72,7 +79,8 @@ void RegisterNetworkResources() {
                        {"Edit colour map", ID_IDS_COLOUR_MAP, {}}}}});
         Resources::RegisterMenu(168, setup);
     }
-    if (const MenuResource* base = Resources::FindMenu(169)) {
+    if (const MenuResource* base = Resources::FindMenu(169);
+        base && !HasPopup(*base, "&Display mode")) {
         MenuResource results = *base;
         InsertAfter(results, "&View",
                     {{"&Display mode",

@@ -1,6 +1,4 @@
 #pragma once
-// Registers the network panes' menus over the shell's (after the shell's resources).
+// Registers the network panes' menus over the shell's (after the shell's
+// resources); registering them again adds nothing.
 void RegisterNetworkResources();
-// Connects the network objects' messages, drawing and old-file records to
-// the window system (NetworkUiOf).
-void ConnectNetworkUi();

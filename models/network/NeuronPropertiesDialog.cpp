@@ -135,6 +135,8 @@ void CNeuronPropertiesDlg::DoDataExchange(CDataExchange* pDX) {
 
 // ---- for the checks that walk every dialog ----
 
-VOLTARIS_FORM_TEMPLATE(CNeuronPropertiesDlg, [] {
-    return FormInstance::Of(std::make_unique<CNeuronPropertiesDlg>(CNetworkNeuronProps()));
-});
+void RegisterNeuronPropertiesDialogForms() {
+    FormTemplates::Register("CNeuronPropertiesDlg", [] {
+        return FormInstance::Of(std::make_unique<CNeuronPropertiesDlg>(CNetworkNeuronProps()));
+    });
+}

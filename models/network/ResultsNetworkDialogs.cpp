@@ -245,22 +245,25 @@ QString CHebbMemoryDlg::MemoryText(const CNetworkData& net) {
 
 // ---- for the checks that walk every dialog ----
 
-VOLTARIS_FORM_TEMPLATE(CColourMappingDlg,
-                       [] { return FormInstance::Of(std::make_unique<CColourMappingDlg>()); });
-VOLTARIS_FORM_TEMPLATE(CNetworkTraceSetupDlg, [] {
-    auto net = TemplateNetwork();
-    return FormInstance::Of(std::make_unique<CNetworkTraceSetupDlg>(*net, TRUE), net);
-});
-VOLTARIS_FORM_TEMPLATE(CSpikeVTimeDlg,
-                       [] { return FormInstance::Of(std::make_unique<CModeSetupDlg>(false)); });
-VOLTARIS_FORM_TEMPLATE(CVoltageVNeuronDlg,
-                       [] { return FormInstance::Of(std::make_unique<CModeSetupDlg>(true)); });
-VOLTARIS_FORM_TEMPLATE(CNetworkSpeedDlg,
-                       [] { return FormInstance::Of(std::make_unique<CNetworkSpeedDlg>()); });
-VOLTARIS_FORM_TEMPLATE(CCriticalPeriodDlg,
-                       [] { return FormInstance::Of(std::make_unique<CCriticalPeriodDlg>()); });
-VOLTARIS_FORM_TEMPLATE(CHebbMemoryDlg, [] {
-    auto net = TemplateNetwork();
-    return FormInstance::Of(std::make_unique<CHebbMemoryDlg>(CHebbMemoryDlg::MemoryText(*net)),
-                            net);
-});
+void RegisterResultsNetworkDialogsForms() {
+    FormTemplates::Register("CColourMappingDlg",
+                            [] { return FormInstance::Of(std::make_unique<CColourMappingDlg>()); });
+    FormTemplates::Register("CNetworkTraceSetupDlg", [] {
+        auto net = TemplateNetwork();
+        return FormInstance::Of(std::make_unique<CNetworkTraceSetupDlg>(*net, TRUE), net);
+    });
+    FormTemplates::Register(
+        "CSpikeVTimeDlg", [] { return FormInstance::Of(std::make_unique<CModeSetupDlg>(false)); });
+    FormTemplates::Register("CVoltageVNeuronDlg",
+                            [] { return FormInstance::Of(std::make_unique<CModeSetupDlg>(true)); });
+    FormTemplates::Register("CNetworkSpeedDlg",
+                            [] { return FormInstance::Of(std::make_unique<CNetworkSpeedDlg>()); });
+    FormTemplates::Register("CCriticalPeriodDlg", [] {
+        return FormInstance::Of(std::make_unique<CCriticalPeriodDlg>());
+    });
+    FormTemplates::Register("CHebbMemoryDlg", [] {
+        auto net = TemplateNetwork();
+        return FormInstance::Of(std::make_unique<CHebbMemoryDlg>(CHebbMemoryDlg::MemoryText(*net)),
+                                net);
+    });
+}

@@ -299,18 +299,20 @@ bool EditSynapseTypes(CNetworkData& net, int nKind, COLORREF* pPalette, QWidget*
 
 // ---- for the checks that walk every dialog ----
 
-VOLTARIS_FORM_TEMPLATE(CSpikingTypesDlg, [] {
-    auto net = TemplateNetwork();
-    return FormInstance::Of(
-        std::make_unique<CSpikingTypesDlg>(net->m_SpikingTypes, net->m_crPalette1, FALSE), net);
-});
-VOLTARIS_FORM_TEMPLATE(CNonSpikingTypesDlg, [] {
-    auto net = TemplateNetwork();
-    return FormInstance::Of(
-        std::make_unique<CNonSpikingTypesDlg>(net->m_NonSpikingTypes, net->m_crPalette2), net);
-});
-VOLTARIS_FORM_TEMPLATE(CElectricalTypesDlg, [] {
-    auto net = TemplateNetwork();
-    return FormInstance::Of(
-        std::make_unique<CElectricalTypesDlg>(net->m_ElectricalTypes, net->m_crPalette3), net);
-});
+void RegisterSynapseTypeDialogsForms() {
+    FormTemplates::Register("CSpikingTypesDlg", [] {
+        auto net = TemplateNetwork();
+        return FormInstance::Of(
+            std::make_unique<CSpikingTypesDlg>(net->m_SpikingTypes, net->m_crPalette1, FALSE), net);
+    });
+    FormTemplates::Register("CNonSpikingTypesDlg", [] {
+        auto net = TemplateNetwork();
+        return FormInstance::Of(
+            std::make_unique<CNonSpikingTypesDlg>(net->m_NonSpikingTypes, net->m_crPalette2), net);
+    });
+    FormTemplates::Register("CElectricalTypesDlg", [] {
+        auto net = TemplateNetwork();
+        return FormInstance::Of(
+            std::make_unique<CElectricalTypesDlg>(net->m_ElectricalTypes, net->m_crPalette3), net);
+    });
+}

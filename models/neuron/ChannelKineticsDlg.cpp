@@ -286,8 +286,10 @@ void CChannelKineticsDlg::OnMode(int nMode) {
     m_pGraph->Recompute();
 }
 
-VOLTARIS_FORM_TEMPLATE(CChannelKineticsDlg, [] {
-    auto data = std::make_shared<CNeuronData>();
-    return FormInstance::Of(std::make_unique<CChannelKineticsDlg>(data.get(), data->ChannelCount()),
-                            data);
-})
+void RegisterChannelKineticsDlgForms() {
+    FormTemplates::Register("CChannelKineticsDlg", [] {
+        auto data = std::make_shared<CNeuronData>();
+        return FormInstance::Of(
+            std::make_unique<CChannelKineticsDlg>(data.get(), data->ChannelCount()), data);
+    });
+}

@@ -84,3 +84,6 @@ private:
     QPushButton* m_pRedraw = nullptr;
     BOOL m_bGraphCreated = FALSE;
 };
+
+// Registers the dialog templates of ChannelKineticsDlg.cpp (FormTemplates.h).
+void RegisterChannelKineticsDlgForms();

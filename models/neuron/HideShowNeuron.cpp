@@ -137,5 +137,8 @@ bool RunHideShowNeuronDialog(CNeuronData& data) {
     return true;
 }
 
-VOLTARIS_FORM_TEMPLATE(CHideShowNeuronDlg,
-                       [] { return FormInstance::Of(std::make_unique<CHideShowNeuronDlg>()); })
+void RegisterHideShowNeuronForms() {
+    FormTemplates::Register("CHideShowNeuronDlg", [] {
+        return FormInstance::Of(std::make_unique<CHideShowNeuronDlg>());
+    });
+}

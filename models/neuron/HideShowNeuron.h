@@ -47,3 +47,6 @@ public:
 // Fills the dialog from the data and runs it; on OK the checks are stored
 // and true returned. Cancel changes nothing.
 bool RunHideShowNeuronDialog(CNeuronData& data);
+
+// Registers the dialog templates of HideShowNeuron.cpp (FormTemplates.h).
+void RegisterHideShowNeuronForms();

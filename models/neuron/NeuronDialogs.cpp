@@ -283,13 +283,17 @@ QString CQuantalContentDlg::ListText(const CSynapse& s) {
     return text;
 }
 
-VOLTARIS_FORM_TEMPLATE(CNeuronDrugsDlg,
-                       [] { return FormInstance::Of(std::make_unique<CNeuronDrugsDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CPassiveNeuronProps,
-                       [] { return FormInstance::Of(std::make_unique<CPassiveNeuronProps>()); })
-VOLTARIS_FORM_TEMPLATE(CCalciumProps,
-                       [] { return FormInstance::Of(std::make_unique<CCalciumProps>()); })
-VOLTARIS_FORM_TEMPLATE(CNeuronSpeedDlg,
-                       [] { return FormInstance::Of(std::make_unique<CNeuronSpeedDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CQuantalContentDlg,
-                       [] { return FormInstance::Of(std::make_unique<CQuantalContentDlg>()); })
+void RegisterNeuronDialogsForms() {
+    FormTemplates::Register("CNeuronDrugsDlg",
+                            [] { return FormInstance::Of(std::make_unique<CNeuronDrugsDlg>()); });
+    FormTemplates::Register("CPassiveNeuronProps", [] {
+        return FormInstance::Of(std::make_unique<CPassiveNeuronProps>());
+    });
+    FormTemplates::Register("CCalciumProps",
+                            [] { return FormInstance::Of(std::make_unique<CCalciumProps>()); });
+    FormTemplates::Register("CNeuronSpeedDlg",
+                            [] { return FormInstance::Of(std::make_unique<CNeuronSpeedDlg>()); });
+    FormTemplates::Register("CQuantalContentDlg", [] {
+        return FormInstance::Of(std::make_unique<CQuantalContentDlg>());
+    });
+}

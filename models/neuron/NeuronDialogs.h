@@ -117,3 +117,6 @@ public:
 private:
     QPlainTextEdit* m_pList = nullptr;
 };
+
+// Registers the dialog templates of NeuronDialogs.cpp (FormTemplates.h).
+void RegisterNeuronDialogsForms();

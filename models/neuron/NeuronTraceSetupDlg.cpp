@@ -100,10 +100,12 @@ void CNeuronTraceSetupDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_ACTIVATION_LIST, m_strActivation);
 }
 
-VOLTARIS_FORM_TEMPLATE(CNeuronTraceSetupDlg, [] {
-    auto data = std::make_shared<CNeuronData>();
-    auto dlg = std::make_unique<CNeuronTraceSetupDlg>();
-    dlg->m_pData = data.get();
-    dlg->m_bEditable = TRUE;
-    return FormInstance::Of(std::move(dlg), data);
-})
+void RegisterNeuronTraceSetupDlgForms() {
+    FormTemplates::Register("CNeuronTraceSetupDlg", [] {
+        auto data = std::make_shared<CNeuronData>();
+        auto dlg = std::make_unique<CNeuronTraceSetupDlg>();
+        dlg->m_pData = data.get();
+        dlg->m_bEditable = TRUE;
+        return FormInstance::Of(std::move(dlg), data);
+    });
+}

@@ -67,3 +67,6 @@ public:
 protected:
     bool AxisCounts(int a) const override;
 };
+
+// Registers the dialog templates of NeuronTraceSetupDlg.cpp (FormTemplates.h).
+void RegisterNeuronTraceSetupDlgForms();

@@ -39,9 +39,6 @@ constexpr long HINT_NEURON_CHANNELS = 16; // channels added, deleted or loaded
 enum NeuronSweepMode { NEURON_SINGLE = 0, NEURON_FREE_ERASE, NEURON_FREE_STORE, NEURON_ROLL };
 enum NeuronTriggerMode { NEURON_TRIGGER_LEVEL = 0, NEURON_TRIGGER_AUTO = 1 };
 
-// Menus and tips of the nerve-cell panes.
-void RegisterNeuronResources();
-
 class CResultsNeuron : public CScopeView {
     Q_OBJECT
 public:

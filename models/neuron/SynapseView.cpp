@@ -494,9 +494,11 @@ void CNeuronSynapseView::OnDraw(CDC* pDC) {
     CVoltarisBaseView::OnDraw(pDC);
 }
 
-VOLTARIS_FORM_TEMPLATE(CSynapticPropsDlg, [] {
-    auto dlg = std::make_unique<CSynapticPropsDlg>();
-    CNeuronData d;
-    dlg->LoadFrom(d.m_synapses[0], d.m_synapses[0].m_dRepeatInterval);
-    return FormInstance::Of(std::move(dlg));
-})
+void RegisterSynapseViewForms() {
+    FormTemplates::Register("CSynapticPropsDlg", [] {
+        auto dlg = std::make_unique<CSynapticPropsDlg>();
+        CNeuronData d;
+        dlg->LoadFrom(d.m_synapses[0], d.m_synapses[0].m_dRepeatInterval);
+        return FormInstance::Of(std::move(dlg));
+    });
+}

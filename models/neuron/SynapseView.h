@@ -107,3 +107,6 @@ private:
     void CreateForm();
     void Refresh();
 };
+
+// Registers the dialog templates of SynapseView.cpp (FormTemplates.h).
+void RegisterSynapseViewForms();

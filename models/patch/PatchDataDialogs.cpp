@@ -321,11 +321,14 @@ const float kSampleShut[] = {3.0f, 1.0f, 6.0f, 0.5f};
 const float kSampleOpen[] = {1.0f, 0.5f, 2.0f};
 } // namespace
 
-VOLTARIS_FORM_TEMPLATE(CBurstAnalysisDlg, [] {
-    return FormInstance::Of(std::make_unique<CBurstAnalysisDlg>(kSampleShut, kSampleOpen, 3, 1.0));
-})
-VOLTARIS_FORM_TEMPLATE(CDataSummaryDlg,
-                       [] { return FormInstance::Of(std::make_unique<CDataSummaryDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CViewDataDlg, [] {
-    return FormInstance::Of(std::make_unique<CViewDataDlg>(kSampleShut, kSampleOpen, 3));
-})
+void RegisterPatchDataDialogsForms() {
+    FormTemplates::Register("CBurstAnalysisDlg", [] {
+        return FormInstance::Of(
+            std::make_unique<CBurstAnalysisDlg>(kSampleShut, kSampleOpen, 3, 1.0));
+    });
+    FormTemplates::Register("CDataSummaryDlg",
+                            [] { return FormInstance::Of(std::make_unique<CDataSummaryDlg>()); });
+    FormTemplates::Register("CViewDataDlg", [] {
+        return FormInstance::Of(std::make_unique<CViewDataDlg>(kSampleShut, kSampleOpen, 3));
+    });
+}

@@ -109,3 +109,6 @@ public:
 private:
     CViewArea* m_pArea;
 };
+
+// Registers the dialog templates of PatchDataDialogs.cpp (FormTemplates.h).
+void RegisterPatchDataDialogsForms();

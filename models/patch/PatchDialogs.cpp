@@ -83,7 +83,9 @@ bool RunPatchSetupDisplayDialog(CPatchData& data) {
     return true;
 }
 
-VOLTARIS_FORM_TEMPLATE(CHideShowPatchDlg,
-                       [] { return FormInstance::Of(std::make_unique<CHideShowPatchDlg>()); })
-VOLTARIS_FORM_TEMPLATE(CPatchSpeedDlg,
-                       [] { return FormInstance::Of(std::make_unique<CPatchSpeedDlg>()); })
+void RegisterPatchDialogsForms() {
+    FormTemplates::Register("CHideShowPatchDlg",
+                            [] { return FormInstance::Of(std::make_unique<CHideShowPatchDlg>()); });
+    FormTemplates::Register("CPatchSpeedDlg",
+                            [] { return FormInstance::Of(std::make_unique<CPatchSpeedDlg>()); });
+}

@@ -27,3 +27,6 @@ public:
 
     int m_nSlowDown = 0;
 };
+
+// Registers the dialog templates of PatchDialogs.cpp (FormTemplates.h).
+void RegisterPatchDialogsForms();

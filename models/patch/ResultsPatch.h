@@ -39,9 +39,6 @@ constexpr int IDC_PATCH_FASTEST = 1442;
 
 enum PatchSpeed { PATCH_NORMAL = 0, PATCH_FAST = 1, PATCH_FASTEST = 2 };
 
-// Adds the Data menu to the patch Results pane's menu (118).
-void RegisterPatchResources();
-
 class CResultsPatch : public CVoltarisBaseView, public CRunView {
     Q_OBJECT
 public:

@@ -479,11 +479,16 @@ void CSetupPatch::ApplyViewConfiguration() {
     if (CDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, HINT_REFRESH);
 }
 
-VOLTARIS_FORM_TEMPLATE(CSimpleModelDlg,
-                       [] { return FormInstance::Of(std::make_unique<CSimpleModelDlg>(nullptr)); })
-VOLTARIS_FORM_TEMPLATE(CAgonistDlg,
-                       [] { return FormInstance::Of(std::make_unique<CAgonistDlg>(nullptr)); })
-VOLTARIS_FORM_TEMPLATE(CAntagonistDlg,
-                       [] { return FormInstance::Of(std::make_unique<CAntagonistDlg>(nullptr)); })
-VOLTARIS_FORM_TEMPLATE(CGeneralModelDlg,
-                       [] { return FormInstance::Of(std::make_unique<CGeneralModelDlg>(nullptr)); })
+void RegisterSetupPatchForms() {
+    FormTemplates::Register("CSimpleModelDlg", [] {
+        return FormInstance::Of(std::make_unique<CSimpleModelDlg>(nullptr));
+    });
+    FormTemplates::Register(
+        "CAgonistDlg", [] { return FormInstance::Of(std::make_unique<CAgonistDlg>(nullptr)); });
+    FormTemplates::Register("CAntagonistDlg", [] {
+        return FormInstance::Of(std::make_unique<CAntagonistDlg>(nullptr));
+    });
+    FormTemplates::Register("CGeneralModelDlg", [] {
+        return FormInstance::Of(std::make_unique<CGeneralModelDlg>(nullptr));
+    });
+}

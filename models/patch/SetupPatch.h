@@ -136,3 +136,6 @@ private:
     QRect m_rcGroup;
     bool m_bInitialised = false;
 };
+
+// Registers the dialog templates of SetupPatch.cpp (FormTemplates.h).
+void RegisterSetupPatchForms();

@@ -503,7 +503,9 @@ namespace {
 const float kSample[] = {0.2f, 0.5f, 1.0f, 1.5f, 3.0f};
 } // namespace
 
-VOLTARIS_FORM_TEMPLATE(CSojournAnalysisDlg, [] {
-    return FormInstance::Of(std::make_unique<CSojournAnalysisDlg>("Closed-Time Sojurn Analysis",
-                                                                  kSample, 5, 1.24, 4.0, 150));
-})
+void RegisterSojournAnalysisDlgForms() {
+    FormTemplates::Register("CSojournAnalysisDlg", [] {
+        return FormInstance::Of(std::make_unique<CSojournAnalysisDlg>("Closed-Time Sojurn Analysis",
+                                                                      kSample, 5, 1.24, 4.0, 150));
+    });
+}

@@ -118,3 +118,6 @@ private:
     bool m_bMinimumSet = false;
     QPointer<QWidget> m_pLastFocus;
 };
+
+// Registers the dialog templates of SojournAnalysisDlg.cpp (FormTemplates.h).
+void RegisterSojournAnalysisDlgForms();

@@ -8,9 +8,13 @@ std::vector<FormTemplate>& Table() {
 } // namespace
 
 namespace FormTemplates {
-bool Register(std::string name, std::function<FormInstance()> create) {
+void Register(std::string name, std::function<FormInstance()> create) {
+    for (FormTemplate& t : Table())
+        if (t.name == name) {
+            t.create = std::move(create);
+            return;
+        }
     Table().push_back({std::move(name), std::move(create)});
-    return true;
 }
 
 const std::vector<FormTemplate>& All() {

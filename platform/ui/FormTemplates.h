@@ -1,16 +1,16 @@
 #pragma once
-// Every dialog and form template of the program, each registered beside its
-// class, so that checks that walk all of them (the layout check in the
-// tests) also meet the ones added later.
+// Every dialog and form template of the program, for checks that walk all of
+// them (the layout check in the tests). Each file of dialogs registers its
+// templates in one function beside their classes, called from its model's
+// record or its library's registration at start-up:
 //
-// Register with VOLTARIS_FORM_TEMPLATE in the .cpp that defines the class:
+//     void RegisterHHDialogsForms() {
+//         FormTemplates::Register("CHHSpeedDlg",
+//             [] { return FormInstance::Of(std::make_unique<CHHSpeedDlg>()); });
+//     }
 //
-//     VOLTARIS_FORM_TEMPLATE(CHHSpeedDlg, [] { return
-//     FormInstance::Of(std::make_unique<CHHSpeedDlg>()); });
-//
-// The registration runs when that object file is linked, which it is in
-// every program that can show the dialog. A factory may rely on a running
-// application (its document and model data) where its class needs one.
+// A factory may rely on a running application (its document and model data)
+// where its class needs one.
 
 #include <QWidget>
 #include <functional>
@@ -39,15 +39,7 @@ struct FormTemplate {
 };
 
 namespace FormTemplates {
-// Returns true, so that a registration can initialise a static.
-bool Register(std::string name, std::function<FormInstance()> create);
+// A template registered again under its name replaces the earlier one.
+void Register(std::string name, std::function<FormInstance()> create);
 const std::vector<FormTemplate>& All();
 } // namespace FormTemplates
-
-#define VOLTARIS_FORM_TEMPLATE_CAT2(a, b) a##b
-#define VOLTARIS_FORM_TEMPLATE_CAT(a, b) VOLTARIS_FORM_TEMPLATE_CAT2(a, b)
-#define VOLTARIS_FORM_TEMPLATE(Name, ...)                                                          \
-    namespace {                                                                                    \
-    [[maybe_unused]] const bool VOLTARIS_FORM_TEMPLATE_CAT(g_formTemplate_, __LINE__) =            \
-        FormTemplates::Register(#Name, __VA_ARGS__);                                               \
-    }

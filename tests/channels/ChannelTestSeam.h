@@ -19,19 +19,20 @@ public:
     };
 
     CapturedChannelMessages() {
-        m_seam.message = [this](const std::string& text, UINT type) {
+        m_previous = ChannelHooksOf();
+        ChannelHooks& hooks = ChannelHooksOf();
+        hooks.message = [this](const std::string& text, UINT type) {
             messages.push_back({text, type});
         };
-        m_seam.progress = [this](const std::string& name) -> std::unique_ptr<TableProgress> {
+        hooks.progress = [this](const std::string& name) -> std::unique_ptr<TableProgress> {
             builds.push_back(name);
             return std::make_unique<Progress>(this);
         };
-        m_previous = ChannelMessages::SetSeam(&m_seam);
         m_savedTables = g_bUseLookupTables;
         m_savedCaOut = g_dCaOut;
     }
     ~CapturedChannelMessages() {
-        ChannelMessages::SetSeam(m_previous);
+        ChannelHooksOf() = m_previous;
         g_bUseLookupTables = m_savedTables;
         g_dCaOut = m_savedCaOut;
     }
@@ -67,8 +68,7 @@ private:
         CapturedChannelMessages* m_owner;
     };
 
-    ChannelMessageSeam m_seam;
-    ChannelMessageSeam* m_previous = nullptr;
+    ChannelHooks m_previous;
     BOOL m_savedTables = FALSE;
     double m_savedCaOut = 0.0;
 };

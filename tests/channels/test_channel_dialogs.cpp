@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "channels/Channel.h"
+#include "channels/ChannelHooks.h"
 #include "channels/ChannelPropsDlg.h"
 #include "channels/EquationVarsDlg.h"
 #include "channels/LookupTableDlg.h"
@@ -33,7 +34,7 @@ using Props = CChannelPropsDlg;
 class ChannelDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        ConnectChannelMessages();
+        ConnectChannelHooks();
         m_seam.messageBox = [this](const QString& text, const QString&, UINT) {
             messages.push_back(text.toStdString());
             return IDOK;

@@ -46,7 +46,6 @@ public:
     static const ClassInfo classInfo;
 };
 const ClassInfo CUnrelated::classInfo = {"CUnrelated", 1, nullptr, &Serializable::classInfo};
-const bool unrelatedRegistered = (ClassRegistry::Register(&CUnrelated::classInfo), true);
 
 Bytes Stored(const std::function<void(CArchive&)>& write) {
     CArchive ar(CArchive::store);
@@ -380,6 +379,8 @@ TEST(ArchiveObject, MalformedRecordsThrowAndLeakNothing) {
         const ClassInfo* base;
         CArchiveException::Cause cause;
     };
+    // An abstract class the archive knows by name.
+    ClassRegistry::Register(&CUnrelated::classInfo);
     const ClassInfo* any = &Serializable::classInfo;
     const Bytes firstA = Concat({NewClass("CA"), DWord(1)}); // class 1, object 2
     const std::vector<Case> cases = {

@@ -141,6 +141,7 @@ public:
 // as its model data; RegisterModels() puts the real one back.
 template <class Data = CSyntheticData> void RegisterSyntheticModel() {
     ModelClasses c;
+    c.shell = GetModelClasses(MODEL_HH).shell; // its panes, title and runs
     c.createData = [] { return std::make_unique<Data>(); };
     c.createResults = [] { return new CSyntheticView; };
     c.createSetup = [] { return new CSyntheticSetupView; };

@@ -172,9 +172,8 @@ struct BaseDataFor {
 
 class AppTest : public ::testing::Test {
 protected:
+    // The program's registrations are made once by the tests' main.
     static void SetUpTestSuite() {
-        static const bool registered = (RegisterShellResources(), RegisterModels(), true);
-        (void)registered;
         // The shell registration writes into a scratch data folder, never the real home's.
         static QTemporaryDir xdgData;
         qputenv("XDG_DATA_HOME", QFile::encodeName(xdgData.path()));

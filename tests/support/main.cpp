@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Fonts.h"
+#ifdef VOLTARIS_TEST_MODELS
+#include "app/AppRegistration.h"
+#include "models/ModelRegistration.h"
+#include "resources/ShellResources.h"
+#endif
 
 int main(int argc, char** argv) {
     // The offscreen platform, with the options given to it (a screen of
@@ -19,6 +24,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The forms are laid out for the font the program itself uses.
     UseDialogFont();
+#ifdef VOLTARIS_TEST_MODELS
+    // What the program registers as it starts, once for every test.
+    RegisterShellResources();
+    RegisterApplication();
+    RegisterModels();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,7 +9,7 @@
 
 #include "NetworkBuilder.h"
 #include "models/network/NetworkData.h"
-#include "models/network/NetworkResources.h"
+#include "models/network/NetworkHooks.h"
 #include "platform/ui/Dialogs.h"
 
 // Records every message box and answers it with `answer`; the network's
@@ -17,7 +17,7 @@
 class MessageRecorder {
 public:
     explicit MessageRecorder(int answer = IDOK) {
-        ConnectNetworkUi();
+        ConnectNetworkHooks();
         m_seam.messageBox = [this, answer](const QString& text, const QString&, UINT) {
             texts.push_back(text.toStdString());
             return answer;
