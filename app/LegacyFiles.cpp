@@ -4,28 +4,17 @@
 
 #include "app/CommandIds.h"
 #include "app/LegacyWarningDlg.h"
+#include "app/ModelRegistry.h"
 #include "app/SerializeHelpers.h"
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "platform/ui/Dialogs.h"
 
-namespace {
-struct LegacyType {
-    const char* filter;
-    const char* ext;
-};
-// By model number; the Goldman model has none.
-const LegacyType kLegacyTypes[kModelCount] = {{"Hodgkin-Huxley (*.hh)|*.hh||", "hh"},
-                                              {"Patch (*.ptc)|*.ptc||", "ptc"},
-                                              {"Cable (*.cab)|*.cab||", "cab"},
-                                              {"Network (*.ntw)|*.ntw||", "ntw"},
-                                              {nullptr, nullptr},
-                                              {"Neuron (*.nrn)|*.nrn||", "nrn"}};
-} // namespace
-
 void CVoltarisDoc::OnOpenLegacyFile() {
-    if (m_nModel < 0 || m_nModel >= kModelCount || !kLegacyTypes[m_nModel].filter) return;
-    OpenLegacyFile(kLegacyTypes[m_nModel].filter, kLegacyTypes[m_nModel].ext);
+    // The open model's old file type, from its record; some models have none.
+    if (m_nModel < 0 || m_nModel >= kModelCount) return;
+    const ModelShell& shell = GetModelClasses(m_nModel).shell;
+    if (shell.legacyFilter) OpenLegacyFile(shell.legacyFilter, shell.legacyExt);
 }
 
 void CVoltarisDoc::OpenLegacyFile(const std::string& filter, const std::string& ext) {

@@ -30,6 +30,11 @@ struct ModelShell {
     // What the main window's title says of it, between "Voltaris" and the
     // document's title.
     const char* titlePhrase = "";
+    // The first line of its parameter summary ("Model Type: …").
+    const char* summaryHeading = "";
+    // File > Open legacy file's filter and extension; null: no old files.
+    const char* legacyFilter = nullptr;
+    const char* legacyExt = nullptr;
     ChooserButton chooser;
     // The main frame's toolbar while the model is open.
     UINT toolBar = 110;

@@ -517,13 +517,7 @@ std::unique_ptr<COutputFile> CVoltarisDoc::OpenOutputFile(const std::string& fil
 }
 
 void CVoltarisDoc::GetSummary(std::vector<std::string>* pLines) const {
-    static const char* const kHeadings[kModelCount] = {"Model Type: Hodgkin-Huxley\n",
-                                                       "Model Type: Membrane Patch\n",
-                                                       "Model Type: Passive Conduction\n",
-                                                       "Model Type: Network\n",
-                                                       "Model Type: Goldman\n",
-                                                       "Model Type: Nerve-cell/Synapse\n"};
     if (m_nModel < 0 || m_nModel >= kModelCount) return;
-    pLines->push_back(kHeadings[m_nModel]);
+    pLines->push_back(std::string(GetModelClasses(m_nModel).shell.summaryHeading) + "\n");
     if (m_pData) m_pData->GetParameterSummary(pLines);
 }

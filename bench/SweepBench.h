@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 
+#include "app/AppRegistration.h"
 #include "app/RunState.h"
 #include "bench/QuietStart.h"
 #include "models/ModelRegistration.h"
@@ -40,6 +41,7 @@ inline void RunSweeps(benchmark::State& state, CScopeView* view,
         QApplication qapp(argc, argv);                                                             \
         UseDialogFont();                                                                           \
         RegisterShellResources();                                                                  \
+        RegisterApplication();                                                                     \
         RegisterModels();                                                                          \
         benchmark::Initialize(&argc, argv);                                                        \
         benchmark::RunSpecifiedBenchmarks();                                                       \

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/AppRegistration.h"
 #include "app/MainFrame.h"
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     UseDialogFont();
     RegisterShellResources();
+    RegisterApplication();
     RegisterModels();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "app/AppRegistration.h"
 #include "app/MainFrame.h"
 #include "app/RunState.h"
 #include "app/VoltarisApp.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     QuietStart quiet;
     QApplication qapp(argc, argv);
     RegisterShellResources();
+    RegisterApplication();
     RegisterModels();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

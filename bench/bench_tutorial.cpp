@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppRegistration.h"
 #include "app/MainFrame.h"
 #include "app/NotesView.h"
 #include "app/TutorialDlg.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     g_quiet = &quiet;
     QApplication qapp(argc, argv);
     RegisterShellResources();
+    RegisterApplication();
     RegisterModels();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,9 +2,10 @@
 // One arithmetic expression in a single variable (x or v, in mV), typed by
 // the user as a channel's rate, steady-state or time-constant equation.
 // Compile checks the text token by token, reports the first problem through
-// the channel message seam quoting the rest of the text, and puts the tokens
-// into postfix order; Evaluate computes the expression from that order on a
-// value stack sized by Compile, so an evaluation allocates nothing.
+// the channels' messages (ChannelMessages.h) quoting the rest of the text,
+// and puts the tokens into postfix order; Evaluate computes the expression
+// from that order on a value stack sized by Compile, so an evaluation
+// allocates nothing.
 //
 // Grammar: numbers (digits and points), x and v, + - * / ^ (power, right
 // associative), unary minus and plus, the functions exp, log (base 10) and

@@ -100,36 +100,53 @@ using Network = Model<CNetworkData, CSetupNetwork, CResultsNetwork>;
 using Goldman = Model<CGoldmanData, CSetupGoldman, CResultsGoldman>;
 using Neuron = Model<CNeuronData, CSetupNeuron, CResultsNeuron, CNeuronSynapseView>;
 
-// The panes' templates, the title's phrase and the chooser's button of each model.
+// What the shell shows of each model: its panes' templates, its words in the
+// title, chooser and summary, its old files, its toolbar and runs.
 const ModelShell kHHShell = {.resultsTemplate = 114,
                              .setupTemplate = 112,
                              .titlePhrase = " Hodgkin-Huxley model - ",
+                             .summaryHeading = "Model Type: Hodgkin-Huxley",
+                             .legacyFilter = "Hodgkin-Huxley (*.hh)|*.hh||",
+                             .legacyExt = "hh",
                              .chooser = {1003, "&1", 285, "Start HH Model"},
                              .sweep = true};
 const ModelShell kPatchShell = {.resultsTemplate = 118,
                                 .setupTemplate = 116,
                                 .titlePhrase = " Membrane patch model - ",
+                                .summaryHeading = "Model Type: Membrane Patch",
+                                .legacyFilter = "Patch (*.ptc)|*.ptc||",
+                                .legacyExt = "ptc",
                                 .chooser = {1005, "&3", 287, "Start Membrane patch Model"}};
 const ModelShell kCableShell = {.resultsTemplate = 166,
                                 .setupTemplate = 167,
                                 .titlePhrase = " Cable model - ",
+                                .summaryHeading = "Model Type: Passive Conduction",
+                                .legacyFilter = "Cable (*.cab)|*.cab||",
+                                .legacyExt = "cab",
                                 .chooser = {1006, "&4", 288, "Start Passive conduction Model"},
                                 .sweep = true};
 const ModelShell kNetworkShell = {.resultsTemplate = 169,
                                   .setupTemplate = 168,
                                   .titlePhrase = " Network model - ",
+                                  .summaryHeading = "Model Type: Network",
+                                  .legacyFilter = "Network (*.ntw)|*.ntw||",
+                                  .legacyExt = "ntw",
                                   .chooser = {1007, "&5", 289, "Start Network Model"},
                                   .sweep = true};
 // The Goldman Results view is a graph of the data: nothing runs.
 const ModelShell kGoldmanShell = {.resultsTemplate = 215,
                                   .setupTemplate = 216,
                                   .titlePhrase = " Goldman model - ",
+                                  .summaryHeading = "Model Type: Goldman",
                                   .chooser = {1004, "&2", 286, "Start Goldman Model"},
                                   .runs = false};
 const ModelShell kNeuronShell = {.resultsTemplate = 217,
                                  .setupTemplate = 218,
                                  .synapseTemplate = 232,
                                  .titlePhrase = " Nerve-cell/Synapse model - ",
+                                 .summaryHeading = "Model Type: Nerve-cell/Synapse",
+                                 .legacyFilter = "Neuron (*.nrn)|*.nrn||",
+                                 .legacyExt = "nrn",
                                  .chooser = {1008, "&6", 290, "Start Nerve-cell/Synapse Model"},
                                  .toolBar = 240,
                                  .sweep = true};
