@@ -20,7 +20,6 @@
 #include "app/NotesView.h"
 #include "app/Password.h"
 #include "app/Rtf.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Lifetime.h"
 
@@ -455,13 +454,7 @@ TEST_F(NotesTest, PasteFollowsTheClipboardWithoutAskingItOnPaneSwitches) {
 TEST_F(NotesTest, AnotherProgramsClipboardIsAskedOnlyWhenTheUserPastes) {
     // Its change, the pane switches and the menus that show Paste ask it
     // nothing; Paste is offered, and the paste itself finds out.
-    struct Foreign {
-        Foreign() { ClipboardState::TreatAsForeignForTest(true); }
-        ~Foreign() {
-            ClipboardState::TreatAsForeignForTest(false);
-            QApplication::clipboard()->clear();
-        }
-    } foreign;
+    ForeignClipboard foreign;
     for (const bool withText : {true, false}) {
         SCOPED_TRACE(withText ? "text" : "no text");
         LoadNotes(kNotesHead + "\\f0\\fs20 base\\par}");

@@ -14,7 +14,6 @@
 
 #include "models/hh/HHData.h"
 #include "models/hh/SetupHH.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "tests/support/AppFixture.h"
@@ -307,13 +306,7 @@ TEST_F(SetupHHTest, CopyWithTheFocusInAFieldCopiesItsSelection) {
 TEST_F(SetupHHTest, PasteIntoAFieldFromAnotherProgramsClipboard) {
     // Another program's clipboard is offered unseen: without text there the
     // paste changes nothing and leaves the document unmodified.
-    struct Foreign {
-        Foreign() { ClipboardState::TreatAsForeignForTest(true); }
-        ~Foreign() {
-            ClipboardState::TreatAsForeignForTest(false);
-            QApplication::clipboard()->clear();
-        }
-    } foreign;
+    ForeignClipboard foreign;
     for (const bool withText : {true, false}) {
         SCOPED_TRACE(withText ? "text" : "no text");
         QLineEdit* e = Edit(IDC_HH_NA_IN);
