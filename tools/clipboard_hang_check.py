@@ -27,11 +27,9 @@ class HungOwner:
     request for the selection's contents waits for an answer that never comes."""
 
     def __init__(self, display):
-        x = ctypes.cdll.LoadLibrary("libX11.so.6")
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XDefaultRootWindow.restype = ctypes.c_ulong
-        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        # A connection of its own (the driver's reads its replies).
+        xd = monkey.XDisplay(display)
+        x, self.dpy = xd.x, xd.dpy
         x.XCreateSimpleWindow.restype = ctypes.c_ulong
         x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
             [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
@@ -42,9 +40,7 @@ class HungOwner:
         x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x.XFlush.argtypes = [ctypes.c_void_p]
         self.x = x
-        self.dpy = x.XOpenDisplay(display.encode())
-        root = x.XDefaultRootWindow(self.dpy)
-        self.win = x.XCreateSimpleWindow(self.dpy, root, 0, 0, 1, 1, 0, 0, 0)
+        self.win = x.XCreateSimpleWindow(self.dpy, xd.root, 0, 0, 1, 1, 0, 0, 0)
         self.atom = x.XInternAtom(self.dpy, b"CLIPBOARD", 0)
 
     def take(self):
