@@ -56,17 +56,13 @@ void CAnnotation::Measure(CDC* pDC) {
 
 void CAnnotation::Draw(CDC* pDC, int nIndex) {
     (void)nIndex;
-    const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const COLORREF oldColour = pDC->SetTextColor(m_colour);
-    const UINT oldAlign = pDC->SetTextAlign(TA_LEFT | TA_TOP);
-    const QFont oldFont = pDC->SelectFont(FontFromLogFont(m_font));
+    DCSaver saved(pDC);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(m_colour);
+    pDC->SetTextAlign(TA_LEFT | TA_TOP);
+    pDC->SelectFont(FontFromLogFont(m_font));
     pDC->SetSymbolFont(m_font.charSet == SYMBOL_CHARSET);
     pDC->TextOut(m_x, m_y, m_strText);
-    pDC->SetSymbolFont(false);
-    pDC->SelectFont(oldFont);
-    pDC->SetTextAlign(oldAlign);
-    pDC->SetTextColor(oldColour);
-    pDC->SetBkMode(oldMode);
 }
 
 CRect* CAnnotation::GetRect(CRect* pRect) const {

@@ -167,7 +167,6 @@ const char* const kSkippedDestinations[] = {"stylesheet",
                                             "footerf",
                                             "footnote",
                                             "annotation",
-                                            "pntext",
                                             "pntxtb",
                                             "pntxta",
                                             "listtable",
@@ -203,6 +202,7 @@ enum class Kw {
     FontTbl,
     ColorTbl,
     Pn,
+    PnText,
     Skipped,
     F,
     FCharset,
@@ -297,6 +297,7 @@ Kw Keyword(const Word& w) {
         for (const char* k :
              {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech", "fbidi"})
             t.emplace(k, Kw::FamilyKind);
+        t.emplace("pntext", Kw::PnText);
         for (const char* k : kSkippedDestinations)
             t.emplace(k, Kw::Skipped);
         for (const auto& [name, ch] : WordChars())
@@ -478,6 +479,16 @@ private:
             case Kw::Pn:
                 Top().dest = Dest::Bullet;
                 return next;
+            // The bullet's text group: its dot is drawn in the paragraph's
+            // own format, which is the state the group starts in (the state
+            // at the last \par is the previous paragraph's). Before any
+            // character word the stream has said nothing of it.
+            case Kw::PnText:
+                if (Top().dest == Dest::Text && !Top().chars.SameLook(CharState{})) {
+                    Flush();
+                    m_cursor.setBlockCharFormat(CachedFormat(Top().chars));
+                }
+                return TakeGroup(false);
             case Kw::Skipped:
                 return TakeGroup(false);
             default:
@@ -867,11 +878,22 @@ private:
     }
 
     static bool IsBullet(const QTextBlock& b) { return b.textList() != nullptr; }
+    // A bullet's dot is drawn in its paragraph's own character format; one
+    // without a size is the document's default, which needs no words.
+    static bool HasMarkerFormat(const QTextBlock& b) {
+        const QTextCharFormat f = b.charFormat();
+        return IsBullet(b) && !f.isImageFormat() && f.objectType() != kObjectType &&
+               (f.hasProperty(kSizeTwips) || f.fontPointSize() > 0);
+    }
 
     void CollectTables() {
         bool bullets = false;
         for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
             bullets = bullets || IsBullet(b);
+            if (HasMarkerFormat(b)) {
+                FontOf(b.charFormat());
+                ColourOf(b.charFormat());
+            }
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment frag = it.fragment();
                 if (!frag.isValid()) continue;
@@ -939,6 +961,9 @@ private:
         const int start = bf.property(kStartIndent).toInt();
         const int offset = bf.property(kOffset).toInt();
         if (IsBullet(b)) {
+            // The dot's format goes first: the reader takes it from the state
+            // the bullet's text group starts in.
+            if (HasMarkerFormat(b)) Chars(b.charFormat());
             const std::string f = std::to_string(m_bulletFont);
             Raw("{\\pntext\\f" + f + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + f +
                 "\\pnindent0{\\pntxtb\\'b7}}");

@@ -1,10 +1,7 @@
 #include "channels/EquationVarsDlg.h"
 
-#include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -98,9 +95,6 @@ int CChannelEquationGraph::ZeroColumn() const {
 }
 
 void CChannelEquationGraph::DrawGraph(CDC* pDC, int left, int top, int right, int bottom) {
-    const LogPen oldPen = pDC->SelectPen(LogPen{PS_SOLID, 1, 0});
-    const COLORREF oldText = pDC->SetTextColor(0);
-    const UINT oldAlign = pDC->SetTextAlign(TA_LEFT | TA_TOP);
     pDC->Painter()->save();
     pDC->IntersectClipRect(QRect(QPoint(left, top), QPoint(right - 1, bottom)));
 
@@ -127,7 +121,7 @@ void CChannelEquationGraph::DrawGraph(CDC* pDC, int left, int top, int right, in
     }
     pDC->Painter()->restore();
 
-    const QFont oldFont = pDC->SelectFont(m_font);
+    pDC->SelectFont(m_font);
     pDC->SetTextAlign(TA_CENTER | TA_TOP);
     pDC->SetBkMode(TRANSPARENT);
     pDC->TextOut(m_ptXCaption.x(), m_ptXCaption.y(), "Mem Pot (mV)");
@@ -145,11 +139,6 @@ void CChannelEquationGraph::DrawGraph(CDC* pDC, int left, int top, int right, in
     pDC->SetTextColor(kSecond);
     pDC->SetTextAlign(TA_LEFT | TA_BOTTOM);
     pDC->TextOut(cx, by, legends[d][1]);
-
-    pDC->SetTextColor(oldText);
-    pDC->SetTextAlign(oldAlign);
-    pDC->SelectPen(oldPen);
-    pDC->SelectFont(oldFont);
 }
 
 // ---- The dialog ----
@@ -164,9 +153,14 @@ const int kDisplayIds[4] = {CEquationVarsDlg::IDC_ACT_INACT, CEquationVarsDlg::I
 } // namespace
 
 CEquationVarsDlg::CEquationVarsDlg(CChannel* pChannel, QWidget* pParent)
-    : CDialog(IDD, pParent), m_pGraph(new CChannelEquationGraph) {
+    : CEquationVarsDlg(new CChannelEquationGraph, pChannel, pParent) {}
+
+CEquationVarsDlg::CEquationVarsDlg(CChannelEquationGraph* pGraph, CChannel* pChannel,
+                                   QWidget* pParent)
+    : CLineGraphDlg(
+          IDD, pGraph, [pGraph] { pGraph->Recompute(); }, pParent),
+      m_pGraph(pGraph) {
     setWindowTitle("Equation variables");
-    setSizeGripEnabled(true);
     m_pGraph->m_pChannel = pChannel;
     m_pGraph->m_dXMin = -100.0;
     m_pGraph->m_dXMax = 50.0;
@@ -177,30 +171,11 @@ CEquationVarsDlg::CEquationVarsDlg(CChannel* pChannel, QWidget* pParent)
     m_pGraph->m_dYMinBound = 0.0;
     m_pGraph->m_dYMaxBound = 1.0;
 
-    auto* column = new QWidget(this);
-    column->setObjectName("buttonColumn");
-    auto* lay = new QVBoxLayout(column);
-    auto* box = new QGroupBox("Display", column);
-    auto* radios = new QVBoxLayout(box);
-    const char* names[4] = {"Act/Inactiv", "Time const", "Activ A/B", "Inactiv A/B"};
-    for (int i = 0; i < 4; ++i) {
-        auto* r = SetControlID(new QRadioButton(names[i], box), kDisplayIds[i]);
-        radios->addWidget(r);
-        connect(r, &QRadioButton::clicked, this, [this, i] { OnDisplay(i); });
-    }
-    lay->addWidget(box);
-    m_pRedraw = SetControlID(new QPushButton("Redraw", column), IDC_REDRAW);
-    auto* copy = SetControlID(new QPushButton("Copy", column), IDC_COPY);
-    auto* ok = SetControlID(new QPushButton("OK", column), IDOK);
-    ok->setDefault(true);
-    lay->addWidget(m_pRedraw);
-    lay->addWidget(copy);
-    lay->addWidget(ok);
-    lay->addStretch(1);
-    column->adjustSize();
-    column->move(8, 8);
-    connect(copy, &QPushButton::clicked, this, [this] { OnCopy(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    MakeColumn({{kDisplayIds[0], "Act/Inactiv"},
+                {kDisplayIds[1], "Time const"},
+                {kDisplayIds[2], "Activ A/B"},
+                {kDisplayIds[3], "Inactiv A/B"}},
+               [this](int i) { OnDisplay(i); });
 
     // The graph's limit messages: a new y maximum is remembered for the
     // display; new x limits ask for new curves.
@@ -214,16 +189,7 @@ CEquationVarsDlg::CEquationVarsDlg(CChannel* pChannel, QWidget* pParent)
             m_dInactABMax = v;
         return 0;
     });
-    for (UINT msg : {WM_USER + 12, WM_USER + 13})
-        OnMessage(msg, [this](WPARAM, LPARAM) -> LRESULT {
-            m_pGraph->Recompute();
-            return 0;
-        });
     resize(560, 400);
-}
-
-CEquationVarsDlg::~CEquationVarsDlg() {
-    if (!m_bGraphCreated) delete m_pGraph;
 }
 
 void CEquationVarsDlg::DoDataExchange(CDataExchange* pDX) {
@@ -242,23 +208,7 @@ void CEquationVarsDlg::DoDataExchange(CDataExchange* pDX) {
 bool CEquationVarsDlg::OnInitDialog() {
     m_nDisplayRadio = 0;
     CDialog::OnInitDialog();
-    if (!m_bGraphCreated) {
-        m_pGraph->Create(this, QRect(0, 0, 10, 10), IDC_GRAPH_WND, "ActivGraph");
-        m_bGraphCreated = TRUE;
-    }
-    // Lays the graph out beside the buttons.
-    QResizeEvent e(size(), size());
-    resizeEvent(&e);
-    return true;
-}
-
-void CEquationVarsDlg::resizeEvent(QResizeEvent* e) {
-    CDialog::resizeEvent(e);
-    if (!m_bGraphCreated) return;
-    const QWidget* column = findChild<QWidget*>("buttonColumn");
-    const int left = column ? column->geometry().right() + 1 + 10 : 100;
-    const QRect r(QPoint(left, 10), QPoint(width() - 10 - 1, height() - 10 - 1));
-    if (m_pGraph->geometry() != r) m_pGraph->setGeometry(r);
+    return CreateGraph();
 }
 
 void CEquationVarsDlg::OnDisplay(int nDisplay) {

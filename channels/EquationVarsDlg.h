@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "framework/LineGraph.h"
-#include "platform/ui/Dialog.h"
+#include "framework/LineGraphDlg.h"
 
 class CChannel;
-class QPushButton;
 
 class CChannelEquationGraph : public CLineGraph {
     Q_OBJECT
@@ -50,20 +49,18 @@ private:
     Key m_warned{-1, 0, 0, 0, nullptr};
 };
 
-class CEquationVarsDlg : public CDialog {
+class CEquationVarsDlg : public CLineGraphDlg {
     Q_OBJECT
 public:
-    enum { IDD = 230, IDC_GRAPH_WND = 145 };
+    enum { IDD = 230 };
     enum {
         IDC_ACT_INACT = 1004,
         IDC_TIME_CONST = 1005,
         IDC_ACTIV_AB = 1321,
         IDC_INACTIV_AB = 1322
     };
-    enum { IDC_REDRAW = 1022, IDC_COPY = 1045 };
 
     explicit CEquationVarsDlg(CChannel* pChannel, QWidget* pParent = nullptr);
-    ~CEquationVarsDlg() override;
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -78,12 +75,9 @@ public:
     double m_dActABMax = 0.0;
     double m_dInactABMax = 0.0;
     static const char* const kTitles[4];
-    BOOL m_bGraphCreated = FALSE;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    CEquationVarsDlg(CChannelEquationGraph* pGraph, CChannel* pChannel, QWidget* pParent);
+
     CChannelEquationGraph* m_pGraph;
-    QPushButton* m_pRedraw = nullptr;
 };

@@ -119,6 +119,9 @@ void CVoltarisBaseView::RegisterCommands() {
     });
     OnCommand(ID_EDIT_PASTE, [this] {
         if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit())) {
+            // Another program's clipboard is offered unseen and may hold no
+            // text, which would only delete the selection.
+            if (QGuiApplication::clipboard()->text().isEmpty()) return;
             e->paste();
             if (Doc()) Doc()->SetModifiedFlag();
         }

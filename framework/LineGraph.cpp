@@ -193,7 +193,10 @@ void CLineGraph::paintEvent(QPaintEvent* e) {
     dc.LineTo(w - 10, h - 45);
     dc.LineTo(w - 10, h - 35);
     // A pending limit would draw the curves against limits not yet checked.
-    if (!m_bEdited) DrawGraph(&dc, 70, 10, w - 10, h - 55);
+    if (!m_bEdited) {
+        DCSaver saved(&dc);
+        DrawGraph(&dc, 70, 10, w - 10, h - 55);
+    }
 }
 
 void CLineGraph::CopyToClipboard() {

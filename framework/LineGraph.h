@@ -31,7 +31,9 @@ public:
     // client coordinates) with a one-pixel border; the edits show the limits.
     bool Create(QWidget* pParent, const QRect& rect, int nID, const QString& text = QString());
 
-    // Draws the curves inside the plotting rectangle; empty here.
+    // Draws the curves inside the plotting rectangle; empty here. It starts
+    // with a black one-pixel pen and black text aligned top left, and what it
+    // changes of the device context is put back after it.
     virtual void DrawGraph(CDC* pDC, int left, int top, int right, int bottom);
 
     // true: the edits -> the limits, checked; false: the limits -> the edits.

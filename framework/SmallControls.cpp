@@ -16,7 +16,8 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
 
-CTabEdit::CTabEdit(QWidget* parent) : QLineEdit(parent), Wnd(this) {}
+CTabEdit::CTabEdit(QWidget* parent, UINT tabMessage)
+    : QLineEdit(parent), Wnd(this), m_tabMessage(tabMessage) {}
 
 bool CTabEdit::event(QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
@@ -26,7 +27,7 @@ bool CTabEdit::event(QEvent* e) {
         if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
             const bool shift = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
             if (Wnd* parent = GetParentWnd())
-                parent->PostMessage(WM_TABEDIT_TAB, shift ? 1 : 0, LPARAM(GetDlgCtrlID()));
+                parent->PostMessage(m_tabMessage, shift ? 1 : 0, LPARAM(GetDlgCtrlID()));
             e->accept();
             return true;
         }

@@ -12,8 +12,8 @@
 class CDataExchange;
 class QFont;
 
-// Posted by CTabEdit to its parent: wParam 1 for Shift+Tab (else 0),
-// lParam the edit's control id.
+// Posted by CTabEdit to its parent (unless it was given another message):
+// wParam 1 for Shift+Tab (else 0), lParam the edit's control id.
 constexpr UINT WM_TABEDIT_TAB = WM_USER + 14;
 
 // An edit field that hands Tab and Shift+Tab to its parent instead of
@@ -21,12 +21,15 @@ constexpr UINT WM_TABEDIT_TAB = WM_USER + 14;
 class CTabEdit : public QLineEdit, public Wnd {
     Q_OBJECT
 public:
-    explicit CTabEdit(QWidget* parent = nullptr);
+    explicit CTabEdit(QWidget* parent = nullptr, UINT tabMessage = WM_TABEDIT_TAB);
 
 protected:
     // Tab never reaches keyPressEvent: QWidget::event turns it into focus
     // navigation first, so it is caught here.
     bool event(QEvent* e) override;
+
+private:
+    UINT m_tabMessage;
 };
 
 // A singly linked list of doubles with a cursor. Owns its nodes.

@@ -45,17 +45,15 @@ void CTraceID::Draw(CDC* pDC, int nIndex) {
     CScopeData* data = g_pScopeView ? g_pScopeView->ScopeData() : nullptr;
     if (!data || !data->IsTraceShown(nIndex)) return;
 
-    const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const QFont oldFont = pDC->SelectFont(LabelFont());
+    DCSaver saved(pDC);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SelectFont(LabelFont());
     // Outside the framed trace area the form's background would show through.
     const CRect& trace = g_pScopeView->TraceRect();
     const CRect label = Rect();
     if (label.Union(trace) != trace)
         pDC->FillSolidRect(QRect(label.left, label.top, label.Width(), label.Height()),
                            RGB(255, 255, 255));
-    const COLORREF oldColour = pDC->SetTextColor(m_pColour ? *m_pColour : RGB(0, 0, 0));
+    pDC->SetTextColor(m_pColour ? *m_pColour : RGB(0, 0, 0));
     pDC->TextOut(m_x, m_y, Text());
-    pDC->SetTextColor(oldColour);
-    pDC->SelectFont(oldFont);
-    pDC->SetBkMode(oldMode);
 }

@@ -526,14 +526,15 @@ void CSetupCable::RepaintSpaceConstant() {
 void CSetupCable::OnDraw(CDC* pDC) {
     const CCableData* d = CableData();
     const COLORREF shared = SharedColour();
-    const LogPen oldPen = pDC->SelectPen(LogPen{PS_SOLID, 1, kBlack});
-    const LogBrush oldBrush = pDC->SelectBrush(LogBrush{false, kLightYellow});
+    DCSaver saved(pDC);
+    pDC->SelectPen(LogPen{PS_SOLID, 1, kBlack});
+    pDC->SelectBrush(LogBrush{false, kLightYellow});
 
     // 1. The title, the panel behind both groups and the groups' areas.
     QFont heading = font();
     heading.setBold(true);
     if (CVoltarisApp* app = VoltarisApp()) heading = app->m_fontHeading;
-    const QFont oldFont = pDC->SelectFont(heading);
+    pDC->SelectFont(heading);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(kBlack);
     pDC->Polygon(m_panel);
@@ -643,10 +644,6 @@ void CSetupCable::OnDraw(CDC* pDC) {
     pDC->SetTextAlign(TA_CENTER | TA_TOP);
     pDC->TextOut((m_rcAxon.left + m_rcCap.right) / 2, m_rcAxon.bottom + 2,
                  "Dendrite/Axon Structure");
-    pDC->SelectFont(oldFont);
-    pDC->SetTextAlign(TA_LEFT | TA_TOP);
-    pDC->SelectPen(oldPen);
-    pDC->SelectBrush(oldBrush);
     CVoltarisBaseView::OnDraw(pDC);
 }
 

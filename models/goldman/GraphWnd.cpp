@@ -51,27 +51,10 @@ bool PixelOffset(double v, double min, double perUnit, bool log, int* out) {
 
 // ---- CGraphEdit ----
 
-CGraphEdit::CGraphEdit(QWidget* parent) : QLineEdit(parent), Wnd(this) {}
-
-bool CGraphEdit::event(QEvent* e) {
-    // Tab never reaches keyPressEvent: QWidget::event turns it into focus
-    // navigation first, so it is caught here and handed to the graph.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
-            const bool shift = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
-            if (Wnd* parent = GetParentWnd())
-                parent->PostMessage(WM_GRAPHEDIT_TAB, shift ? 1 : 0, LPARAM(GetDlgCtrlID()));
-            e->accept();
-            return true;
-        }
-    }
-    return QLineEdit::event(e);
-}
+CGraphEdit::CGraphEdit(QWidget* parent) : CTabEdit(parent, WM_GRAPHEDIT_TAB) {}
 
 void CGraphEdit::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
+    CTabEdit::focusOutEvent(e);
     // Switching windows or opening a menu does not leave the field.
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
     if (Wnd* parent = GetParentWnd()) parent->PostMessage(WM_GRAPHEDIT_LEFT, 0, 0);
@@ -292,7 +275,8 @@ void CGraphWnd::resizeEvent(QResizeEvent* e) {
 
 void CGraphWnd::PaintFrame(CDC* dc) {
     const int right = ClientWidth(), bottom = ClientHeight();
-    const QFont oldFont = dc->SelectFont(m_font);
+    DCSaver saved(dc);
+    dc->SelectFont(m_font);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(RGB(0, 0, 0));
     dc->SetTextAlign(TA_CENTER | TA_TOP);
@@ -316,7 +300,6 @@ void CGraphWnd::PaintFrame(CDC* dc) {
     dc->MoveTo(c, bottom - 35);
     dc->LineTo(c, bottom - 45);
     dc->TextOut(c, bottom - 35, Format2(MiddleValue(m_dXMin, m_dXMax, m_bLogX)));
-    dc->SelectFont(oldFont);
 
     m_rcPlot = PlotRect();
     const CRect& p = m_rcPlot;

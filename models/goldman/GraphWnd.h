@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/SmallControls.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 #include "platform/ui/Wnd.h"
@@ -28,14 +29,13 @@ constexpr UINT WM_GRAPHEDIT_TAB = WM_USER + 2;  // wParam 1 with Shift; lParam t
 constexpr UINT WM_GRAPH_POINT = WM_USER + 5;
 
 // An axis-limit edit: reports losing the focus and Tab to its graph.
-class CGraphEdit : public QLineEdit, public Wnd {
+class CGraphEdit : public CTabEdit {
     Q_OBJECT
 public:
     explicit CGraphEdit(QWidget* parent = nullptr);
     int m_nUnused = 0;
 
 protected:
-    bool event(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 };
 

@@ -455,8 +455,9 @@ void CSetupGoldman::OnDraw(CDC* pDC) {
         CVoltarisBaseView::OnDraw(pDC);
         return;
     }
-    const LogPen oldPen = pDC->SelectPen(LogPen{PS_SOLID, kWallPen, kBlack});
-    const LogBrush oldBrush = pDC->SelectBrush(LogBrush{false, kCyan});
+    DCSaver saved(pDC);
+    pDC->SelectPen(LogPen{PS_SOLID, kWallPen, kBlack});
+    pDC->SelectBrush(LogBrush{false, kCyan});
 
     // 1. The bath with its walls, the cell, the blocks, the electrode.
     pDC->FillSolidRect(QRectOf(m_rcBath), kCyan);
@@ -486,7 +487,7 @@ void CSetupGoldman::OnDraw(CDC* pDC) {
     heading.setBold(true);
     QFont bold = heading;
     if (CVoltarisApp* app = VoltarisApp()) heading = app->m_fontHeading, bold = app->m_fontBold;
-    const QFont oldFont = pDC->SelectFont(heading);
+    pDC->SelectFont(heading);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(kBlack);
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
@@ -543,9 +544,6 @@ void CSetupGoldman::OnDraw(CDC* pDC) {
         pDC->SetTextColor(kBlue);
         pDC->TextOut(x, mid - up, "Mem Pot ");
     }
-    pDC->SelectFont(oldFont);
-    pDC->SelectPen(oldPen);
-    pDC->SelectBrush(oldBrush);
 
     // 5. The annotations.
     CVoltarisBaseView::OnDraw(pDC);

@@ -726,8 +726,9 @@ void CSetupHH::OnDraw(CDC* pDC) {
     const COLORREF shared = SharedColour();
     const LogPen thick{PS_SOLID, 3, kBlack};
     const LogPen dotted{PS_DOT, 1, kBlack};
-    const LogPen oldPen = pDC->SelectPen(thick);
-    const LogBrush oldBrush = pDC->SelectBrush(LogBrush{false, kCyan});
+    DCSaver saved(pDC);
+    pDC->SelectPen(thick);
+    pDC->SelectBrush(LogBrush{false, kCyan});
 
     // 1. The bath and its walls, which rise a sixth of its height above it.
     const CRect bath = CDU(10, 155, 195, 80);
@@ -816,7 +817,7 @@ void CSetupHH::OnDraw(CDC* pDC) {
     QFont heading = font();
     heading.setBold(true);
     if (CVoltarisApp* app = VoltarisApp()) heading = app->m_fontHeading;
-    const QFont oldFont = pDC->SelectFont(heading);
+    pDC->SelectFont(heading);
     pDC->SetTextColor(kBlack);
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
     if (configured(HH_CONFIG_DRUGS)) pDC->TextOut(SX(16), SY(83), "Drugs");
@@ -844,9 +845,6 @@ void CSetupHH::OnDraw(CDC* pDC) {
         pDC->TextOut(SX(224), SY(172), "Membrane Properties (/cm2)");
     pDC->TextOut(SX(183), SY(15), "Stimulating");
     pDC->TextOut(SX(48), SY(9), "Recording");
-    pDC->SelectFont(oldFont);
-    pDC->SelectPen(oldPen);
-    pDC->SelectBrush(oldBrush);
 
     // 7. The annotations.
     CVoltarisBaseView::OnDraw(pDC);

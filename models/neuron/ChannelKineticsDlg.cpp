@@ -1,10 +1,7 @@
 #include "models/neuron/ChannelKineticsDlg.h"
 
-#include <QGroupBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QResizeEvent>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -110,9 +107,6 @@ void CNeuronChannelGraph::Recompute() {
 }
 
 void CNeuronChannelGraph::DrawGraph(CDC* pDC, int left, int top, int right, int bottom) {
-    const LogPen oldPen = pDC->SelectPen(LogPen{PS_SOLID, 1, 0});
-    const COLORREF oldText = pDC->SetTextColor(0);
-    const UINT oldAlign = pDC->SetTextAlign(TA_LEFT | TA_TOP);
     pDC->Painter()->save();
     pDC->IntersectClipRect(QRect(QPoint(left, top), QPoint(right - 1, bottom)));
     const int w = right - left;
@@ -155,7 +149,7 @@ void CNeuronChannelGraph::DrawGraph(CDC* pDC, int left, int top, int right, int 
     }
     pDC->Painter()->restore();
 
-    const QFont oldFont = pDC->SelectFont(m_font);
+    pDC->SelectFont(m_font);
     pDC->SetTextAlign(TA_CENTER | TA_TOP);
     pDC->SetBkMode(TRANSPARENT);
     pDC->TextOut(m_ptXCaption.x(), m_ptXCaption.y(), "Mem Pot (mV)");
@@ -173,10 +167,6 @@ void CNeuronChannelGraph::DrawGraph(CDC* pDC, int left, int top, int right, int 
         pDC->TextOut(x, bottom + 50, text.toStdString());
         x += fm.horizontalAdvance(text);
     }
-    pDC->SetTextColor(oldText);
-    pDC->SetTextAlign(oldAlign);
-    pDC->SelectPen(oldPen);
-    pDC->SelectFont(oldFont);
 }
 
 // ---- the dialog ----
@@ -186,8 +176,13 @@ const char* const CChannelKineticsDlg::kTitles[6] = {
     "Inactivation Time Constants", "Activation Alpha & Beta", "Inactivation Alpha & Beta"};
 
 CChannelKineticsDlg::CChannelKineticsDlg(CNeuronData* pData, int nChannels, QWidget* pParent)
-    : CDialog(IDD, pParent), m_pGraph(new CNeuronChannelGraph) {
-    setSizeGripEnabled(true);
+    : CChannelKineticsDlg(new CNeuronChannelGraph, pData, nChannels, pParent) {}
+
+CChannelKineticsDlg::CChannelKineticsDlg(CNeuronChannelGraph* pGraph, CNeuronData* pData,
+                                         int nChannels, QWidget* pParent)
+    : CLineGraphDlg(
+          IDD, pGraph, [pGraph] { pGraph->Recompute(); }, pParent),
+      m_pGraph(pGraph) {
     m_pGraph->m_pData = pData;
     m_pGraph->m_nChannels = nChannels;
     m_pGraph->m_dXMin = -100.0;
@@ -206,43 +201,15 @@ CChannelKineticsDlg::CChannelKineticsDlg(CNeuronData* pData, int nChannels, QWid
     m_dYMax[0] = m_dYMax[2] = act;
     m_dYMax[1] = m_dYMax[3] = inact;
 
-    auto* column = new QWidget(this);
-    column->setObjectName("buttonColumn");
-    auto* lay = new QVBoxLayout(column);
-    auto* box = new QGroupBox("Display", column);
-    auto* radios = new QVBoxLayout(box);
-    const char* names[6] = {"Activ var",   "Inactiv var", "Activ tau",
-                            "Inactiv tau", "A/B activ",   "A/B inactiv"};
-    for (int i = 0; i < 6; ++i) {
-        auto* r = SetControlID(new QRadioButton(names[i], box), IDC_FIRST_MODE + i);
-        radios->addWidget(r);
-        connect(r, &QRadioButton::clicked, this, [this, i] { OnMode(i); });
-    }
-    lay->addWidget(box);
-    m_pRedraw = SetControlID(new QPushButton("Redraw", column), IDC_REDRAW);
-    auto* copy = SetControlID(new QPushButton("Copy", column), IDC_COPY);
-    auto* ok = SetControlID(new QPushButton("OK", column), IDOK);
-    ok->setDefault(true);
-    lay->addWidget(m_pRedraw);
-    lay->addWidget(copy);
-    lay->addWidget(ok);
-    lay->addStretch(1);
-    column->adjustSize();
-    column->move(8, 8);
+    MakeColumn({{IDC_FIRST_MODE, "Activ var"},
+                {IDC_FIRST_MODE + 1, "Inactiv var"},
+                {IDC_FIRST_MODE + 2, "Activ tau"},
+                {IDC_FIRST_MODE + 3, "Inactiv tau"},
+                {IDC_FIRST_MODE + 4, "A/B activ"},
+                {IDC_FIRST_MODE + 5, "A/B inactiv"}},
+               [this](int i) { OnMode(i); });
     connect(m_pRedraw, &QPushButton::clicked, this, [this] { m_pGraph->Recompute(); });
-    connect(copy, &QPushButton::clicked, this, [this] { m_pGraph->CopyToClipboard(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    // New x limits ask for new curves; a y limit only repaints.
-    for (UINT msg : {WM_USER + 12, WM_USER + 13})
-        OnMessage(msg, [this](WPARAM, LPARAM) -> LRESULT {
-            m_pGraph->Recompute();
-            return 0;
-        });
     resize(452, 386);
-}
-
-CChannelKineticsDlg::~CChannelKineticsDlg() {
-    if (!m_bGraphCreated) delete m_pGraph;
 }
 
 void CChannelKineticsDlg::DoDataExchange(CDataExchange* pDX) {
@@ -253,22 +220,7 @@ bool CChannelKineticsDlg::OnInitDialog() {
     m_nMode = 0;
     CDialog::OnInitDialog();
     OnMode(0);
-    if (!m_bGraphCreated) {
-        m_pGraph->Create(this, QRect(0, 0, 10, 10), IDC_GRAPH_WND, "ActivGraph");
-        m_bGraphCreated = TRUE;
-    }
-    QResizeEvent e(size(), size());
-    resizeEvent(&e);
-    return true;
-}
-
-void CChannelKineticsDlg::resizeEvent(QResizeEvent* e) {
-    CDialog::resizeEvent(e);
-    if (!m_bGraphCreated) return;
-    const QWidget* column = findChild<QWidget*>("buttonColumn");
-    const int x = column ? column->geometry().right() + 1 + 10 : 100;
-    const QRect r(x, 10, width() - 10 - x, height() - 20);
-    if (m_pGraph->geometry() != r) m_pGraph->setGeometry(r);
+    return CreateGraph();
 }
 
 void CChannelKineticsDlg::OnMode(int nMode) {

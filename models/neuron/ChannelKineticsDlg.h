@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "framework/LineGraph.h"
-#include "platform/ui/Dialog.h"
+#include "framework/LineGraphDlg.h"
 
 class CNeuronData;
-class QPushButton;
 
 class CNeuronChannelGraph : public CLineGraph {
     Q_OBJECT
@@ -50,22 +49,15 @@ private:
     Key m_warned{-1, 0, 0};
 };
 
-class CChannelKineticsDlg : public CDialog {
+class CChannelKineticsDlg : public CLineGraphDlg {
     Q_OBJECT
 public:
-    enum {
-        IDD = 184,
-        IDC_GRAPH_WND = 145,
-        IDC_FIRST_MODE = 1004,
-        IDC_REDRAW = 1022,
-        IDC_COPY = 1045
-    };
+    enum { IDD = 184, IDC_FIRST_MODE = 1004 };
     static const char* const kTitles[6];
 
     // The graph of the first nChannels channels of the data; the y maxima of
     // the time-constant and rate modes from their largest tau max.
     CChannelKineticsDlg(CNeuronData* pData, int nChannels, QWidget* pParent = nullptr);
-    ~CChannelKineticsDlg() override;
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -76,13 +68,11 @@ public:
     int m_nMode = 0;
     double m_dYMax[4] = {}; // modes 2 to 5
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    CChannelKineticsDlg(CNeuronChannelGraph* pGraph, CNeuronData* pData, int nChannels,
+                        QWidget* pParent);
+
     CNeuronChannelGraph* m_pGraph;
-    QPushButton* m_pRedraw = nullptr;
-    BOOL m_bGraphCreated = FALSE;
 };
 
 // Registers the dialog templates of ChannelKineticsDlg.cpp (FormTemplates.h).

@@ -122,8 +122,9 @@ QRect CRuntimeHistogram::BarRect(int bin, int h) const {
 
 void CRuntimeHistogram::DrawAll(CDC& dc) {
     LogicalDC g(dc, kLogicalWidth, kLogicalHeight, ClientWidth(), ClientHeight());
-    const QFont oldFont = dc.SelectFont(AppFont(false));
-    const UINT oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    DCSaver saved(&dc);
+    dc.SelectFont(AppFont(false));
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.SelectPen({PS_SOLID, 1, RGB(0, 0, 0)});
     g.MoveTo(40, 187);
     g.LineTo(40, 182);
@@ -163,11 +164,9 @@ void CRuntimeHistogram::DrawAll(CDC& dc) {
         dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
         g.Text(3, 217, Printf("Mean sojourn = %.3lf ms", m_dMean));
     }
-    dc.SetTextAlign(oldAlign);
     dc.SelectFont(AppFont(true));
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     g.Text(5, 5, Title());
-    dc.SelectFont(oldFont);
 }
 
 void CRuntimeHistogram::resizeEvent(QResizeEvent* e) {

@@ -10,11 +10,27 @@ namespace {
 QPointer<QClipboard> g_watched;
 QStringList g_formats;
 bool g_hasText = false;
+bool g_foreign = false;
+bool g_foreignForTest = false;
 
-void Read() {
-    const QMimeData* m = g_watched ? g_watched->mimeData() : nullptr;
-    g_formats = m ? m->formats() : QStringList();
-    g_hasText = m && m->hasText();
+// Whether the contents can be read without a request to another program.
+// QClipboard::ownsClipboard asks nobody: the platform keeps its own state.
+bool ReadableHere(const QClipboard& clipboard) {
+    if (g_foreignForTest) return false;
+    if (clipboard.ownsClipboard()) return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+void Learn() {
+    g_formats.clear();
+    g_hasText = false;
+    g_foreign = g_watched && !ReadableHere(*g_watched);
+    if (!g_watched || g_foreign) return;
+    if (const QMimeData* m = g_watched->mimeData()) {
+        g_formats = m->formats();
+        g_hasText = m->hasText();
+    }
 }
 } // namespace
 
@@ -25,17 +41,21 @@ void Watch() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard != g_watched) {
         g_watched = clipboard;
-        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, &Read);
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, &Learn);
     }
-    Read();
+    Learn();
 }
 
 bool HasText() {
-    return g_hasText;
+    return g_foreign || g_hasText;
 }
 
 bool HasFormat(const QString& mimeType) {
     return g_formats.contains(mimeType);
+}
+
+void TreatAsForeignForTest(bool foreign) {
+    g_foreignForTest = foreign;
 }
 
 } // namespace ClipboardState

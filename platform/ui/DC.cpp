@@ -208,6 +208,23 @@ UINT CDC::SetTextAlign(UINT align) {
     return old;
 }
 
+DCSaver::DCSaver(CDC* dc)
+    : m_dc(dc), m_pen(dc->m_pen), m_brush(dc->m_brush), m_font(dc->m_font), m_symbol(dc->m_symbol),
+      m_rop(dc->m_rop), m_bkMode(dc->m_bkMode), m_bk(dc->m_bk), m_text(dc->m_text),
+      m_align(dc->m_align) {}
+
+DCSaver::~DCSaver() {
+    m_dc->SetROP2(m_rop);
+    m_dc->SelectPen(m_pen);
+    m_dc->SelectBrush(m_brush);
+    if (m_font != m_dc->m_font) m_dc->SelectFont(m_font);
+    m_dc->SetSymbolFont(m_symbol);
+    m_dc->SetBkMode(m_bkMode);
+    m_dc->SetBkColor(m_bk);
+    m_dc->SetTextColor(m_text);
+    m_dc->SetTextAlign(m_align);
+}
+
 QPoint CDC::SetWindowOrg(int x, int y) {
     const QPoint old = m_org;
     m_p->translate(m_org.x() - x, m_org.y() - y);

@@ -130,6 +130,7 @@ private:
     void ApplyBrush();
     void ApplyRop();
     QString Shown(const std::string& text) const;
+    friend class DCSaver;
 
     std::unique_ptr<QPainter> m_owned;
     QPainter* m_p;
@@ -150,6 +151,29 @@ private:
     QPoint m_cur;
     bool m_symbol = false;
     bool m_printing = false;
+};
+
+// Puts back, as it goes out of scope, the pen, brush, font (and whether it is
+// the symbol set), raster operation, background mode and colour, and text
+// colour and alignment that the context had when it was made, as
+// QPainter::save and restore do for a painter. Drawing code that changes
+// them makes one first instead of putting each back by hand.
+class DCSaver {
+public:
+    explicit DCSaver(CDC* dc);
+    ~DCSaver();
+    DCSaver(const DCSaver&) = delete;
+    DCSaver& operator=(const DCSaver&) = delete;
+
+private:
+    CDC* m_dc;
+    LogPen m_pen;
+    LogBrush m_brush;
+    QFont m_font;
+    bool m_symbol;
+    int m_rop, m_bkMode;
+    COLORREF m_bk, m_text;
+    UINT m_align;
 };
 
 // Windows-1252 bytes of the stored texts to and from Qt strings.

@@ -31,6 +31,22 @@ const std::string kNotesHead =
     "{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fmodern\\fcharset0 Courier New;}}"
     "\\viewkind4\\uc1\\pard ";
 
+// Every question to the clipboard's contents is counted: with another
+// program owning the selection, each is a round trip that may hang.
+class CountingMime : public QMimeData {
+public:
+    mutable int asked = 0;
+    QStringList formats() const override { return ++asked, QMimeData::formats(); }
+    bool hasFormat(const QString& type) const override {
+        return ++asked, QMimeData::hasFormat(type);
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType meta) const override {
+        return ++asked, QMimeData::retrieveData(type, meta);
+    }
+};
+
 class NotesTest : public AppTest {
 protected:
     void SetUp() override {
@@ -75,6 +91,11 @@ protected:
         EXPECT_FALSE(c.isNull()) << text.toStdString();
         c.setPosition(c.selectionStart() + 1);
         return c.charFormat();
+    }
+    bool PasteOffered() {
+        Main()->UpdateToolBarState();
+        QAction* a = Main()->FindToolBarAction(ID_EDIT_PASTE);
+        return a && a->isEnabled();
     }
     int Twips(const QString& text) { return FormatAt(text).intProperty(Rtf::kSizeTwips); }
     int Offset(const QString& text) { return FormatAt(text).intProperty(Rtf::kOffsetTwips); }
@@ -409,26 +430,7 @@ TEST_F(NotesTest, ReadOnlyNotesTakeNoTypingPasteOrFormatAcrossASave) {
 }
 
 TEST_F(NotesTest, PasteFollowsTheClipboardWithoutAskingItOnPaneSwitches) {
-    // Every question to the clipboard's contents is counted: with another
-    // program owning the selection, each is a round trip that may hang.
-    class CountingMime : public QMimeData {
-    public:
-        mutable int asked = 0;
-        QStringList formats() const override { return ++asked, QMimeData::formats(); }
-        bool hasFormat(const QString& type) const override {
-            return ++asked, QMimeData::hasFormat(type);
-        }
-
-    protected:
-        QVariant retrieveData(const QString& type, QMetaType meta) const override {
-            return ++asked, QMimeData::retrieveData(type, meta);
-        }
-    };
-    auto paste = [this] {
-        Main()->UpdateToolBarState();
-        QAction* a = Main()->FindToolBarAction(ID_EDIT_PASTE);
-        return a && a->isEnabled();
-    };
+    auto paste = [this] { return PasteOffered(); };
     auto* mime = new CountingMime;
     mime->setText("pasted");
     QApplication::clipboard()->setMimeData(mime);
@@ -447,6 +449,29 @@ TEST_F(NotesTest, PasteFollowsTheClipboardWithoutAskingItOnPaneSwitches) {
     EXPECT_TRUE(paste());
     Menu(ID_EDIT_PASTE);
     EXPECT_NE(Text().find("again"), std::string::npos);
+}
+
+TEST_F(NotesTest, AnotherProgramsClipboardIsAskedOnlyWhenTheUserPastes) {
+    // Its change, the pane switches and the menus that show Paste ask it
+    // nothing; Paste is offered, and the paste itself finds out.
+    ForeignClipboard foreign;
+    for (const bool withText : {true, false}) {
+        SCOPED_TRACE(withText ? "text" : "no text");
+        LoadNotes(kNotesHead + "\\f0\\fs20 base\\par}");
+        auto* mime = new CountingMime;
+        if (withText) mime->setText("theirs ");
+        QApplication::clipboard()->setMimeData(mime);
+        for (int pane : {2, 1, 3, 1}) {
+            App()->ActivatePane(pane);
+            OpenMenuOf(Main()->FindMenuAction(ID_EDIT_PASTE));
+        }
+        EXPECT_TRUE(PasteOffered());
+        EXPECT_EQ(mime->asked, 0);
+        Menu(ID_EDIT_PASTE);
+        EXPECT_GT(mime->asked, 0);
+        EXPECT_EQ(Text(), withText ? "theirs base\n" : "base\n");
+        EXPECT_EQ(Doc()->IsModified(), withText);
+    }
 }
 
 TEST_F(NotesTest, ADroppedTextIsPastedWhereItFalls) {

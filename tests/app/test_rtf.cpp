@@ -200,6 +200,77 @@ TEST(Rtf, FormatsSurviveAWriteAndARead) {
     EXPECT_EQ(RoundTrip(RoundTrip(Bytes(src))), RoundTrip(Bytes(src)));
 }
 
+TEST(Rtf, EveryBulletKeepsItsMarkersFormat) {
+    // A list's dot is drawn in its paragraph's own character format, not in
+    // its text's: after a line of another look, that look must not pass to it.
+    auto plain = [] {
+        QTextCharFormat f;
+        f.setProperty(Rtf::kFace, QStringLiteral("Arial"));
+        f.setProperty(Rtf::kSizeTwips, 200);
+        return f;
+    };
+    auto with = [&](int sizeTwips, int offsetTwips, QColor colour) {
+        QTextCharFormat f = plain();
+        f.setProperty(Rtf::kSizeTwips, sizeTwips);
+        if (offsetTwips != 0) f.setProperty(Rtf::kOffsetTwips, offsetTwips);
+        if (colour.isValid()) f.setForeground(colour);
+        return f;
+    };
+    auto look = [](const QTextCharFormat& f) {
+        const QString colour = f.hasProperty(QTextFormat::ForegroundBrush)
+                                   ? f.foreground().color().name()
+                                   : QStringLiteral("none");
+        return QString("%1 %2 %3 %4")
+            .arg(f.property(Rtf::kFace).toString())
+            .arg(f.intProperty(Rtf::kSizeTwips))
+            .arg(f.intProperty(Rtf::kOffsetTwips))
+            .arg(colour)
+            .toStdString();
+    };
+    const struct {
+        const char* name;
+        QTextCharFormat format;
+    } before[] = {{"subscript", with(133, -40, QColor())},
+                  {"superscript", with(133, 100, QColor())},
+                  {"18 pt", with(360, 0, QColor())},
+                  {"colour", with(200, 0, QColor(255, 0, 0))}};
+    for (const auto& line : before) {
+        // The first bullet's dot plain, or in the look of the line before.
+        for (const bool dotLikeTheLine : {false, true}) {
+            SCOPED_TRACE(std::string(line.name) + (dotLikeTheLine ? ", dot so too" : ""));
+            QTextDocument doc;
+            QTextCursor c(&doc);
+            c.insertText("before", line.format);
+            c.insertBlock(QTextBlockFormat(), dotLikeTheLine ? line.format : plain());
+            c.createList(QTextListFormat::ListDisc);
+            c.insertText("one", plain());
+            c.insertBlock(QTextBlockFormat(), plain());
+            c.insertText("two", plain());
+            c.insertBlock(QTextBlockFormat(), plain());
+            c.insertText("after", line.format);
+            QTextDocument back;
+            Rtf::ReadRtf(Rtf::WriteRtf(doc), &back);
+            ASSERT_EQ(back.blockCount(), doc.blockCount());
+            for (QTextBlock a = doc.begin(), b = back.begin(); a.isValid();
+                 a = a.next(), b = b.next()) {
+                SCOPED_TRACE(a.text().toStdString());
+                EXPECT_EQ(b.textList() != nullptr, a.textList() != nullptr);
+                if (a.textList()) EXPECT_EQ(look(b.charFormat()), look(a.charFormat()));
+                EXPECT_EQ(look(b.begin().fragment().charFormat()),
+                          look(a.begin().fragment().charFormat()));
+            }
+        }
+    }
+    // Notes that say nothing before their first bullet's group leave its dot
+    // in the document's default font.
+    QTextDocument first;
+    Rtf::ReadRtf(Bytes(kHead + "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0"
+                               "{\\pntxtb\\'b7}}\\fi-200\\li200\\f0\\fs20 one\\par}"),
+                 &first);
+    ASSERT_NE(first.begin().textList(), nullptr);
+    EXPECT_FALSE(first.begin().charFormat().hasProperty(Rtf::kSizeTwips));
+}
+
 TEST(Rtf, SizesAndOffsetsKeepTheirTwips) {
     // 7.3 points (146 twips) and a 2.4-point drop (48 twips) are no whole
     // half points: they survive a write and a read exactly.

@@ -112,6 +112,53 @@ TEST(DeviceContext, AWidgetRenderedAtAScaleDrawsAtThatScale) {
     }
 }
 
+TEST(DeviceContext, ASaverPutsBackWhatTheDrawingChanged) {
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    CDC dc(&img);
+    QFont base("DejaVu Sans", 9);
+    dc.SelectFont(base);
+    dc.SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 255)});
+    dc.SelectBrush(LogBrush{false, RGB(0, 255, 0)});
+    dc.SetTextColor(RGB(1, 2, 3));
+    dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
+    {
+        DCSaver saved(&dc);
+        QFont big = base;
+        big.setPointSize(30);
+        dc.SelectFont(big);
+        dc.SetSymbolFont(true);
+        dc.SelectPen(LogPen{PS_DOT, 3, RGB(255, 0, 0)});
+        dc.SelectBrush(LogBrush{true, 0});
+        dc.SetROP2(R2_XORPEN);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetBkColor(RGB(9, 9, 9));
+        dc.SetTextColor(RGB(200, 0, 0));
+        dc.SetTextAlign(TA_CENTER | TA_BASELINE);
+    }
+    // Each setter answers with what was in force: the state before the saver.
+    EXPECT_EQ(dc.SelectFont(base), base);
+    const LogPen pen = dc.SelectPen(LogPen{});
+    EXPECT_EQ(pen.style, PS_SOLID);
+    EXPECT_EQ(pen.width, 1);
+    EXPECT_EQ(pen.colour, RGB(0, 0, 255));
+    const LogBrush brush = dc.SelectBrush(LogBrush{});
+    EXPECT_FALSE(brush.null);
+    EXPECT_EQ(brush.colour, RGB(0, 255, 0));
+    EXPECT_EQ(dc.SetROP2(R2_COPYPEN), R2_COPYPEN);
+    EXPECT_EQ(dc.SetBkMode(OPAQUE), OPAQUE);
+    EXPECT_EQ(dc.SetBkColor(0), RGB(255, 255, 255));
+    EXPECT_EQ(dc.SetTextColor(0), RGB(1, 2, 3));
+    EXPECT_EQ(dc.SetTextAlign(0), TA_RIGHT | TA_BOTTOM);
+    // And the painter draws so again: a plain line in the old pen.
+    dc.SelectPen(pen);
+    EXPECT_EQ(dc.Painter()->compositionMode(), QPainter::CompositionMode_SourceOver);
+    dc.MoveTo(0, 5);
+    dc.LineTo(10, 5);
+    EXPECT_EQ(img.pixel(2, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(2, 6), qRgb(255, 255, 255));
+}
+
 TEST(DeviceContext, RectanglesExcludeRightAndBottom) {
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(Qt::white);

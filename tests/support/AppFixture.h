@@ -5,10 +5,12 @@
 // reads and writes them), and document files built byte by byte.
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@
 #include "app/VoltarisData.h"
 #include "app/VoltarisDoc.h"
 #include "models/ModelRegistration.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DocView.h"
@@ -166,6 +169,18 @@ struct BaseDataFor {
     BaseDataFor& operator=(const BaseDataFor&) = delete;
     int model;
     ModelClasses saved;
+};
+
+// While it lives, the clipboard counts as another program's from its next
+// change on, as it may on X11; it is emptied as it goes.
+struct ForeignClipboard {
+    ForeignClipboard() { ClipboardState::TreatAsForeignForTest(true); }
+    ~ForeignClipboard() {
+        ClipboardState::TreatAsForeignForTest(false);
+        QGuiApplication::clipboard()->clear();
+    }
+    ForeignClipboard(const ForeignClipboard&) = delete;
+    ForeignClipboard& operator=(const ForeignClipboard&) = delete;
 };
 
 // ---- the fixture ----

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QtTest/QTest>
 
@@ -300,6 +301,31 @@ TEST_F(SetupHHTest, CopyWithTheFocusInAFieldCopiesItsSelection) {
     EXPECT_EQ(QApplication::clipboard()->text(), "6");
     EXPECT_TRUE(View()->IsEditControl(IDC_HH_NA_IN));
     EXPECT_FALSE(View()->IsEditControl(IDC_HH_TTX_CHECK));
+}
+
+TEST_F(SetupHHTest, PasteIntoAFieldFromAnotherProgramsClipboard) {
+    // Another program's clipboard is offered unseen: without text there the
+    // paste changes nothing and leaves the document unmodified.
+    ForeignClipboard foreign;
+    for (const bool withText : {true, false}) {
+        SCOPED_TRACE(withText ? "text" : "no text");
+        QLineEdit* e = Edit(IDC_HH_NA_IN);
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        const QString before = e->text();
+        auto* mime = new QMimeData;
+        if (withText) mime->setText("7");
+        QApplication::clipboard()->setMimeData(mime);
+        Doc()->SetModifiedFlag(false);
+        Main()->UpdateToolBarState();
+        QAction* paste = Main()->FindToolBarAction(ID_EDIT_PASTE);
+        ASSERT_NE(paste, nullptr);
+        EXPECT_TRUE(paste->isEnabled());
+        ASSERT_TRUE(Main()->RouteCommand(ID_EDIT_PASTE));
+        EXPECT_EQ(e->text(), withText ? QString("7") : before);
+        EXPECT_EQ(Doc()->IsModified(), withText);
+    }
 }
 
 } // namespace
