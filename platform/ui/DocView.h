@@ -66,8 +66,8 @@ public:
     void Destroy();
     // Called when the frame becomes the active MDI child or stops being it.
     // Once active, the control kept by FocusInPane, else the frame's own
-    // first control (FocusOnActivate), takes the focus, unless the user
-    // clicked a control of the frame to activate it.
+    // choice (FocusOnActivate), takes the focus, unless the user clicked a
+    // control of the frame to activate it.
     virtual void OnActivateFrame(bool active);
     // Whether the user may switch from this pane to another now.
     bool MayLeave();
