@@ -3,6 +3,7 @@
 // takes a key, and the main window's return from another program keeps the
 // pane that was in front. The notes take typed text in their editor, and a
 // field refused as its pane is left keeps the pane until it holds a value.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
@@ -283,6 +284,34 @@ TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
     ExpectFocusIn(results, "the field put right");
     EXPECT_EQ(field->text(), held);
     Dialogs::SetSeam(previous);
+}
+
+// A run starting disables the axis windows and ending it disables End: the
+// focus on one of them stays in the Results pane, on Start.
+TEST_F(FocusTest, AControlDisabledByTheRunHandsTheFocusToStart) {
+    for (const char* model : {"/1", "/4", "/5", "/6"}) {
+        SCOPED_TRACE(model);
+        StartShown(model);
+        FrameWnd* results = Doc()->ResultsFrame();
+        ShowPane(ID_VIEW_RESULTS, results);
+        QLineEdit* axisEdit = nullptr;
+        for (QLineEdit* e : results->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && e->parentWidget() != results->GetActiveView()) {
+                axisEdit = e;
+                break;
+            }
+        ASSERT_NE(axisEdit, nullptr);
+        QTest::mouseClick(axisEdit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), axisEdit);
+        App()->RunResults();
+        ExpectFocusIn(results, "the run started with the focus on an axis");
+        auto* end = qobject_cast<QAbstractButton*>(FindControl(results->GetActiveView(), 310));
+        ASSERT_NE(end, nullptr);
+        QTest::mouseClick(end, Qt::LeftButton);
+        EXPECT_EQ(g_nRunState, RUN_ENDED);
+        ExpectFocusIn(results, "the run ended with End");
+        Stop();
+    }
 }
 
 } // namespace
