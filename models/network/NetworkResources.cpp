@@ -17,10 +17,17 @@ void InsertAfter(MenuResource& menu, const std::string& popup, std::vector<MenuI
     if (at != menu.end()) ++at;
     menu.insert(at, items.begin(), items.end());
 }
+
+bool HasPopup(const MenuResource& menu, const std::string& popup) {
+    for (const MenuItem& item : menu)
+        if (item.text == popup) return true;
+    return false;
+}
 } // namespace
 
 void RegisterNetworkResources() {
-    if (const MenuResource* base = Resources::FindMenu(168)) {
+    // Registered again (the models' records are), the menus gain nothing twice.
+    if (const MenuResource* base = Resources::FindMenu(168); base && !HasPopup(*base, "&Neuron")) {
         MenuResource setup = *base;
         for (MenuItem& popup : setup)
             if (popup.text == "&View") {
@@ -72,7 +79,8 @@ void RegisterNetworkResources() {
                        {"Edit colour map", ID_IDS_COLOUR_MAP, {}}}}});
         Resources::RegisterMenu(168, setup);
     }
-    if (const MenuResource* base = Resources::FindMenu(169)) {
+    if (const MenuResource* base = Resources::FindMenu(169);
+        base && !HasPopup(*base, "&Display mode")) {
         MenuResource results = *base;
         InsertAfter(results, "&View",
                     {{"&Display mode",
