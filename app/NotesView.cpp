@@ -286,6 +286,11 @@ QWidget* CVoltascopeFrame::WrapView(QWidget* viewArea) {
     return box;
 }
 
+QWidget* CVoltascopeFrame::FocusOnActivate() const {
+    auto* view = qobject_cast<CVoltarisView*>(GetActiveView());
+    return view ? view->Edit() : nullptr;
+}
+
 void CVoltascopeFrame::OnViewFormatBar() {
     m_bFormatBarShown = !m_bFormatBarShown;
     m_wndFormatBar->setVisible(m_bFormatBarShown);

@@ -91,6 +91,9 @@ public:
 
 protected:
     QWidget* WrapView(QWidget* viewArea) override;
+    // The editor: the format bar's boxes come first in the frame, and a
+    // key typed into the name box would pick a font.
+    QWidget* FocusOnActivate() const override;
 };
 
 class CVoltarisView : public CView {

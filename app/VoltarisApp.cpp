@@ -122,7 +122,7 @@ CVoltarisApp::CVoltarisApp() {
                                           {ID_VIEW_RESULTS, 3},
                                           {ID_VIEW_SYNAPSE, 4}};
     for (auto [id, code] : panes) {
-        OnCommand(id, [this, code = code] { ActivatePane(code); });
+        OnCommand(id, [this, code = code] { SwitchPane(code); });
         OnUpdateCommand(id, [this, code = code](CmdUI& ui) { UpdatePaneCommand(ui, code); });
     }
     OnCommand(ID_WINDOW_RESTORE_LAYOUT, [this] { OnRestoreLayout(); });
@@ -480,20 +480,29 @@ bool CVoltarisApp::ActivatePane(int code) {
     return frame != nullptr;
 }
 
+bool CVoltarisApp::SwitchPane(int code) {
+    FrameWnd* frame = PaneFrame(code);
+    FrameWnd* current = m_pMainFrame ? m_pMainFrame->ActiveFrame() : nullptr;
+    // What a field shows is what the model holds: a field refused as its
+    // pane is left keeps the pane.
+    if (frame && current && current != frame && !current->MayLeave()) return false;
+    return ActivatePane(code);
+}
+
 void CVoltarisApp::OnViewNotes() {
-    ActivatePane(1);
+    SwitchPane(1);
 }
 void CVoltarisApp::OnViewResults() {
-    ActivatePane(3);
+    SwitchPane(3);
 }
 void CVoltarisApp::OnViewSetup() {
-    ActivatePane(2);
+    SwitchPane(2);
 }
 void CVoltarisApp::OnViewHtml() {
-    ActivatePane(0);
+    SwitchPane(0);
 }
 void CVoltarisApp::OnViewSynapse() {
-    ActivatePane(4);
+    SwitchPane(4);
 }
 
 void CVoltarisApp::UpdatePaneCommand(CmdUI& ui, int code) const {

@@ -80,6 +80,9 @@ public:
     // Activates the pane of an active-pane code; nothing, and false, when it
     // has no frame.
     bool ActivatePane(int code);
+    // The user's switch to pane `code` (ActivatePane's codes): refused
+    // while the active pane refuses to be left.
+    bool SwitchPane(int code);
 
     const DocTemplate* Template(UINT id) const;
     void RegisterResultsView(int nModel, CRunView* view);

@@ -102,7 +102,7 @@ void CVoltarisBaseView::RegisterCommands() {
         if (!Data()) return;
         Data()->ConfigureView();
         ApplyViewConfiguration();
-        if (Wnd* start = GetDlgItem(IDC_START)) start->Widget()->setFocus();
+        if (Wnd* start = GetDlgItem(IDC_START)) FocusInPane(start->Widget());
         update();
     });
 
@@ -169,6 +169,13 @@ void CVoltarisBaseView::OnInitialUpdate() {
 void CVoltarisBaseView::OnActivateView(bool active) {
     if (!active) return;
     if (CVoltarisApp* app = VoltarisApp()) app->m_nActivePane = m_bResultsView ? 3 : 2;
+}
+
+bool CVoltarisBaseView::MayLeave() {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit || !isAncestorOf(edit)) edit = qobject_cast<QLineEdit*>(m_pRefused);
+    if (!edit || edit->isReadOnly() || !edit->isVisible() || m_bExchanging) return true;
+    return StoreField(ControlID(edit));
 }
 
 QWidget* CVoltarisBaseView::FocusedEdit() const {

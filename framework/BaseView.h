@@ -51,6 +51,9 @@ public:
 
     void OnInitialUpdate() override;
     void OnActivateView(bool active) override;
+    // The field being left (or one refused before that still shows what was
+    // refused) is stored first; refused, the pane stays.
+    bool MayLeave() override;
 
     virtual void OnSpeedOptions() {}
     virtual bool IsEditControl(int nID) const {

@@ -315,7 +315,7 @@ void CScopeView::OnInitialUpdate() {
             return true;
         },
         this);
-    if (QWidget* start = Control(IDC_RUN_START)) start->setFocus();
+    FocusInPane(Control(IDC_RUN_START));
     if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Results");
     UpdateRunButtons();
 }
@@ -452,8 +452,18 @@ int CScopeView::TimeToPlotX(double tMs) const {
 
 void CScopeView::UpdateRunButtons() {
     const int s = g_nRunState;
-    auto enable = [this](int id, bool on) {
-        if (QWidget* w = Control(id)) w->setEnabled(on);
+    QWidget* startButton = Control(IDC_RUN_START);
+    auto disable = [startButton](QWidget* w, bool off) {
+        // A control disabled with the focus hands it on along the main
+        // window's chain, which may lead into another pane: it goes to
+        // Start, which is never disabled, first.
+        const QWidget* f = QApplication::focusWidget();
+        if (off && startButton && w != startButton && f && (f == w || w->isAncestorOf(f)))
+            FocusInPane(startButton);
+        w->setEnabled(!off);
+    };
+    auto enable = [this, &disable](int id, bool on) {
+        if (QWidget* w = Control(id)) disable(w, !on);
     };
     if (auto* start = qobject_cast<QAbstractButton*>(Control(IDC_RUN_START)))
         start->setText(s == RUN_RUNNING ? "&Pause" : s == RUN_PAUSED ? "&Continue" : "&Start");
@@ -463,7 +473,7 @@ void CScopeView::UpdateRunButtons() {
     enable(IDC_TRACES,
            (s == RUN_IDLE || s == RUN_ENDED) && !(m_pMeasure && m_pMeasure->isVisible()));
     for (auto& axis : m_axes)
-        axis->setEnabled(s == RUN_IDLE);
+        disable(axis.get(), s != RUN_IDLE);
     if (auto* d = qobject_cast<QLineEdit*>(Control(IDC_DURATION))) {
         d->setReadOnly(s != RUN_IDLE);
         QPalette pal = d->palette();
@@ -528,7 +538,7 @@ void CScopeView::ClearDisplay() {
     if (!m_traceImage.isNull()) m_traceImage.fill(Qt::white);
     g_nRunState = RUN_IDLE;
     UpdateRunButtons();
-    if (QWidget* start = Control(IDC_RUN_START)) start->setFocus();
+    FocusInPane(Control(IDC_RUN_START));
     if (m_bLayoutPending) LayoutDisplay();
     repaint();
 }
@@ -833,7 +843,8 @@ void CScopeView::mouseMoveEvent(QMouseEvent* e) {
     const QPoint q = e->position().toPoint();
     if (m_pMeasure && m_pMeasure->isVisible() && m_rcPlot.PtInRect(CPoint(q.x(), q.y()))) {
         setCursor(Qt::CrossCursor);
-        if (m_pKeyboardTrap) m_pKeyboardTrap->setFocus();
+        // The mouse passing over a pane behind the active one takes no keys.
+        if (m_pKeyboardTrap && InActivePane(this)) m_pKeyboardTrap->setFocus();
     } else {
         unsetCursor();
     }

@@ -280,7 +280,7 @@ void CSetupGoldman::OnChlorideRadio(int nMode) {
         CDataExchange dx(this, false);
         int mode = d->m_nClMode;
         DDX_Radio(&dx, IDC_GS_REGULATED, mode);
-        if (m_pRefused) m_pRefused->setFocus();
+        FocusInPane(m_pRefused);
         return;
     }
     if (d->m_nClMode == nMode) return;

@@ -412,7 +412,7 @@ void CSetupPatch::OnInitialUpdate() {
     if (FrameWnd* f = GetParentFrame()) f->setWindowTitle("Setup");
     CVoltarisBaseView::OnInitialUpdate();
     OnUpdate(nullptr, HINT_REFRESH, nullptr);
-    if (QWidget* start = FindControl(this, IDC_PATCH_SETUP_START)) start->setFocus();
+    FocusInPane(FindControl(this, IDC_PATCH_SETUP_START));
 }
 
 void CSetupPatch::OnDataReleased() {

@@ -12,6 +12,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DocView.h"
 
 namespace {
 // The text without the blanks and tabs around it, as bytes; characters
@@ -118,7 +119,7 @@ QWidget* CDataExchange::PrepareCtrl(int nID) {
 void CDataExchange::Fail() {
     m_bFailed = true;
     if (!m_pLastControl) return;
-    m_pLastControl->setFocus(Qt::OtherFocusReason);
+    FocusInPane(m_pLastControl);
     if (auto* edit = qobject_cast<QLineEdit*>(m_pLastControl)) edit->selectAll();
 }
 

@@ -1,11 +1,66 @@
 #include "platform/ui/DocView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QMdiArea>
 #include <QScrollArea>
 
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
+
+namespace {
+// Why the focus last moved: a pane activated by a click keeps the focus
+// where the click put it.
+class FocusReasonWatch : public QObject {
+public:
+    static Qt::FocusReason Last() { return Instance()->m_last; }
+    static void Install() { (void)Instance(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) m_last = static_cast<QFocusEvent*>(e)->reason();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    static FocusReasonWatch* Instance() {
+        static FocusReasonWatch* watch = [] {
+            auto* w = new FocusReasonWatch;
+            w->setParent(qApp);
+            qApp->installEventFilter(w);
+            return w;
+        }();
+        return watch;
+    }
+    Qt::FocusReason m_last = Qt::OtherFocusReason;
+};
+
+// The pane `w` lies in; a dialog's control lies in none.
+FrameWnd* PaneOf(const QWidget* w) {
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (auto* f = qobject_cast<FrameWnd*>(const_cast<QWidget*>(p))) return f;
+    return nullptr;
+}
+
+bool IsActivePane(FrameWnd* frame) {
+    MdiFrameWindow* main = MdiFrameWindow::Instance();
+    return !frame || !main || !frame->mdiArea() || main->ActiveFrame() == frame;
+}
+} // namespace
+
+void FocusInPane(QWidget* w, Qt::FocusReason reason) {
+    if (!w) return;
+    FrameWnd* frame = PaneOf(w);
+    if (IsActivePane(frame))
+        w->setFocus(reason);
+    else
+        frame->KeepFocusForActivation(w);
+}
+
+bool InActivePane(const QWidget* w) {
+    return w && IsActivePane(PaneOf(w));
+}
 
 CView::CView(QWidget* parent) : QWidget(parent), Wnd(this) {}
 
@@ -30,6 +85,7 @@ QSize FormExtent(const QWidget* form, int margin) {
 
 FrameWnd::FrameWnd(QWidget* parent) : QMdiSubWindow(parent), Wnd(this) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    FocusReasonWatch::Install();
 }
 
 FrameWnd::~FrameWnd() = default;
@@ -68,6 +124,20 @@ void FrameWnd::Destroy() {
 
 void FrameWnd::OnActivateFrame(bool active) {
     if (CView* v = GetActiveView()) v->OnActivateView(active);
+    if (!active) return;
+    QWidget* kept = m_focusOnActivate;
+    m_focusOnActivate = nullptr;
+    QWidget* now = QApplication::focusWidget();
+    if (now && isAncestorOf(now) && FocusReasonWatch::Last() == Qt::MouseFocusReason) return;
+    QWidget* target = kept ? kept : FocusOnActivate();
+    if (target && isAncestorOf(target) && target->isVisible() && target->isEnabled() &&
+        target->focusPolicy() != Qt::NoFocus && !target->hasFocus())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+bool FrameWnd::MayLeave() {
+    CView* v = GetActiveView();
+    return !v || v->MayLeave();
 }
 
 void FrameWnd::changeEvent(QEvent* e) {

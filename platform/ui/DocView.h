@@ -28,7 +28,19 @@ public:
     }
     // The frame holding this view became (or stopped being) the active pane.
     virtual void OnActivateView(bool active) { (void)active; }
+    // Asked before the user's switch to another pane: false keeps this one
+    // (a field being left was refused, its message shown).
+    virtual bool MayLeave() { return true; }
 };
+
+// Puts the focus on `w`, the one way the program's own code does: at once
+// when `w` lies in the active pane (or in no pane), else as its pane is
+// next activated. A control of a pane behind the active one given the
+// focus would take the keys there, and bring its pane forward the next time
+// the main window gets the focus back.
+void FocusInPane(QWidget* w, Qt::FocusReason reason = Qt::OtherFocusReason);
+// Whether `w` lies in the active pane, or in no pane at all.
+bool InActivePane(const QWidget* w);
 
 // The size a form needs to show its controls whole: the extent of its
 // shown controls and a margin. A form that takes it as its minimum size
@@ -53,7 +65,14 @@ public:
     // Detaches the view from its document, then deletes the frame.
     void Destroy();
     // Called when the frame becomes the active MDI child or stops being it.
+    // Once active, the control kept by FocusInPane, else the frame's own
+    // choice (FocusOnActivate), takes the focus, unless the user clicked a
+    // control of the frame to activate it.
     virtual void OnActivateFrame(bool active);
+    // Whether the user may switch from this pane to another now.
+    bool MayLeave();
+    // The control to take the focus when the frame is next activated.
+    void KeepFocusForActivation(QWidget* w) { m_focusOnActivate = w; }
     // The pane's title; while the frame is maximised its window title is
     // empty, so that it is not added to the main window's.
     QString Title() const { return m_strTitle.isNull() ? windowTitle() : m_strTitle; }
@@ -63,6 +82,9 @@ protected:
     // What the frame shows around its view's scroll area; the scroll area
     // itself unless a frame adds bars of its own.
     virtual QWidget* WrapView(QWidget* scrollArea) { return scrollArea; }
+    // The control that takes the focus as the frame is activated when none
+    // was kept for it; null leaves the focus where the MDI area puts it.
+    virtual QWidget* FocusOnActivate() const { return nullptr; }
     void changeEvent(QEvent* e) override;
 
 private:
@@ -70,6 +92,7 @@ private:
     QString m_strTitle; // kept while maximised
     bool m_destroying = false;
     QPointer<CView> m_view;
+    QPointer<QWidget> m_focusOnActivate;
 };
 
 class MdiFrameWindow;

@@ -135,6 +135,14 @@ bool MdiFrameWindow::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     menuBar()->setActiveAction(menu);
+    // Opened by its letter, the menu has its first enabled entry selected,
+    // so that Enter runs it.
+    if (QMenu* popup = menu->menu(); popup && popup->isVisible())
+        for (QAction* a : popup->actions())
+            if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
+                popup->setActiveAction(a);
+                break;
+            }
     return true;
 }
 

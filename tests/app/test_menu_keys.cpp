@@ -185,5 +185,44 @@ TEST_F(MenuKeys, AButtonsOwnLetterActsInItsPane) {
     EXPECT_EQ(watch.acted, "Results: &Start; ");
 }
 
+// Alt and a menu's letter opens it with its first enabled entry selected, as
+// a menu opened by its letter is everywhere: Enter then runs that entry.
+TEST_F(MenuKeys, AMenuOpenedByItsLetterHasItsFirstEnabledEntrySelected) {
+    for (int pane : {1, 2, 3}) {
+        ASSERT_TRUE(App()->ActivatePane(pane));
+        FrameWnd* active = Main()->ActiveFrame();
+        for (QAction* a : Main()->menuBar()->actions()) {
+            const QChar letter = Letter(a->text());
+            if (!a->menu() || letter.isNull()) continue;
+            FocusIn(active);
+            Press(letter);
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_EQ(popup, a->menu()) << a->text().toStdString();
+            QAction* first = nullptr;
+            for (QAction* entry : popup->actions())
+                if (!entry->isSeparator() && entry->isVisible() && entry->isEnabled()) {
+                    first = entry;
+                    break;
+                }
+            EXPECT_EQ(popup->activeAction(), first)
+                << active->Title().toStdString() << ", Alt+" << letter.toLatin1() << ": "
+                << (popup->activeAction() ? popup->activeAction()->text().toStdString() : "nothing")
+                << " selected";
+            ClosePopup();
+        }
+    }
+    // Alt+F, Enter: File > Open, the File menu's first entry.
+    ASSERT_TRUE(App()->ActivatePane(2));
+    FocusIn(Doc()->SetupFrame());
+    Press('F');
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    Main()->RunPendingCommands();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].title, "Open");
+}
+
 } // namespace
 } // namespace apptest

@@ -1,0 +1,318 @@
+// The keyboard stays with the pane in front: whatever loads, clears, runs
+// or switches, the focus lies in the active pane, a pane behind it never
+// takes a key, and the main window's return from another program keeps the
+// pane that was in front. The notes take typed text in their editor, and a
+// field refused as its pane is left keeps the pane until it holds a value.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+#include <functional>
+
+#include "app/NotesView.h"
+#include "app/RunView.h"
+#include "tests/app/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+constexpr const char* kClientName = "voltaris-focus-client";
+
+// Turns the event loop until `done`, at most 5 s (a fault, not a timing).
+template <class Done> bool TurnUntil(Done done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+std::string Describe(const QWidget* w) {
+    if (!w) return "no widget";
+    std::string s = w->metaObject()->className();
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (auto* f = qobject_cast<const FrameWnd*>(p))
+            return s + " in " + f->Title().toStdString();
+    return s + " in no pane";
+}
+
+class FocusTest : public AppTest {
+protected:
+    void TearDown() override {
+        QDBusConnection::disconnectFromBus(kClientName);
+        AppTest::TearDown();
+    }
+
+    void StartShown(const char* model) {
+        Start({model});
+        Doc()->m_bCheckBeforeClose = 0;
+        Main()->show();
+        Reactivate();
+    }
+
+    // Back from another program, as the window system gives the window back.
+    void Reactivate() {
+        Main()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+        QCoreApplication::processEvents();
+    }
+
+    // Another program takes the focus; `meanwhile` runs while it has it.
+    void WorkElsewhere(const std::function<void()>& meanwhile) {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        meanwhile();
+        other.hide();
+        Reactivate();
+    }
+
+    bool BusCall(const QString& method, const QVariantList& args = {}) {
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            ADD_FAILURE() << "no session bus: run under dbus-run-session";
+            return false;
+        }
+        QDBusConnection client =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
+        QDBusMessage call = QDBusMessage::createMethodCall("org.voltaris.Voltaris", "/Document",
+                                                           "org.voltaris.Document", method);
+        call.setArguments(args);
+        QDBusPendingCall pending = client.asyncCall(call, 10000);
+        const bool answered = TurnUntil([&pending] { return pending.isFinished(); }) &&
+                              pending.reply().type() == QDBusMessage::ReplyMessage;
+        // The change follows from the event loop.
+        TurnUntil([] { return Lifetime::ChangesWaiting() == 0; });
+        QCoreApplication::processEvents();
+        return answered;
+    }
+
+    // The user's switch with the toolbar, when the pane is not in front already.
+    void ShowPane(UINT button, FrameWnd* pane) {
+        if (Main()->ActiveFrame() != pane) ToolBarButton(button);
+        QCoreApplication::processEvents();
+    }
+
+    // Opens a menu of the bar with a click and closes it with another.
+    void ClickMenuBar() {
+        QMenuBar* bar = Main()->menuBar();
+        QAction* first = bar->actions().value(0);
+        ASSERT_NE(first, nullptr);
+        const QPoint at = bar->actionGeometry(first).center();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(TurnUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        TurnUntil([] { return QApplication::activePopupWidget() == nullptr; });
+        BackFromPopup();
+    }
+
+    // The offscreen platform activates a popup as a window of its own; the
+    // window system gives the main window back as it closes.
+    void BackFromPopup() {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+        QCoreApplication::processEvents();
+        if (QApplication::activeWindow() != Main()) Reactivate();
+    }
+
+    void ExpectFocusIn(FrameWnd* pane, const std::string& step) {
+        ASSERT_NE(pane, nullptr) << step;
+        TurnUntil([&] {
+            const QWidget* f = QApplication::focusWidget();
+            return Main()->ActiveFrame() == pane && f && pane->isAncestorOf(f);
+        });
+        EXPECT_EQ(Main()->ActiveFrame(), pane)
+            << step << ": "
+            << (Main()->ActiveFrame() ? Main()->ActiveFrame()->Title().toStdString() : "none")
+            << " in front, not " << pane->Title().toStdString();
+        const QWidget* f = QApplication::focusWidget();
+        EXPECT_TRUE(f && pane->isAncestorOf(f)) << step << ": the focus is on " << Describe(f)
+                                                << ", not in " << pane->Title().toStdString();
+    }
+};
+
+struct ModelCase {
+    const char* start;
+    int model;
+};
+
+// Every step that loads, clears, switches or runs, with Setup in front,
+// then with the program left for another and back.
+TEST_F(FocusTest, TheFocusStaysInThePaneInFrontAcrossLoadsClearsRunsAndReturns) {
+    const ModelCase models[] = {{"/1", MODEL_HH},
+                                {"/4", MODEL_CABLE},
+                                {"/5", MODEL_NETWORK},
+                                {"/6", MODEL_NEURON},
+                                {"/3", MODEL_PATCH}};
+    for (const ModelCase& m : models) {
+        SCOPED_TRACE("model " + std::to_string(m.model));
+        StartShown(m.start);
+        ASSERT_EQ(Doc()->m_nModel, m.model);
+        FrameWnd* setup = Doc()->SetupFrame();
+        FrameWnd* results = Doc()->ResultsFrame();
+        ShowPane(ID_VIEW_SETUP, setup);
+        const std::string path = Path("same-model.vtx");
+        ASSERT_TRUE(Doc()->OnSaveDocument(path));
+        ExpectFocusIn(setup, "start");
+
+        dialogs.files.push_back(QString::fromStdString(path));
+        Menu(ID_FILE_OPEN);
+        ExpectFocusIn(setup, "File > Open");
+
+        EXPECT_TRUE(BusCall("FileLoad", {QString::fromStdString(path)}));
+        ExpectFocusIn(setup, "bus FileLoad");
+
+        EXPECT_TRUE(BusCall("ResultsClear"));
+        ExpectFocusIn(setup, "bus ResultsClear");
+
+        ClickMenuBar();
+        ExpectFocusIn(setup, "a click on the menu bar");
+
+        WorkElsewhere([&] {
+            EXPECT_TRUE(BusCall("FileLoad", {QString::fromStdString(path)}));
+            EXPECT_TRUE(BusCall("ResultsClear"));
+        });
+        ExpectFocusIn(setup, "loaded and cleared while in another program, then back");
+
+        EXPECT_TRUE(BusCall("ResultsRun"));
+        ExpectFocusIn(results, "bus ResultsRun");
+        EXPECT_TRUE(BusCall("SetupShow"));
+        ExpectFocusIn(setup, "bus SetupShow during the run");
+        WorkElsewhere([] {});
+        ExpectFocusIn(setup, "back from another program during the run");
+        ClickMenuBar();
+        ExpectFocusIn(setup, "a click on the menu bar during the run");
+        if (CRunView* run = App()->ResultsView(m.model)) run->OnEnd();
+        ExpectFocusIn(setup, "the run ended");
+        Stop();
+    }
+}
+
+// First shown, the notes take the keys in their editor: typed text is text
+// in the notes' own font, not the choice of one in the format bar.
+TEST_F(FocusTest, TheNotesTakeTypedTextInTheirEditorUnlessTheUserClickedTheFormatBar) {
+    StartShown("/1");
+    FrameWnd* notes = App()->m_pNotesView->GetParentFrame();
+    CNotesEdit* edit = App()->m_pNotesView->Edit();
+    ToolBarButton(ID_VIEW_NOTES);
+    ExpectFocusIn(notes, "the notes first shown");
+    ASSERT_EQ(QApplication::focusWidget(), edit) << Describe(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), "Defg");
+    EXPECT_EQ(edit->toPlainText().trimmed(), "Defg");
+    QTextCursor all(edit->document());
+    all.select(QTextCursor::Document);
+    edit->setTextCursor(all);
+    int uniform = 0;
+    EXPECT_EQ(App()->m_pNotesView->GetSelFontName(&uniform), "Arial");
+    EXPECT_EQ(uniform, 1);
+
+    // Activated again with the toolbar: the editor again.
+    ToolBarButton(ID_VIEW_SETUP);
+    ToolBarButton(ID_VIEW_NOTES);
+    ExpectFocusIn(notes, "the notes shown again");
+    EXPECT_EQ(QApplication::focusWidget(), edit) << Describe(QApplication::focusWidget());
+
+    // A click on the format bar's font box from another pane: the box.
+    ToolBarButton(ID_VIEW_SETUP);
+    auto* frame = qobject_cast<CVoltascopeFrame*>(notes);
+    ASSERT_NE(frame, nullptr);
+    QComboBox* box = frame->FormatBar()->m_wndFontNameBox;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    BackFromPopup();
+    EXPECT_EQ(Main()->ActiveFrame(), notes);
+    EXPECT_EQ(QApplication::focusWidget(), box) << Describe(QApplication::focusWidget());
+}
+
+// "5E" refused as Setup is left: the pane stays, with the box, each time
+// the user tries to leave it, until the field holds a number.
+TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
+    StartShown("/1");
+    FrameWnd* setup = Doc()->SetupFrame();
+    FrameWnd* results = Doc()->ResultsFrame();
+    ShowPane(ID_VIEW_SETUP, setup);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* e : setup->findChildren<QLineEdit*>())
+        if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
+            field = e;
+            break;
+        }
+    ASSERT_NE(field, nullptr);
+    const QString held = field->text();
+    // A box of the window system's: it takes the activation while open.
+    QStringList boxes;
+    DialogSeam seam;
+    seam.messageBox = [&](const QString& text, const QString&, UINT) {
+        boxes.push_back(text);
+        QMessageBox box(QMessageBox::Warning, "Voltaris", text, QMessageBox::Ok, Main());
+        QTimer::singleShot(0, &box, [&box] { box.accept(); });
+        box.exec();
+        return IDOK;
+    };
+    DialogSeam* previous = Dialogs::SetSeam(&seam);
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, "5E");
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        ToolBarButton(ID_VIEW_RESULTS);
+        Reactivate();
+        EXPECT_EQ(boxes.size(), attempt);
+        if (!boxes.isEmpty()) {
+            EXPECT_TRUE(boxes.back().startsWith("Please enter a")) << boxes.back().toStdString();
+        }
+        ExpectFocusIn(setup, "a refused field");
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->text(), "5E");
+    }
+    // Put right, the field lets the pane go.
+    field->selectAll();
+    QTest::keyClicks(field, held);
+    ToolBarButton(ID_VIEW_RESULTS);
+    Reactivate();
+    EXPECT_EQ(boxes.size(), 3);
+    ExpectFocusIn(results, "the field put right");
+    EXPECT_EQ(field->text(), held);
+    Dialogs::SetSeam(previous);
+}
+
+// A run starting disables the axis windows and ending it disables End: the
+// focus on one of them stays in the Results pane, on Start.
+TEST_F(FocusTest, AControlDisabledByTheRunHandsTheFocusToStart) {
+    for (const char* model : {"/1", "/4", "/5", "/6"}) {
+        SCOPED_TRACE(model);
+        StartShown(model);
+        FrameWnd* results = Doc()->ResultsFrame();
+        ShowPane(ID_VIEW_RESULTS, results);
+        QLineEdit* axisEdit = nullptr;
+        for (QLineEdit* e : results->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && e->parentWidget() != results->GetActiveView()) {
+                axisEdit = e;
+                break;
+            }
+        ASSERT_NE(axisEdit, nullptr);
+        QTest::mouseClick(axisEdit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), axisEdit);
+        App()->RunResults();
+        ExpectFocusIn(results, "the run started with the focus on an axis");
+        auto* end = qobject_cast<QAbstractButton*>(FindControl(results->GetActiveView(), 310));
+        ASSERT_NE(end, nullptr);
+        QTest::mouseClick(end, Qt::LeftButton);
+        EXPECT_EQ(g_nRunState, RUN_ENDED);
+        ExpectFocusIn(results, "the run ended with End");
+        Stop();
+    }
+}
+
+} // namespace
+} // namespace apptest
