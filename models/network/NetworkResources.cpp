@@ -24,11 +24,6 @@ void InsertAfter(MenuResource& menu, const std::string& popup, std::vector<MenuI
     menu.insert(at, items.begin(), items.end());
 }
 
-bool HasPopup(const MenuResource& menu, const std::string& popup) {
-    for (const MenuItem& item : menu)
-        if (item.text == popup) return true;
-    return false;
-}
 } // namespace
 
 void RegisterNetworkResources() {
