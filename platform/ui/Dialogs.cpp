@@ -13,6 +13,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Lifetime.h"
+#include "platform/ui/OutsideChanges.h"
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -46,7 +47,7 @@ DeferredMessages::~DeferredMessages() {
     // Shown from the event loop, once the caller has had its answer, and
     // never inside another box: each waits until the one before has closed.
     for (const PendingMessage& m : messages)
-        Lifetime::RunWhenSafe([m] { Dialogs::MessageBox(m.text, m.type, m.caption); });
+        OutsideChanges::RunWhenSafe([m] { Dialogs::MessageBox(m.text, m.type, m.caption); });
 }
 
 namespace Dialogs {

@@ -19,24 +19,16 @@
 
 #include "framework/BaseView.h"
 #include "framework/PrintOptionsDlg.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/BusFixture.h"
 
 namespace apptest {
 namespace {
 
-constexpr const char* kClientName = "voltaris-lifetime-client";
-
-class LifetimeTest : public AppTest {
+class LifetimeTest : public BusTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus: run under dbus-run-session";
-    }
     void TearDown() override {
         if (m_seamSet) Dialogs::SetSeam(m_previous);
-        QDBusConnection::disconnectFromBus(kClientName);
-        AppTest::TearDown();
+        BusTest::TearDown();
     }
 
     // Started as the user starts it; from here on dialogs run for real, in
@@ -49,21 +41,10 @@ protected:
         Main()->show();
     }
 
-    // What a script does: a call on the bus, answered from the event loop
-    // that is running, here the dialog's.
-    static QDBusPendingCall CallLater(const QString& method, const QVariantList& args = {}) {
-        QDBusConnection client =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
-        QDBusMessage call = QDBusMessage::createMethodCall("org.voltaris.Voltaris", "/Document",
-                                                           "org.voltaris.Document", method);
-        call.setArguments(args);
-        return client.asyncCall(call);
-    }
-
     static void Settle() {
         QElapsedTimer clock;
         clock.start();
-        while (Lifetime::ChangesWaiting() > 0 && clock.elapsed() < 15000)
+        while (OutsideChanges::Waiting() > 0 && clock.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::processEvents();
     }
@@ -129,7 +110,7 @@ TEST_F(LifetimeTest, APaneSwitchAskedDuringAMenuCommandsDialogWaitsUntilTheDialo
         if (!dlg) return false;
         switch (stage) {
         case 0:
-            pending = CallLater("ResultsShow");
+            pending = Call("ResultsShow");
             ++stage;
             return false;
         case 1:
@@ -187,7 +168,7 @@ TEST_F(LifetimeTest, ALoadAskedDuringTheLegacyFileDialogWaitsUntilTheDialogClose
         if (!dlg) return false;
         switch (stage) {
         case 0:
-            pending = CallLater("FileLoad", {QString::fromStdString(path)});
+            pending = Call("FileLoad", {QString::fromStdString(path)});
             ++stage;
             return false;
         case 1:
