@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "app/HtmlView.h"
+#include "app/NotesView.h"
 #include "framework/BaseView.h"
 #include "models/neuron/SetupNeuron.h"
 #include "models/neuron/SynapseView.h"
@@ -509,6 +510,61 @@ INSTANTIATE_TEST_SUITE_P(EveryModalCommand, DialogAcrossALoadTest,
                                  if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                              return name;
                          });
+
+// Handlers that act on Cancel as well (the cable's speed and Configure View
+// dialogs store their fields either way, the notes' colour is set either
+// way): a dialog whose data was replaced while it was open answers neither,
+// and nothing goes into the document that came.
+TEST_F(OutsideChangeTest, AHandlerActingOnCancelTakesNothingFromADialogWhoseDataWasReplaced) {
+    Start();
+    Main()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
+    const struct {
+        const char* name;
+        int model;
+        int pane;
+        UINT command;
+    } cases[] = {{"cable speed options", MODEL_CABLE, 3, ID_OPTIONS_SPEED},
+                 {"cable Setup Configure View", MODEL_CABLE, 2, ID_VIEW_CONFIGURE},
+                 {"notes colour", MODEL_HH, 1, ID_CHAR_COLOUR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = SavedDocument(c.model, "arriving.vtx");
+        ASSERT_TRUE(App()->LoadDocumentFile(path));
+        const Bytes file = Stored();
+        Doc()->SetModel(c.model);
+        FlushDeferredDeletes();
+        ASSERT_TRUE(App()->ActivatePane(c.pane));
+        int opened = 0;
+        // The document arrives while the dialog is open; then Cancel.
+        const auto arrive = [&] {
+            ++opened;
+            App()->LoadDocumentFile(path);
+            App()->m_pNotesView->Edit()->selectAll();
+        };
+        DialogSeam seam;
+        seam.modalDialog = [&](CDialog& d) {
+            arrive();
+            d.OnCancel();
+            return IDCANCEL;
+        };
+        seam.colourDialog = [&](COLORREF* colour) {
+            arrive();
+            *colour = RGB(255, 0, 0);
+            return false;
+        };
+        DialogSeam* previous = Dialogs::SetSeam(&seam);
+        Main()->PostCommand(c.command);
+        Main()->RunPendingCommands();
+        Dialogs::SetSeam(previous);
+        SettleChanges();
+        FlushDeferredDeletes();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(Doc()->GetPathName(), path);
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_EQ(Stored(), file);
+    }
+}
 
 // A document dropped on the window or on the HTML pane while a dialog is
 // open is loaded once the dialog has closed.
