@@ -334,13 +334,14 @@ void MdiFrameWindow::SetMenuResource(UINT id) {
         return;
     }
     m_bMenuWaiting = false;
-    // A bar walked with the keys, its popup closed, is left as Escape leaves
-    // it: the focus goes back to the pane it came from, not to whatever
-    // control follows the bar once the bar is disabled.
+    // A bar walked with the keys, its popup closed, leaves its key mode
+    // without handing the focus back to where it came from (the pane being
+    // left, maybe) or to whatever control follows it once it is disabled:
+    // the active pane takes the focus.
     if (QWidget* old = menuWidget(); old && old->hasFocus()) {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(old, &escape);
-        if (old->hasFocus()) old->clearFocus();
+        old->clearFocus();
+        if (FrameWnd* frame = ActiveFrame())
+            (frame->widget() ? frame->widget() : frame)->setFocus();
     }
     auto* bar = new QMenuBar(this);
     for (const MenuItem& popup : *res) {

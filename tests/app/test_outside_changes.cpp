@@ -212,10 +212,12 @@ TEST_F(OutsideChangeTest, AMenuClosedWithEscapeHoldsNoChangeBack) {
     } cases[] = {{"clicked, SetupShow", true, "SetupShow"},
                  {"Alt+F, SetupShow", false, "SetupShow"},
                  {"clicked, FileLoad", true, "FileLoad"},
-                 {"Alt+F, FileLoad", false, "FileLoad"}};
+                 {"Alt+F, FileLoad", false, "FileLoad"},
+                 {"clicked, the user's own switch", true, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool load = std::string(c.method) == "FileLoad";
+        const bool own = !*c.method;
         Doc()->SetModel(MODEL_HH);
         FlushDeferredDeletes();
         Main()->ActivateFrame(Doc()->ResultsFrame());
@@ -243,8 +245,11 @@ TEST_F(OutsideChangeTest, AMenuClosedWithEscapeHoldsNoChangeBack) {
         EXPECT_NE(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr)
             << "the bar no longer keeps the focus after Escape: the case is gone";
 
-        ASSERT_TRUE(Answered(
-            Call(c.method, load ? QVariantList{QString::fromStdString(network)} : QVariantList{})));
+        if (own)
+            App()->OnViewSetup(); // a shortcut's command: the bar goes at once
+        else
+            ASSERT_TRUE(Answered(Call(c.method, load ? QVariantList{QString::fromStdString(network)}
+                                                     : QVariantList{})));
         const auto made = [&] {
             return load ? Doc()->m_nModel == MODEL_NETWORK
                         : Main()->ActiveFrame() == Doc()->SetupFrame();
@@ -258,6 +263,8 @@ TEST_F(OutsideChangeTest, AMenuClosedWithEscapeHoldsNoChangeBack) {
         TurnAFewTimes();
         EXPECT_EQ(Main()->ActiveFrame(), active) << "switched back";
         EXPECT_EQ(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr);
+        if (QWidget* focus = QApplication::focusWidget())
+            EXPECT_TRUE(active->isAncestorOf(focus)) << "the focus is outside the active pane";
         FlushDeferredDeletes();
         if (!load) {
             EXPECT_TRUE(bar.isNull()) << "the retired bar stays";
