@@ -72,7 +72,7 @@ void CAnnotationDlg::DoDataExchange(CDataExchange* pDX) {
 void CAnnotationDlg::OnFont() {
     LogFont lf = m_logFont;
     COLORREF colour = m_colour;
-    if (!Dialogs::FontDialog(&lf, &colour)) return;
+    if (Dialogs::FontDialog(&lf, &colour) != IDOK) return;
     m_logFont = lf;
     m_font = FontFromLogFont(lf);
     m_colour = colour;

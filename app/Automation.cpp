@@ -6,7 +6,7 @@
 
 #include "app/VoltarisApp.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Lifetime.h"
+#include "platform/ui/OutsideChanges.h"
 
 bool DocumentAutomation::CallerAllowed() {
     if (!calledFromDBus()) return true;
@@ -25,28 +25,28 @@ bool DocumentAutomation::CallerAllowed() {
 
 void DocumentAutomation::ResultsRun() {
     if (!CallerAllowed()) return;
-    Lifetime::RunWhenSafe([] {
+    OutsideChanges::RunWhenSafe([] {
         if (CVoltarisApp* app = VoltarisApp()) app->RunResults();
     });
 }
 
 void DocumentAutomation::ResultsClear() {
     if (!CallerAllowed()) return;
-    Lifetime::RunWhenSafe([] {
+    OutsideChanges::RunWhenSafe([] {
         if (CVoltarisApp* app = VoltarisApp()) app->ClearResults();
     });
 }
 
 void DocumentAutomation::ResultsShow() {
     if (!CallerAllowed()) return;
-    Lifetime::RunWhenSafe([] {
+    OutsideChanges::RunWhenSafe([] {
         if (CVoltarisApp* app = VoltarisApp()) app->OnViewResults();
     });
 }
 
 void DocumentAutomation::SetupShow() {
     if (!CallerAllowed()) return;
-    Lifetime::RunWhenSafe([] {
+    OutsideChanges::RunWhenSafe([] {
         if (CVoltarisApp* app = VoltarisApp()) app->OnViewSetup();
     });
 }

@@ -24,8 +24,8 @@
 #include "app/VoltarisDoc.h"
 #include "platform/core/ReentryGuard.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
+#include "platform/ui/OutsideChanges.h"
 
 namespace {
 const char* const kStartPageText =
@@ -190,7 +190,7 @@ void CHTMLView::dropEvent(QDropEvent* e) {
     e->acceptProposedAction();
     // Followed after the drop has ended, once no dialog or menu is open: a
     // dropped document replaces the document, as a bus call's does.
-    Lifetime::RunWhenSafe(
+    OutsideChanges::RunWhenSafe(
         [view = QPointer<CHTMLView>(this), address = urls.front().toString().toStdString()] {
             if (view) view->Navigate(address);
         });
@@ -228,15 +228,17 @@ bool CHTMLView::OnBeforeNavigate(const QUrl& url, Origin origin) {
         Load(QUrl(kStartPage), origin);
         return true;
     }
-    if (!MayReplaceDocument()) return true;
     if (local) {
+        if (!MayReplaceDocument()) return true;
         if (CVoltarisApp* app = VoltarisApp()) {
             const ReentryGuard fromPane(PaneLoadFlag());
             app->LoadDocumentFile(url.toLocalFile().toStdString());
         }
         return true;
     }
-    // A remote document is copied first, off the interface thread; the page stays.
+    // A remote document is copied first, off the interface thread; the page
+    // stays. Whether to save the document it replaces is asked once the copy
+    // is there: edits made meanwhile are offered too.
     m_pendingUrl = url;
     m_pendingOrigin = origin;
     m_bPendingDocument = true;
@@ -359,7 +361,7 @@ void CHTMLView::OnFetched(const FetchResult& result) {
         // The copy arrives whenever the transfer ends: it replaces the
         // document only once no dialog, modal loop or menu is open.
         m_bCopyWaiting = true;
-        Lifetime::RunWhenSafe([view = QPointer<CHTMLView>(this), result] {
+        OutsideChanges::RunWhenSafe([view = QPointer<CHTMLView>(this), result] {
             if (!view) {
                 std::remove(result.file.c_str());
                 return;
@@ -385,6 +387,12 @@ void CHTMLView::OpenFetchedCopy(const FetchResult& result) {
     CVoltarisDoc* doc = Doc();
     const QString address = m_pendingUrl.toString();
     bool loaded = false;
+    if (!MayReplaceDocument()) {
+        // Cancel: the document stays as edited, and the copy goes.
+        std::remove(result.file.c_str());
+        if (CWebFrame* f = WebFrame()) f->SetAddress(QString::fromStdString(m_address));
+        return;
+    }
     if (doc) {
         const ReentryGuard fromPane(doc->m_bLoadFromHtmlPane);
         loaded = doc->OnOpenDocument(result.file);

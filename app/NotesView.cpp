@@ -625,8 +625,9 @@ void CVoltarisView::OnColour() {
     const bool hasColour = s.first.hasProperty(QTextFormat::ForegroundBrush) &&
                            s.first.foreground().style() != Qt::NoBrush;
     COLORREF colour = hasColour ? FromQColor(s.first.foreground().color()) : RGB(0, 0, 0);
-    // Cancel too leaves the current colour set, no longer automatic.
-    Dialogs::ColourDialog(&colour);
+    // Cancel too leaves the current colour set, no longer automatic; notes
+    // replaced while the dialog was open take nothing.
+    if (Dialogs::ColourDialog(&colour) == IDDATAREPLACED) return;
     QTextCharFormat f;
     f.setForeground(ToQColor(colour));
     MergeFormat(f);

@@ -150,7 +150,7 @@ CVoltarisApp::~CVoltarisApp() {
     m_pIdle.reset();
     m_pAutomation.reset();
     // What came from outside and still waits has nothing left to change.
-    Lifetime::DiscardChanges();
+    OutsideChanges::Discard();
     // What waited for a dialog to close goes now.
     Lifetime::DeleteAllNow();
     // The document goes first: its destructor touches no window.
@@ -231,7 +231,9 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     m_formBrush = QBrush(QApplication::palette().color(QPalette::Window).darker(105));
 
     // 3. Parse the command line early: an automation start that finds the
-    //    server running hands over before any window is made.
+    //    server running hands over before any window is made. What the bus
+    //    asks from here on waits for the start model.
+    m_pStartHold = std::make_unique<OutsideChanges::Hold>([this] { return !m_bStartModelSet; });
     CVoltarisCommandLineInfo cmd;
     cmd.Parse(args);
     if (!StartAutomation(cmd)) return false;
@@ -296,12 +298,15 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
         ChooseStartModel();
     m_pDoc->SetModel(m_nStartModel);
     m_bStartModelSet = true;
+    m_pStartHold.reset();
 
     m_pIdle = std::make_unique<IdleDriver>([this](long n) { return OnIdle(n) != FALSE; });
 
     // 12. Started for embedding or automation: the window stays hidden.
+    // What came from outside during the start-up dialog follows now, as
+    // after any dialog (a newer load having replaced an older one).
     if (cmd.m_bRunEmbedded || cmd.m_bRunAutomated) {
-        LoadHandedOverDocuments();
+        OutsideChanges::RunWaiting();
         return true;
     }
     // 13. Show the main window; a document named on the command line (the
@@ -309,15 +314,8 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     FitMainWindowToPanes();
     m_pMainFrame->show();
     if (!cmd.m_strFileName.empty()) OpenDocumentFile(cmd.m_strFileName);
-    LoadHandedOverDocuments();
+    OutsideChanges::RunWaiting();
     return true;
-}
-
-void CVoltarisApp::LoadHandedOverDocuments() {
-    // In the order they came, as if they had come after start-up.
-    const std::vector<std::string> paths = std::exchange(m_handedOver, {});
-    for (const std::string& path : paths)
-        OpenDocumentFile(path);
 }
 
 void CVoltarisApp::FitMainWindowToPanes() {
@@ -374,10 +372,6 @@ bool CVoltarisApp::OpenDocumentFile(const std::string& path) {
 }
 
 void CVoltarisApp::HandOverDocument(const std::string& path) {
-    if (!m_bStartModelSet) {
-        m_handedOver.push_back(path);
-        return;
-    }
     OpenFromOutside(path);
 }
 
@@ -385,7 +379,7 @@ void CVoltarisApp::OpenFromOutside(const std::string& path) {
     // Loaded once no dialog, modal loop or menu is open, after the changes
     // that came before it; a newer load replaces one still waiting, so that
     // a script retrying a file while a box is open piles nothing up.
-    const bool replaced = Lifetime::RunWhenSafe(
+    const bool replaced = OutsideChanges::RunWhenSafe(
         [path] {
             if (CVoltarisApp* app = VoltarisApp()) app->OpenDocumentFile(path);
         },

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/DocView.h"
+#include "platform/ui/OutsideChanges.h"
 #include "platform/ui/Profile.h"
 
 class CMainFrame;
@@ -55,8 +56,8 @@ public:
     bool OpenDocumentFile(const std::string& path);
     // The load alone, for callers that have already offered to save.
     bool LoadDocumentFile(const std::string& path);
-    // A document handed over from outside (FileLoad, a second start): kept
-    // until the start-up model is set, then opened as OpenFromOutside does.
+    // A document handed over from outside (FileLoad, a second start):
+    // opened as OpenFromOutside does, also during the start-up dialog.
     void HandOverDocument(const std::string& path);
     // A document that does not come from the user's own command (handed
     // over, dropped): opened from the event loop once no dialog, modal loop
@@ -125,7 +126,6 @@ private:
     FrameWnd* PaneFrame(int code) const;
     void ActivateFrame(FrameWnd* frame);
     void UpdatePaneCommand(CmdUI& ui, int code) const;
-    void LoadHandedOverDocuments();
 
     std::vector<DocTemplate> m_templates;
     CRunView* m_pResultsViews[6] = {};
@@ -135,10 +135,10 @@ private:
     std::unique_ptr<IdleDriver> m_pIdle;
     std::unique_ptr<QObject> m_pAutomation;
     RecentFileList m_recent{4};
-    // Until the start-up model is set, handed-over documents wait here: the
-    // switch to that model would throw away a document loaded before it.
+    // Until the start-up model is set, changes from outside wait: the switch
+    // to that model would throw away a document loaded before it.
     bool m_bStartModelSet = false;
-    std::vector<std::string> m_handedOver;
+    std::unique_ptr<OutsideChanges::Hold> m_pStartHold;
 };
 
 // The application object, or null before it is made.

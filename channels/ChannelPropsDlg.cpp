@@ -452,7 +452,7 @@ void CChannelPropsDlg::OnCaDependence(int nDependence) {
 }
 
 void CChannelPropsDlg::OnColour() {
-    if (Dialogs::ColourDialog(&m_colour)) m_pSwatch->SetColour(m_colour);
+    if (Dialogs::ColourDialog(&m_colour) == IDOK) m_pSwatch->SetColour(m_colour);
 }
 
 bool CChannelPropsDlg::ReadPanes(const int order[4]) {

@@ -4,7 +4,9 @@
 #include "app/VoltarisDoc.h"
 
 bool HideShowAllowed(CVoltarisData& data) {
-    return data.m_pDoc && CheckConfigurationPassword(*data.m_pDoc);
+    // The data outlives the password's boxes (it is deleted only once no
+    // box is open), but a load while one was open leaves it retired.
+    return data.m_pDoc && CheckConfigurationPassword(*data.m_pDoc) && data.m_pDoc->m_pData == &data;
 }
 
 void HideShowTaken(CVoltarisData& data) {

@@ -8,10 +8,10 @@
 // took its values.
 
 #include "app/VoltarisData.h"
-#include "platform/ui/Lifetime.h"
 
 // The password asked for a document's Hide/Show dialog: false without a
-// document or when it was refused.
+// document, when it was refused, or when `data` is no longer the
+// document's once its boxes have closed.
 bool HideShowAllowed(CVoltarisData& data);
 // After a Hide/Show dialog's OK: the views show or hide what it changed.
 void HideShowTaken(CVoltarisData& data);
@@ -19,14 +19,11 @@ void HideShowTaken(CVoltarisData& data);
 void ConfigurationTaken(CVoltarisData& data);
 
 // The DataHooks operations over a model's dialogs, for its data class `Data`.
-// The data may be replaced while a dialog is open: then nothing is taken.
+// The data may be replaced while a dialog is open: the dialog then answers
+// neither OK nor Cancel (CDialog::DoModal), and nothing is taken.
 template <class Data, auto RunHideShow> void OpenHideShow(CVoltarisData& data) {
-    const Lifetime::DataGuard held;
-    if (HideShowAllowed(data) && held.Holds() && RunHideShow(static_cast<Data&>(data)) &&
-        held.Holds())
-        HideShowTaken(data);
+    if (HideShowAllowed(data) && RunHideShow(static_cast<Data&>(data))) HideShowTaken(data);
 }
 template <class Data, auto RunConfigure> void OpenConfigureView(CVoltarisData& data) {
-    const Lifetime::DataGuard held;
-    if (RunConfigure(static_cast<Data&>(data)) && held.Holds()) ConfigurationTaken(data);
+    if (RunConfigure(static_cast<Data&>(data))) ConfigurationTaken(data);
 }

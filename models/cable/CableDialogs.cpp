@@ -13,7 +13,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FormTemplates.h"
-#include "platform/ui/Lifetime.h"
 
 namespace {
 
@@ -98,9 +97,8 @@ int RunCableConfigDialog(CCableData& d) {
     dlg.m_bDiameter = Flag(d.m_bShow[CABLE_GROUP_DIAMETER]);
     dlg.m_bSpecific = Flag(d.m_bShow[CABLE_GROUP_SPECIFIC]);
     dlg.m_bDerived = Flag(d.m_bShow[CABLE_GROUP_DERIVED]);
-    const Lifetime::DataGuard data;
     const int result = dlg.DoModal();
-    if (result == 0 || !data.Holds()) return 0;
+    if (result != IDOK && result != IDCANCEL) return 0; // the data was replaced
     // After Cancel the members still hold what they were filled with.
     d.m_bShow[CABLE_GROUP_DIAMETER] = Flag(dlg.m_bDiameter);
     d.m_bShow[CABLE_GROUP_SPECIFIC] = Flag(dlg.m_bSpecific);

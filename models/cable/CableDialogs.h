@@ -27,7 +27,7 @@ bool RunCableHideShowDialog(CCableData& data);
 
 // The Configure Setup View dialog on the three group flags. Any ending
 // copies its checks back (unchanged after Cancel); returns the dialog's
-// result (IDOK or IDCANCEL).
+// result (IDOK or IDCANCEL), or 0 when the data was replaced meanwhile.
 int RunCableConfigDialog(CCableData& data);
 
 // Registers the dialog templates of CableDialogs.cpp (FormTemplates.h).

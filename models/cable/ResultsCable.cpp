@@ -25,7 +25,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/MeasureDlg.h"
@@ -440,10 +439,10 @@ void CResultsCable::OnSpeedOptions() {
     if (!d) return;
     CCableSpeedDlg dlg(this);
     dlg.LoadFrom(*d);
-    // OK and Cancel alike store the two fields (unchanged after Cancel),
-    // unless the data was replaced while the dialog was open.
-    const Lifetime::DataGuard data;
-    if (dlg.DoModal() == 0 || !data.Holds()) return;
+    // OK and Cancel alike store the two fields (unchanged after Cancel);
+    // a dialog whose data was replaced meanwhile answers neither.
+    const int result = dlg.DoModal();
+    if (result != IDOK && result != IDCANCEL) return;
     dlg.StoreTo(*d);
     if (Doc()) Doc()->SetModifiedFlag();
 }

@@ -153,7 +153,7 @@ CSynapticPropsDlg::CSynapticPropsDlg(QWidget* pParent) : CDialog(122, pParent) {
                 [this] { EnableDependents(); });
     connect(colour, &QPushButton::clicked, this, [this] {
         COLORREF chosen = RGB(0, 0, 0);
-        if (!Dialogs::ColourDialog(&chosen)) return;
+        if (Dialogs::ColourDialog(&chosen) != IDOK) return;
         m_colour = chosen;
         GetControlAs<CColourSwatch>(IDC_SWATCH)->SetColour(m_colour);
     });

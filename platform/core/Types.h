@@ -41,6 +41,9 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+// A dialog's answer when the data it was opened over was replaced while it
+// was open: neither OK nor Cancel, so that no handler acts on it.
+constexpr int IDDATAREPLACED = 256;
 
 // Dialog base units are fixed, so that a half dialog unit is one pixel.
 constexpr int kDialogBaseUnitX = 8;

@@ -56,8 +56,8 @@ int CDialog::DoModal() {
     // to the code that opened it.
     Lifetime::ModalScope modal;
     // The data the dialog was filled from may be replaced while it is open:
-    // its answer is then Cancel, so that no handler writes the values into
-    // the data that came in its place.
+    // its answer is then IDDATAREPLACED, which no handler acts on, so that
+    // neither OK's values nor Cancel's go into the data that came in its place.
     const Lifetime::DataGuard data;
     int result = IDCANCEL;
     DialogSeam* seam = Dialogs::CurrentSeam();
@@ -72,7 +72,7 @@ int CDialog::DoModal() {
     } else {
         result = exec() == IDOK ? IDOK : IDCANCEL;
     }
-    return data.Holds() ? result : IDCANCEL;
+    return data.Holds() ? result : IDDATAREPLACED;
 }
 
 bool CDialog::Create() {

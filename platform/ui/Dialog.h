@@ -36,7 +36,8 @@ public:
     UINT TemplateID() const { return m_nIDTemplate; }
 
     // Runs the dialog: OnInitDialog, then the user (or the modal hook) until
-    // the dialog ends. IDOK or IDCANCEL.
+    // the dialog ends. IDOK or IDCANCEL; IDDATAREPLACED, which no handler
+    // acts on, when the data it was opened over was replaced meanwhile.
     int DoModal();
     // Modeless: OnInitDialog, then shown.
     bool Create();

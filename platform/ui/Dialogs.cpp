@@ -13,6 +13,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Lifetime.h"
+#include "platform/ui/OutsideChanges.h"
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -46,7 +47,7 @@ DeferredMessages::~DeferredMessages() {
     // Shown from the event loop, once the caller has had its answer, and
     // never inside another box: each waits until the one before has closed.
     for (const PendingMessage& m : messages)
-        Lifetime::RunWhenSafe([m] { Dialogs::MessageBox(m.text, m.type, m.caption); });
+        OutsideChanges::RunWhenSafe([m] { Dialogs::MessageBox(m.text, m.type, m.caption); });
 }
 
 namespace Dialogs {
@@ -189,42 +190,48 @@ LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old) {
     return lf;
 }
 
-bool FontDialog(LogFont* font, COLORREF* colour) {
+int FontDialog(LogFont* font, COLORREF* colour) {
     const Lifetime::ModalScope modal;
     // As for a dialog: a choice made over data replaced meanwhile is dropped.
     const Lifetime::DataGuard data;
     LogFont chosenFont = *font;
     COLORREF chosenColour = *colour;
+    bool chosen = false;
     if (g_seam && g_seam->fontDialog) {
-        if (!g_seam->fontDialog(&chosenFont, &chosenColour)) return false;
+        chosen = g_seam->fontDialog(&chosenFont, &chosenColour);
     } else {
         QFontDialog dlg(FontDialogStart(*font), QApplication::activeWindow());
-        if (dlg.exec() != QDialog::Accepted) return false;
-        const QColor c =
-            QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
-        chosenFont = LogFontFromChosen(dlg.selectedFont(), *font);
-        if (c.isValid()) chosenColour = FromQColor(c);
+        chosen = dlg.exec() == QDialog::Accepted;
+        if (chosen) {
+            const QColor c =
+                QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
+            chosenFont = LogFontFromChosen(dlg.selectedFont(), *font);
+            if (c.isValid()) chosenColour = FromQColor(c);
+        }
     }
-    if (!data.Holds()) return false;
+    if (!data.Holds()) return IDDATAREPLACED;
+    if (!chosen) return IDCANCEL;
     *font = chosenFont;
     *colour = chosenColour;
-    return true;
+    return IDOK;
 }
 
-bool ColourDialog(COLORREF* colour) {
+int ColourDialog(COLORREF* colour) {
     const Lifetime::ModalScope modal;
     const Lifetime::DataGuard data;
     COLORREF chosen = *colour;
+    bool taken = false;
     if (g_seam && g_seam->colourDialog) {
-        if (!g_seam->colourDialog(&chosen)) return false;
+        taken = g_seam->colourDialog(&chosen);
     } else {
         const QColor c =
             QColorDialog::getColor(ToQColor(*colour), QApplication::activeWindow(), "Colour");
-        if (!c.isValid()) return false;
-        chosen = FromQColor(c);
+        taken = c.isValid();
+        if (taken) chosen = FromQColor(c);
     }
-    if (!data.Holds()) return false;
+    if (!data.Holds()) return IDDATAREPLACED;
+    if (!taken) return IDCANCEL;
     *colour = chosen;
-    return true;
+    return IDOK;
 }
 } // namespace Dialogs

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 
-#include "platform/ui/Lifetime.h"
+#include "platform/ui/ModalState.h"
 
 namespace {
 IdleDriver* g_driver = nullptr;
@@ -43,7 +43,15 @@ bool IdleDriver::Blocked() const {
 void IdleDriver::Slice() {
     if (m_inHandler) return;
     if (Blocked()) {
-        m_timer.stop(); // resumes on the next input once the modal window is gone
+        // Resumes once the modal window, loop or popup is gone, or on the next input.
+        m_timer.stop();
+        if (!m_wakeArmed) {
+            m_wakeArmed = true;
+            Lifetime::WakeWhenModalChanges(this, [this] {
+                m_wakeArmed = false;
+                if (!m_inHandler) Kick();
+            });
+        }
         return;
     }
     m_inHandler = true;

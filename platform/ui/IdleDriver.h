@@ -3,8 +3,7 @@
 // few milliseconds, then lets input and painting through. It rests while a
 // modal dialog, a popup menu or a modal mouse loop is open, and after the
 // handler says it wants no more time, until the next input or posted event.
-// Modal loops say so with a Lifetime::ModalScope, which wakes it when the
-// last one ends.
+// It wakes when the modal state ends (ModalState.h).
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -36,4 +35,5 @@ private:
     QTimer m_timer;
     long m_count = 0;
     bool m_inHandler = false;
+    bool m_wakeArmed = false;
 };

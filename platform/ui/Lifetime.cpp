@@ -1,29 +1,13 @@
 #include "platform/ui/Lifetime.h"
 
-#include <QApplication>
-#include <QMenuBar>
+#include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
-#include <algorithm>
-#include <deque>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/ui/IdleDriver.h"
-
 namespace {
-int g_modalDepth = 0;
-unsigned g_modalMarks = 0;
 unsigned g_dataGeneration = 0;
-std::vector<unsigned>& OpenScopes() {
-    static std::vector<unsigned> open;
-    return open;
-}
-bool g_reapPending = false;
-// While a modal state holds, it is looked at again this often: Qt's own
-// popups and modal dialogs do not tell us when they end.
-constexpr int kRecheckMs = 50;
+bool g_reapWaiting = false;
 
 // Runs a deleter when deleted, so that every kind of object goes through
 // the event loop's deferred deletion.
@@ -45,65 +29,11 @@ std::vector<QPointer<QObject>>& SetAside() {
 
 void Reap();
 
-// ---- changes from outside, waiting for a safe moment ----
-
-struct WaitingChange {
-    std::function<void()> run;
-    std::string kind;
-};
-std::deque<WaitingChange>& Changes() {
-    static std::deque<WaitingChange> changes;
-    return changes;
-}
-std::function<bool()>& ChangesHeld() {
-    static std::function<bool()> held;
-    return held;
-}
-bool g_changeScheduled = false;
-bool g_changeRunning = false;
-
-void RunOneChange();
-
-void ScheduleChange(int ms) {
-    if (g_changeScheduled || !QCoreApplication::instance() || Changes().empty()) return;
-    g_changeScheduled = true;
-    QTimer::singleShot(ms, QCoreApplication::instance(), [] {
-        g_changeScheduled = false;
-        RunOneChange();
-    });
-}
-
-bool ChangesMayRun() {
-    if (g_changeRunning || Lifetime::InModalState()) return false;
-    // A menu bar walked with the keys (its popup closed, the bar still
-    // active) gives the focus back to where it was when it is left: a pane
-    // switched meanwhile would be switched back.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-        qobject_cast<QMenuBar*>(QApplication::focusWidget()))
-        return false;
-    return !ChangesHeld() || !ChangesHeld()();
-}
-
-// One change a turn: what it opens (a question, a message) holds the next.
-void RunOneChange() {
-    if (Changes().empty()) return;
-    if (!ChangesMayRun()) {
-        ScheduleChange(kRecheckMs);
-        return;
-    }
-    WaitingChange change = std::move(Changes().front());
-    Changes().pop_front();
-    g_changeRunning = true;
-    change.run();
-    g_changeRunning = false;
-    ScheduleChange(0);
-}
-
-void ScheduleReap(int ms) {
-    if (g_reapPending || !QCoreApplication::instance()) return;
-    g_reapPending = true;
-    QTimer::singleShot(ms, QCoreApplication::instance(), [] {
-        g_reapPending = false;
+void WaitToReap() {
+    if (g_reapWaiting) return;
+    g_reapWaiting = true;
+    Lifetime::WakeWhenModalChanges(nullptr, [] {
+        g_reapWaiting = false;
         Reap();
     });
 }
@@ -111,7 +41,7 @@ void ScheduleReap(int ms) {
 void Reap() {
     if (SetAside().empty()) return;
     if (Lifetime::InModalState()) {
-        ScheduleReap(kRecheckMs);
+        WaitToReap();
         return;
     }
     std::vector<QPointer<QObject>> objects;
@@ -125,13 +55,6 @@ void Reap() {
 
 namespace Lifetime {
 
-bool InModalState() {
-    if (g_modalDepth > 0) return true;
-    // Without a widget application (a reader run alone) no window is open.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
-}
-
 void DeleteWhenSafe(QObject* object) {
     if (!object) return;
     if (!InModalState() && SetAside().empty()) {
@@ -140,10 +63,7 @@ void DeleteWhenSafe(QObject* object) {
     }
     // In order: a frame set aside before its model's data goes before it.
     SetAside().emplace_back(object);
-    if (!InModalState())
-        Reap();
-    else
-        ScheduleReap(kRecheckMs);
+    Reap();
 }
 
 void DeleteNowOrWhenSafe(std::function<void()> deleter) {
@@ -163,63 +83,6 @@ void DeleteAllNow() {
     objects.swap(SetAside());
     for (const QPointer<QObject>& o : objects)
         delete o.data();
-}
-
-ModalScope::ModalScope() : m_mark(++g_modalMarks) {
-    ++g_modalDepth;
-    OpenScopes().push_back(m_mark);
-}
-
-ModalScope::~ModalScope() {
-    std::vector<unsigned>& open = OpenScopes();
-    open.erase(std::remove(open.begin(), open.end(), m_mark), open.end());
-    if (--g_modalDepth > 0) return;
-    if (!SetAside().empty()) ScheduleReap(0);
-    ScheduleChange(0);
-    if (IdleDriver* idle = IdleDriver::Instance()) idle->Kick();
-}
-
-unsigned ModalMark() {
-    return g_modalMarks;
-}
-
-bool OpenedAfter(unsigned mark) {
-    const std::vector<unsigned>& open = OpenScopes();
-    return std::any_of(open.begin(), open.end(), [mark](unsigned m) { return m > mark; });
-}
-
-bool RunWhenSafe(std::function<void()> change, const char* kind) {
-    if (!change) return false;
-    const std::string k = kind ? kind : "";
-    bool replaced = false;
-    if (!k.empty()) {
-        auto& changes = Changes();
-        const auto old = std::find_if(changes.begin(), changes.end(),
-                                      [&k](const WaitingChange& c) { return c.kind == k; });
-        if (old != changes.end()) {
-            changes.erase(old);
-            replaced = true;
-        }
-    }
-    Changes().push_back({std::move(change), k});
-    ScheduleChange(0);
-    return replaced;
-}
-
-size_t ChangesWaiting() {
-    return Changes().size();
-}
-
-void DiscardChanges() {
-    Changes().clear();
-}
-
-void HoldChangesWhile(std::function<bool()> busy) {
-    ChangesHeld() = std::move(busy);
-}
-
-void RecheckChanges() {
-    ScheduleChange(0);
 }
 
 void DataReplaced() {

@@ -10,16 +10,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 #include "platform/ui/Lifetime.h"
+#include "platform/ui/OutsideChanges.h"
 
 namespace {
 MdiFrameWindow* g_instance = nullptr;
-// How often a waiting command or menu bar looks again: Qt does not tell
-// when its own popups and modal dialogs end.
-constexpr int kCommandRecheckMs = 50;
 
 // Applies an update handler's answer to a menu or toolbar action.
 class ActionCmdUI : public CmdUI {
@@ -45,7 +42,12 @@ void SplitMenuText(const std::string& s, QString* text, QKeySequence* keys) {
 }
 } // namespace
 
-MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
+MdiFrameWindow::MdiFrameWindow()
+    : Wnd(this),
+      // A change from outside waits for the user's commands queued before
+      // it: a command picked from a menu runs in the pane it was picked in.
+      m_changesHeld(
+          std::make_unique<OutsideChanges::Hold>([this] { return !m_pendingCommands.empty(); })) {
     g_instance = this;
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
@@ -62,15 +64,12 @@ MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
         statusBar()->addPermanentWidget(m_indicators[i]);
     }
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MdiFrameWindow::SubWindowActivated);
-    // A change from outside waits for the user's commands queued before it:
-    // a command picked from a menu runs in the pane it was picked in.
-    Lifetime::HoldChangesWhile([this] { return !m_pendingCommands.empty(); });
     qApp->installEventFilter(this);
 }
 
 MdiFrameWindow::~MdiFrameWindow() {
     qApp->removeEventFilter(this);
-    if (g_instance == this) Lifetime::HoldChangesWhile(nullptr);
+    m_changesHeld.reset();
     // The area outlives this part of the object: its last signals must not reach it.
     disconnect(m_mdi, nullptr, this, nullptr);
     if (g_instance == this) g_instance = nullptr;
@@ -221,9 +220,11 @@ bool MdiFrameWindow::MayRun(const PendingCommand& c) const {
 bool MdiFrameWindow::RunNextCommand() {
     if (m_pendingCommands.empty()) return false; // already run by RunPendingCommands
     if (!MayRun(m_pendingCommands.front())) {
+        // Something opened after the command is open: looked at again once
+        // something closes.
         if (!m_bCommandRecheck) {
             m_bCommandRecheck = true;
-            QTimer::singleShot(kCommandRecheckMs, this, [this] {
+            Lifetime::WakeWhenModalChanges(this, [this] {
                 m_bCommandRecheck = false;
                 RunNextCommand();
             });
@@ -240,7 +241,7 @@ bool MdiFrameWindow::RunNextCommand() {
     if (!m_pendingCommands.empty())
         QMetaObject::invokeMethod(
             this, [this] { RunNextCommand(); }, Qt::QueuedConnection);
-    Lifetime::RecheckChanges();
+    OutsideChanges::Recheck();
     return true;
 }
 
@@ -322,8 +323,6 @@ QAction* MdiFrameWindow::FindToolBarAction(UINT id) const {
 
 bool MdiFrameWindow::MenuBarPopupOpen() const {
     QWidget* bar = menuWidget();
-    // Walked with the keys: the bar holds the focus.
-    if (bar && bar->hasFocus()) return true;
     for (QWidget* w = QApplication::activePopupWidget(); w && bar; w = w->parentWidget())
         if (w == bar) return true;
     return false;
@@ -343,6 +342,15 @@ void MdiFrameWindow::SetMenuResource(UINT id) {
         return;
     }
     m_bMenuWaiting = false;
+    // A bar walked with the keys, its popup closed, leaves its key mode
+    // without handing the focus back to where it came from (the pane being
+    // left, maybe) or to whatever control follows it once it is disabled:
+    // the active pane takes the focus.
+    if (QWidget* old = menuWidget(); old && old->hasFocus()) {
+        old->clearFocus();
+        if (FrameWnd* frame = ActiveFrame())
+            (frame->widget() ? frame->widget() : frame)->setFocus();
+    }
     auto* bar = new QMenuBar(this);
     for (const MenuItem& popup : *res) {
         QMenu* m = bar->addMenu(QString::fromStdString(popup.text));
@@ -363,7 +371,8 @@ void MdiFrameWindow::SetMenuResource(UINT id) {
 }
 
 void MdiFrameWindow::WaitToReplaceMenu() {
-    QTimer::singleShot(kCommandRecheckMs, this, [this] {
+    // A popup is open: woken once something closes.
+    Lifetime::WakeWhenModalChanges(this, [this] {
         if (!m_bMenuWaiting) return;
         if (MenuBarPopupOpen()) {
             WaitToReplaceMenu();

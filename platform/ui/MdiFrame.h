@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+namespace OutsideChanges {
+class Hold;
+}
 
 class MdiFrameWindow : public QMainWindow, public Wnd {
     Q_OBJECT
@@ -118,6 +122,7 @@ private:
     bool m_bRestoringTitle = false;
     std::function<std::vector<std::string>()> m_recentFiles;
     std::deque<PendingCommand> m_pendingCommands;
+    std::unique_ptr<OutsideChanges::Hold> m_changesHeld;
     bool m_bCommandRecheck = false;
     bool m_bMenuWaiting = false;
 };

@@ -33,7 +33,7 @@ QDBusMessage CallDocument(QDBusConnection& client, const QString& method,
 void SettleChanges() {
     QElapsedTimer clock;
     clock.start();
-    while (Lifetime::ChangesWaiting() > 0 && clock.elapsed() < 15000)
+    while (OutsideChanges::Waiting() > 0 && clock.elapsed() < 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -72,7 +72,7 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
         // The run starts from the event loop; the change queued right after
         // it keeps the idle steps resting, so the run is seen going.
         std::unique_ptr<Lifetime::ModalScope> rests;
-        Lifetime::RunWhenSafe([&rests] { rests = std::make_unique<Lifetime::ModalScope>(); });
+        OutsideChanges::RunWhenSafe([&rests] { rests = std::make_unique<Lifetime::ModalScope>(); });
         QElapsedTimer clock;
         clock.start();
         while (!rests && clock.elapsed() < 15000)

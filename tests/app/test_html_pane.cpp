@@ -24,6 +24,8 @@
 #include "app/AnimateCtrl.h"
 #include "app/HtmlView.h"
 #include "app/LinkHtmlDlg.h"
+#include "models/hh/HHData.h"
+#include "models/hh/SetupHH.h"
 #include "tests/support/AppFixture.h"
 
 namespace apptest {
@@ -39,6 +41,7 @@ public:
         QByteArray type = "text/html";
         qint64 claimedLength = -1; // a Content-Length other than the body's
         bool stall = false;        // read the request, never answer
+        bool held = false;         // answered only once Release() is called
     };
 
     LocalServer() {
@@ -66,6 +69,8 @@ public:
         return QString("http://127.0.0.1:%1%2").arg(m_port).arg(path).toStdString();
     }
     size_t Requests() const { return m_requests; }
+    // Lets the held replies go.
+    void Release() { m_released = true; }
 
     std::map<QString, Reply> replies;
 
@@ -105,6 +110,8 @@ private:
                 if (Readable(fd) && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
             return;
         }
+        while (r.held && !m_released && !m_stop)
+            Readable(fd);
         const qint64 length = r.claimedLength >= 0 ? r.claimedLength : r.body.size();
         const QByteArray reply = QString("HTTP/1.1 %1 X\r\nContent-Type: %2\r\nContent-Length: "
                                          "%3\r\nConnection: close\r\n\r\n")
@@ -119,6 +126,7 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_released{false};
     std::atomic<size_t> m_requests{0};
     std::thread m_thread;
 };
@@ -449,6 +457,57 @@ TEST_F(HtmlPaneTest, ModifiedDocumentIsOfferedForSavingBeforeALinkReplacesIt) {
     dialogs.answers = {IDNO};
     Pane()->Navigate(QUrl::fromLocalFile(Dir() + "/lesson.vtx").toString().toStdString());
     EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
+}
+
+// With Check before close on, the Setup is edited while a linked copy is
+// on its way: the question comes when the copy arrives; Cancel keeps the
+// edited document, No takes the copy.
+TEST_F(HtmlPaneTest, EditsMadeWhileACopyIsFetchedAreOfferedForSavingWhenItArrives) {
+    Start();
+    const Bytes b = SavedDocument(ID_MODEL_PATCH, "patch.vtx");
+    Menu(ID_MODEL_HH);
+    Menu(ID_FILE_CHECK_BEFORE_CLOSE);
+    Main()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
+    for (int answer : {IDCANCEL, IDNO}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Cancel");
+        LocalServer server;
+        server.replies["/patch.vtx"] = {
+            200,
+            QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())),
+            "application/octet-stream",
+            -1,
+            false,
+            true};
+        server.Run();
+        dialogs.Clear();
+        TypeAddress(server.Url("/patch.vtx"));
+        ASSERT_TRUE(WaitUntil([&] { return server.Requests() > 0; }));
+        EXPECT_TRUE(dialogs.messages.empty()) << "nothing to save yet";
+
+        App()->ActivatePane(2);
+        QWidget* clamp = FindControl(Doc()->SetupFrame()->GetActiveView(), IDC_HH_VOLTAGE_CLAMP);
+        ASSERT_NE(clamp, nullptr);
+        QTest::mouseClick(clamp, Qt::LeftButton, {}, QPoint(4, clamp->height() / 2));
+        ASSERT_TRUE(Doc()->IsModified());
+        ASSERT_EQ(dynamic_cast<CHHData*>(Doc()->m_pData)->m_nClampMode, HH_VOLTAGE_CLAMP);
+
+        dialogs.answers = {answer};
+        server.Release();
+        WaitForPane();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(dialogs.messages[0].startsWith("Save changes to"));
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(Doc()->m_nModel, MODEL_HH);
+            EXPECT_TRUE(Doc()->IsModified());
+            EXPECT_EQ(dynamic_cast<CHHData*>(Doc()->m_pData)->m_nClampMode, HH_VOLTAGE_CLAMP);
+            EXPECT_TRUE(WaitUntil([this] { return Copies().isEmpty(); }, 5000));
+        } else {
+            EXPECT_EQ(Doc()->m_nModel, MODEL_PATCH);
+            EXPECT_FALSE(Doc()->IsModified());
+            EXPECT_EQ(Doc()->GetTitle(), "Untitled");
+        }
+    }
 }
 
 TEST_F(HtmlPaneTest, LinkClearHtmlTakesAddressesAndFiles) {

@@ -17,26 +17,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/NotesView.h"
 #include "framework/BaseView.h"
 #include "framework/PrintOptionsDlg.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/BusFixture.h"
 
 namespace apptest {
 namespace {
 
-constexpr const char* kClientName = "voltaris-lifetime-client";
-
-class LifetimeTest : public AppTest {
+class LifetimeTest : public BusTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus: run under dbus-run-session";
-    }
     void TearDown() override {
         if (m_seamSet) Dialogs::SetSeam(m_previous);
-        QDBusConnection::disconnectFromBus(kClientName);
-        AppTest::TearDown();
+        BusTest::TearDown();
     }
 
     // Started as the user starts it; from here on dialogs run for real, in
@@ -49,21 +42,10 @@ protected:
         Main()->show();
     }
 
-    // What a script does: a call on the bus, answered from the event loop
-    // that is running, here the dialog's.
-    static QDBusPendingCall CallLater(const QString& method, const QVariantList& args = {}) {
-        QDBusConnection client =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
-        QDBusMessage call = QDBusMessage::createMethodCall("org.voltaris.Voltaris", "/Document",
-                                                           "org.voltaris.Document", method);
-        call.setArguments(args);
-        return client.asyncCall(call);
-    }
-
     static void Settle() {
         QElapsedTimer clock;
         clock.start();
-        while (Lifetime::ChangesWaiting() > 0 && clock.elapsed() < 15000)
+        while (OutsideChanges::Waiting() > 0 && clock.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::processEvents();
     }
@@ -129,7 +111,7 @@ TEST_F(LifetimeTest, APaneSwitchAskedDuringAMenuCommandsDialogWaitsUntilTheDialo
         if (!dlg) return false;
         switch (stage) {
         case 0:
-            pending = CallLater("ResultsShow");
+            pending = Call("ResultsShow");
             ++stage;
             return false;
         case 1:
@@ -187,7 +169,7 @@ TEST_F(LifetimeTest, ALoadAskedDuringTheLegacyFileDialogWaitsUntilTheDialogClose
         if (!dlg) return false;
         switch (stage) {
         case 0:
-            pending = CallLater("FileLoad", {QString::fromStdString(path)});
+            pending = Call("FileLoad", {QString::fromStdString(path)});
             ++stage;
             return false;
         case 1:
@@ -218,6 +200,57 @@ TEST_F(LifetimeTest, ALoadAskedDuringTheLegacyFileDialogWaitsUntilTheDialogClose
     EXPECT_TRUE(setup.isNull());
     EXPECT_TRUE(results.isNull());
     EXPECT_TRUE(bar.isNull());
+}
+
+// Qt's own dialogs whose loops run without a modal scope of ours (Print
+// Setup, Print Preview) are modal all the same: a pane switch asked while
+// one is open waits, and follows by itself, without any input, once it has
+// closed.
+TEST_F(LifetimeTest, AChangeAskedDuringQtsOwnPrintDialogsFollowsOnceTheyClose) {
+    StartWithRealDialogs();
+    const struct {
+        const char* name;
+        int pane;
+        UINT command;
+    } cases[] = {{"Print Setup", 2, ID_FILE_PRINT_SETUP},
+                 {"Print Preview", 1, ID_FILE_PRINT_PREVIEW}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(App()->ActivatePane(c.pane));
+        QAction* entry = Main()->FindMenuAction(c.command);
+        ASSERT_NE(entry, nullptr);
+        int stage = 0;
+        int turnsAfterAnswer = 0;
+        QDBusPendingCall pending = QDBusPendingCall::fromError(QDBusError());
+        bool heldInDialog = false;
+        bool inClick = false;
+        const bool done = ClickAndStep(entry, &inClick, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return false;
+            switch (stage) {
+            case 0:
+                pending = Call("ResultsShow");
+                ++stage;
+                return false;
+            case 1:
+                if (pending.isFinished() && ++turnsAfterAnswer > 20) ++stage;
+                return false;
+            default:
+                heldInDialog = !Lifetime::SafeNow() && OutsideChanges::Waiting() == 1 &&
+                               Main()->ActiveFrame() != Doc()->ResultsFrame();
+                dlg->reject();
+                return true;
+            }
+        });
+        ASSERT_TRUE(done);
+        EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage);
+        EXPECT_TRUE(heldInDialog);
+        QElapsedTimer clock;
+        clock.start();
+        while (Main()->ActiveFrame() != Doc()->ResultsFrame() && clock.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
+    }
 }
 
 } // namespace

@@ -14,23 +14,25 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <unistd.h>
+#include <utility>
 
 #include "app/HtmlView.h"
+#include "app/NotesView.h"
 #include "framework/BaseView.h"
 #include "models/neuron/SetupNeuron.h"
 #include "models/neuron/SynapseView.h"
 #include "scope/ScopeView.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/BusFixture.h"
 
 namespace apptest {
 namespace {
-
-constexpr const char* kClientName = "voltaris-outside-client";
 
 // Turns the event loop until `done`, at most 15 s (a fault, not a timing).
 template <class Done> bool TurnUntil(Done done) {
@@ -47,38 +49,12 @@ void TurnAFewTimes() {
 }
 
 void SettleChanges() {
-    TurnUntil([] { return Lifetime::ChangesWaiting() == 0; });
+    TurnUntil([] { return OutsideChanges::Waiting() == 0; });
     QCoreApplication::processEvents();
 }
 
-class OutsideChangeTest : public AppTest {
+class OutsideChangeTest : public BusTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus: run under dbus-run-session";
-    }
-    void TearDown() override {
-        QDBusConnection::disconnectFromBus(kClientName);
-        AppTest::TearDown();
-    }
-
-    // What a script does: a call on the bus, answered from whatever event
-    // loop runs (a dialog's, a menu's).
-    static QDBusPendingCall Call(const QString& method, const QVariantList& args = {}) {
-        QDBusConnection client =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
-        QDBusMessage call = QDBusMessage::createMethodCall("org.voltaris.Voltaris", "/Document",
-                                                           "org.voltaris.Document", method);
-        call.setArguments(args);
-        return client.asyncCall(call, 10000);
-    }
-    static bool Answered(const QDBusPendingCall& call) {
-        QDBusPendingCall c = call;
-        return TurnUntil([&c] { return c.isFinished(); }) &&
-               c.reply().type() == QDBusMessage::ReplyMessage;
-    }
-
     // A document of `model` as the program writes it.
     std::string SavedDocument(int model, const QString& name) {
         const std::string path = Path(name);
@@ -217,6 +193,143 @@ TEST_F(OutsideChangeTest, TheMenuBarIsReplacedOnlyOnceItsPopupHasClosed) {
             _exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A menu opened with the mouse or with Alt and its letter, then closed with
+// Escape, leaves the focus on the bar: a load and a pane switch from the
+// bus follow at once all the same, the pane switched to stays the active
+// one, and the bar set aside goes.
+TEST_F(OutsideChangeTest, AMenuClosedWithEscapeHoldsNoChangeBack) {
+    Start();
+    const std::string network = SavedDocument(MODEL_NETWORK, "network.vtx");
+    Main()->show();
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    const struct {
+        const char* name;
+        bool byMouse;
+        const char* method;
+    } cases[] = {{"clicked, SetupShow", true, "SetupShow"},
+                 {"Alt+F, SetupShow", false, "SetupShow"},
+                 {"clicked, FileLoad", true, "FileLoad"},
+                 {"Alt+F, FileLoad", false, "FileLoad"},
+                 {"clicked, the user's own switch", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool load = std::string(c.method) == "FileLoad";
+        const bool own = !*c.method;
+        Doc()->SetModel(MODEL_HH);
+        FlushDeferredDeletes();
+        Main()->ActivateFrame(Doc()->ResultsFrame());
+        QApplication::setActiveWindow(Main());
+        Doc()->ResultsFrame()->GetActiveView()->setFocus();
+        QCoreApplication::processEvents(); // the new bar shows
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QPointer<QMenuBar> bar = Main()->menuBar();
+        QMenu* file = MenuTitled("File");
+        ASSERT_NE(file, nullptr);
+        if (c.byMouse)
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->actionGeometry(file->menuAction()).center());
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(TurnUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        // The offscreen platform leaves the closed menu the active window; a
+        // window manager gives the activation back to the main window.
+        ASSERT_TRUE(TurnUntil([] {
+            return !QApplication::activeWindow() || QApplication::activeWindow()->isHidden();
+        }));
+        QApplication::setActiveWindow(Main());
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_NE(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr)
+            << "the bar no longer keeps the focus after Escape: the case is gone";
+
+        if (own)
+            App()->OnViewSetup(); // a shortcut's command: the bar goes at once
+        else
+            ASSERT_TRUE(Answered(Call(c.method, load ? QVariantList{QString::fromStdString(network)}
+                                                     : QVariantList{})));
+        const auto made = [&] {
+            return load ? Doc()->m_nModel == MODEL_NETWORK
+                        : Main()->ActiveFrame() == Doc()->SetupFrame();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (!made() && clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(made()) << "not made within a second";
+        FrameWnd* active = Main()->ActiveFrame();
+        TurnAFewTimes();
+        EXPECT_EQ(Main()->ActiveFrame(), active) << "switched back";
+        EXPECT_EQ(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr);
+        if (QWidget* focus = QApplication::focusWidget())
+            EXPECT_TRUE(active->isAncestorOf(focus)) << "the focus is outside the active pane";
+        FlushDeferredDeletes();
+        if (!load) {
+            EXPECT_TRUE(bar.isNull()) << "the retired bar stays";
+            EXPECT_TRUE(Main()->menuBar()->isEnabled());
+        }
+    }
+}
+
+// Refused documents handed over six times during the start-up dialog: the
+// newest replaces those still waiting, as after start-up, so there are no
+// more boxes than the same six give once the program runs, where the first
+// box is open while the other five come.
+TEST_F(OutsideChangeTest, LoadsDuringTheStartUpDialogWaitAsAfterStartUp) {
+    const std::string path = Path("broken.vtx");
+    WriteFile(path, Cat({{6}, ToBytes("junk"), {0x00, 0x01}}));
+    const auto loads = [&](int n) {
+        std::vector<QDBusPendingCall> calls;
+        for (int i = 0; i < n; ++i)
+            calls.push_back(Call("FileLoad", {QString::fromStdString(path)}));
+        for (const QDBusPendingCall& c : calls)
+            EXPECT_TRUE(Answered(c));
+    };
+    int boxes = 0;
+    int depth = 0;
+    std::function<void()> inFirstBox;
+    std::function<int(CDialog&)> onModal = [](CDialog&) { return IDCANCEL; };
+    DialogSeam seam;
+    seam.messageBox = [&](const QString&, const QString&, UINT) {
+        ++boxes;
+        EXPECT_EQ(++depth, 1) << "a box inside a box";
+        if (inFirstBox) std::exchange(inFirstBox, nullptr)();
+        TurnAFewTimes();
+        --depth;
+        return IDOK;
+    };
+    seam.modalDialog = [&](CDialog& d) { return onModal(d); };
+    DialogSeam* previous = Dialogs::SetSeam(&seam);
+
+    Start();
+    inFirstBox = [&] { loads(5); };
+    loads(1);
+    SettleChanges();
+    SettleChanges();
+    const int afterStartUp = boxes;
+    EXPECT_EQ(afterStartUp, 2);
+    Stop();
+
+    for (const QStringList& args : {QStringList{}, QStringList{"/4"}}) {
+        SCOPED_TRACE(args.isEmpty() ? "the model chooser" : "the About box");
+        boxes = 0;
+        onModal = [&](CDialog&) {
+            loads(6);
+            EXPECT_EQ(boxes, 0) << "a box inside the start-up dialog";
+            return IDCANCEL;
+        };
+        Start(args);
+        onModal = [](CDialog&) { return IDCANCEL; };
+        SettleChanges();
+        SettleChanges();
+        EXPECT_GE(boxes, 1) << "the load was not made";
+        EXPECT_LE(boxes, afterStartUp);
+        EXPECT_EQ(Doc()->m_nModel, args.isEmpty() ? MODEL_HH : MODEL_CABLE);
+        Stop();
+    }
+    Dialogs::SetSeam(previous);
 }
 
 // A menu left open across a load picks its command for the pane it was
@@ -405,6 +518,61 @@ INSTANTIATE_TEST_SUITE_P(EveryModalCommand, DialogAcrossALoadTest,
                              return name;
                          });
 
+// Handlers that act on Cancel as well (the cable's speed and Configure View
+// dialogs store their fields either way, the notes' colour is set either
+// way): a dialog whose data was replaced while it was open answers neither,
+// and nothing goes into the document that came.
+TEST_F(OutsideChangeTest, AHandlerActingOnCancelTakesNothingFromADialogWhoseDataWasReplaced) {
+    Start();
+    Main()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
+    const struct {
+        const char* name;
+        int model;
+        int pane;
+        UINT command;
+    } cases[] = {{"cable speed options", MODEL_CABLE, 3, ID_OPTIONS_SPEED},
+                 {"cable Setup Configure View", MODEL_CABLE, 2, ID_VIEW_CONFIGURE},
+                 {"notes colour", MODEL_HH, 1, ID_CHAR_COLOUR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = SavedDocument(c.model, "arriving.vtx");
+        ASSERT_TRUE(App()->LoadDocumentFile(path));
+        const Bytes file = Stored();
+        Doc()->SetModel(c.model);
+        FlushDeferredDeletes();
+        ASSERT_TRUE(App()->ActivatePane(c.pane));
+        int opened = 0;
+        // The document arrives while the dialog is open; then Cancel.
+        const auto arrive = [&] {
+            ++opened;
+            App()->LoadDocumentFile(path);
+            App()->m_pNotesView->Edit()->selectAll();
+        };
+        DialogSeam seam;
+        seam.modalDialog = [&](CDialog& d) {
+            arrive();
+            d.OnCancel();
+            return IDCANCEL;
+        };
+        seam.colourDialog = [&](COLORREF* colour) {
+            arrive();
+            *colour = RGB(255, 0, 0);
+            return false;
+        };
+        DialogSeam* previous = Dialogs::SetSeam(&seam);
+        Main()->PostCommand(c.command);
+        Main()->RunPendingCommands();
+        Dialogs::SetSeam(previous);
+        SettleChanges();
+        FlushDeferredDeletes();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(Doc()->GetPathName(), path);
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_EQ(Stored(), file);
+    }
+}
+
 // A document dropped on the window or on the HTML pane while a dialog is
 // open is loaded once the dialog has closed.
 TEST_F(OutsideChangeTest, ADroppedDocumentWaitsForTheDialogOpen) {
@@ -428,7 +596,7 @@ TEST_F(OutsideChangeTest, ADroppedDocumentWaitsForTheDialogOpen) {
             QApplication::sendEvent(target, &drop);
             TurnAFewTimes();
             EXPECT_EQ(Doc()->m_nModel, MODEL_HH);
-            EXPECT_EQ(Lifetime::ChangesWaiting(), 1u);
+            EXPECT_EQ(OutsideChanges::Waiting(), 1u);
         }
         SettleChanges();
         EXPECT_EQ(Doc()->m_nModel, MODEL_NETWORK);
@@ -494,7 +662,7 @@ TEST_F(OutsideChangeTest, RefusedLoadsWaitForTheBoxOpenAndDoNotPileUp) {
             for (int i = 0; i < 3; ++i)
                 EXPECT_TRUE(Answered(Call("FileLoad", {QString::fromStdString(path)})));
             TurnAFewTimes();
-            EXPECT_EQ(Lifetime::ChangesWaiting(), 1u);
+            EXPECT_EQ(OutsideChanges::Waiting(), 1u);
         }
         --depth;
         return IDOK;

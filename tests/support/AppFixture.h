@@ -43,6 +43,7 @@
 #include "platform/ui/DocView.h"
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
+#include "platform/ui/OutsideChanges.h"
 #include "resources/ShellResources.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestFiles.h"

@@ -1,0 +1,132 @@
+#include "platform/ui/ModalState.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/IdleDriver.h"
+
+namespace {
+int g_modalDepth = 0;
+unsigned g_modalMarks = 0;
+std::vector<unsigned>& OpenScopes() {
+    static std::vector<unsigned> open;
+    return open;
+}
+
+struct Waiter {
+    QPointer<QObject> context;
+    bool hasContext;
+    std::function<void()> wake;
+};
+std::vector<Waiter>& Waiters() {
+    static std::vector<Waiter> waiters;
+    return waiters;
+}
+
+// Sees the events after which a modal state may have ended, and wakes the
+// waiters from the event loop: the popup or dialog is out of Qt's lists by
+// then, and the code that closed it has returned.
+class Watcher : public QObject {
+public:
+    explicit Watcher(QObject* parent) : QObject(parent) {
+        parent->installEventFilter(this);
+        if (auto* app = qobject_cast<QApplication*>(parent))
+            connect(app, &QApplication::focusChanged, this, [this] { Post(); });
+    }
+
+    void Post() {
+        if (m_posted || Waiters().empty()) return;
+        m_posted = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Fire(); }, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Hide:
+            // A popup or a dialog closing; a window's child hidden is no end.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) Post();
+            break;
+        case QEvent::WindowUnblocked:
+            Post(); // a modal window has gone, however it went
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Fire() {
+        m_posted = false;
+        std::vector<Waiter> waiters;
+        waiters.swap(Waiters());
+        for (Waiter& w : waiters)
+            if (!w.hasContext || w.context) w.wake();
+    }
+
+    bool m_posted = false;
+};
+
+QPointer<Watcher>& TheWatcher() {
+    static QPointer<Watcher> watcher;
+    return watcher;
+}
+
+Watcher* EnsureWatcher() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return nullptr;
+    QPointer<Watcher>& w = TheWatcher();
+    if (!w || w->parent() != app) w = new Watcher(app);
+    return w;
+}
+} // namespace
+
+namespace Lifetime {
+
+bool InModalState() {
+    if (g_modalDepth > 0) return true;
+    // Without a widget application (a reader run alone) no window is open.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+void WakeWhenModalChanges(QObject* context, std::function<void()> wake) {
+    if (!wake) return;
+    Watcher* watcher = EnsureWatcher();
+    if (!watcher) return;
+    Waiters().push_back({context, context != nullptr, std::move(wake)});
+    if (!InModalState()) watcher->Post();
+}
+
+ModalScope::ModalScope() : m_mark(++g_modalMarks) {
+    ++g_modalDepth;
+    OpenScopes().push_back(m_mark);
+}
+
+ModalScope::~ModalScope() {
+    std::vector<unsigned>& open = OpenScopes();
+    open.erase(std::remove(open.begin(), open.end(), m_mark), open.end());
+    --g_modalDepth;
+    // A command queued before an inner scope may run in the outer one.
+    if (Watcher* watcher = TheWatcher()) watcher->Post();
+    if (g_modalDepth == 0)
+        if (IdleDriver* idle = IdleDriver::Instance()) idle->Kick();
+}
+
+unsigned ModalMark() {
+    return g_modalMarks;
+}
+
+bool OpenedAfter(unsigned mark) {
+    const std::vector<unsigned>& open = OpenScopes();
+    return std::any_of(open.begin(), open.end(), [mark](unsigned m) { return m > mark; });
+}
+
+} // namespace Lifetime
