@@ -21,6 +21,7 @@
 
 #include "app/NotesView.h"
 #include "app/RunView.h"
+#include "platform/ui/OutsideChanges.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -93,7 +94,7 @@ protected:
         const bool answered = TurnUntil([&pending] { return pending.isFinished(); }) &&
                               pending.reply().type() == QDBusMessage::ReplyMessage;
         // The change follows from the event loop.
-        TurnUntil([] { return Lifetime::ChangesWaiting() == 0; });
+        TurnUntil([] { return OutsideChanges::Waiting() == 0; });
         QCoreApplication::processEvents();
         return answered;
     }
