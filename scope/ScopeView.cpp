@@ -251,6 +251,9 @@ void CScopeView::OnInitialUpdate() {
             if (const QRect g = w->geometry(); g.right() < m_nDisplayLeft)
                 column = std::max(column, g.bottom() + 1);
     if (column > 0) setMinimumHeight(column + 4);
+    // Likewise a pane narrower than the axis and the time row's three
+    // labels side by side (Window > Tile) scrolls.
+    setMinimumWidth(m_nDisplayLeft + m_nAxisWidth + 10 + 3 * 5 * m_nDigitWidth + 30);
     m_axes.clear();
     for (int i = 0; i < m_nAxes; ++i) {
         auto axis = std::make_unique<CAxisScaleCtrl>();
