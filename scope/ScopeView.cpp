@@ -599,8 +599,13 @@ QRect CScopeView::ButtonsOnScreen() const {
 }
 
 void CScopeView::PlaceTool(QWidget* tool) const {
-    // The buttons first: a tool over them would take the run's controls away.
-    PlaceToolOnce(tool, {ButtonsOnScreen(), TracesOnScreen()}, window()->frameGeometry());
+    // The buttons first: a tool over them would take the run's controls
+    // away; then the traces; then the menu bar and toolbar (on a screen with
+    // no place clear of all, the traces come first).
+    std::vector<QRect> keep = {ButtonsOnScreen(), TracesOnScreen()};
+    for (const QRect& bar : BarsOnScreen(window()))
+        keep.push_back(bar);
+    PlaceToolOnce(tool, keep, window()->frameGeometry());
 }
 
 void CScopeView::FinishRun() {
