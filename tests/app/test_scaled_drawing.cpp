@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "models/patch/PatchCartoons.h"
 #include "models/patch/PatchHistogram.h"
 #include "models/patch/ResultsPatch.h"
 #include "models/patch/SojournAnalysisDlg.h"
@@ -132,6 +133,37 @@ TEST_F(ScaledDrawingTest, HistogramFramesAreWholeAtEveryScale) {
         return IDOK;
     });
     analysis.DoModal();
+}
+
+// The channel cartoons' and the histograms' frames are whole at every scale
+// and at pane sizes of either parity as the main window shows them, where
+// the pane and the view start part-way into a device pixel.
+TEST_F(ScaledDrawingTest, PatchFramesAreWholeInTheMainWindow) {
+    auto* patch = dynamic_cast<CResultsPatch*>(ResultsOf(ID_MODEL_PATCH));
+    ASSERT_NE(patch, nullptr);
+    Main()->show();
+    Main()->ActivateFrame(Doc()->ResultsFrame());
+    QWidget* pane = Doc()->ResultsFrame();
+    const QSize base = pane->size();
+    for (const QSize grow : {QSize(0, 0), QSize(1, 1), QSize(2, 3), QSize(3, 2)}) {
+        pane->resize(base + grow);
+        QCoreApplication::processEvents();
+        for (int scheme = 0; scheme < 4; ++scheme) {
+            std::vector<QWidget*> framed = {patch->Cartoon(scheme), patch->OpenHistogram(),
+                                            patch->ClosedHistogram()};
+            patch->Cartoon(scheme)->show();
+            for (const double scale : kScales) {
+                const QImage img = RenderAt(Main(), scale);
+                for (QWidget* w : framed) {
+                    const QRect frame(w->mapTo(Main(), QPoint(0, 0)), w->size());
+                    EXPECT_EQ(FrameFaults(img, scale, frame, qRgb(0, 0, 0)), "")
+                        << w->objectName().toStdString() << " at " << scale << ", view "
+                        << patch->width() << "x" << patch->height();
+                }
+            }
+            patch->Cartoon(scheme)->hide();
+        }
+    }
 }
 
 // The histograms' text is drawn at the device's pixels, not magnified from
