@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 
+#include "models/neuron/NeuronDialogs.h"
+#include "models/neuron/SynapseView.h"
 #include "models/patch/PatchCartoons.h"
 #include "models/patch/PatchHistogram.h"
 #include "models/patch/ResultsPatch.h"
@@ -221,6 +223,58 @@ TEST_F(ScaledDrawingTest, HistogramTextIsDrawnAtTheDevicesPixels) {
         return IDOK;
     });
     analysis.DoModal();
+}
+
+// The nerve-cell model's pictures are drawn at the device's pixels, not
+// magnified from a picture of ours: at each scale above 1 they differ from
+// the picture at scale 1 enlarged, whether pixel by pixel or smoothed.
+TEST_F(ScaledDrawingTest, NeuronPicturesAreDrawnAtTheDevicesPixels) {
+    CSynapticPropsDlg synaptic;
+    CCalciumProps calcium;
+    Menu(ID_MODEL_NEURON);
+    auto* view = dynamic_cast<CNeuronSynapseView*>(Doc()->SynapseFrame()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char* name;
+        QWidget* shown;
+        QRect picture; // in `shown`
+    } pictures[] = {
+        {"synaptic block equation", FindControl(&synaptic, CSynapticPropsDlg::IDC_PICTURE), {}},
+        {"calcium equation", FindControl(&calcium, CCalciumProps::IDC_PICTURE), {}},
+        {"synapse pane's cell", view, QRect(10, 40, 267, 335)},
+    };
+    // Only the picture, its top left corner on a device pixel's.
+    const auto render = [](QWidget* w, const QRect& r, double scale) {
+        QImage img((QSizeF(r.size()) * scale).toSize(), QImage::Format_RGB32);
+        img.setDevicePixelRatio(scale);
+        img.fill(Qt::white);
+        w->render(&img, QPoint(), QRegion(r));
+        img.setDevicePixelRatio(1.0);
+        return img;
+    };
+    for (const auto& c : pictures) {
+        ASSERT_NE(c.shown, nullptr) << c.name;
+        const QRect at = c.picture.isEmpty() ? c.shown->rect() : c.picture;
+        const QImage one = render(c.shown, at, 1.0);
+        int ink = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                ink += (one.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(ink, 50) << c.name;
+        for (const double scale : {1.25, 1.5, 2.0}) {
+            const QImage drawn = render(c.shown, at, scale);
+            for (const Qt::TransformationMode mode :
+                 {Qt::FastTransformation, Qt::SmoothTransformation}) {
+                const QImage magnified = one.scaled(drawn.size(), Qt::IgnoreAspectRatio, mode)
+                                             .convertToFormat(QImage::Format_RGB32);
+                int differ = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x)
+                        differ += drawn.pixel(x, y) != magnified.pixel(x, y);
+                EXPECT_GT(differ, ink / 4) << c.name << " at " << scale << ": magnified";
+            }
+        }
+    }
 }
 
 } // namespace
