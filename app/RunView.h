@@ -4,6 +4,8 @@
 
 #include "platform/core/Types.h"
 
+class QWidget;
+
 class CRunView {
 public:
     virtual ~CRunView();
@@ -15,4 +17,8 @@ public:
     virtual void ClearDisplay() = 0;
     virtual void OnStart() = 0;
     virtual void OnEnd() = 0;
+    // Moves a modeless tool window (the view's own, the tutorial navigator)
+    // the first time it opens, clear of what the view shows and of the menu
+    // bar and toolbar where the screen has room.
+    virtual void PlaceTool(QWidget* tool) const = 0;
 };

@@ -128,7 +128,7 @@ CVoltarisApp::CVoltarisApp() {
     OnCommand(ID_WINDOW_RESTORE_LAYOUT, [this] { OnRestoreLayout(); });
     OnCommand(ID_WINDOW_CASCADE, [this] { OnCascade(); });
     OnCommand(ID_WINDOW_TILE_HORZ, [this] {
-        if (m_pMainFrame) m_pMainFrame->MdiArea()->tileSubWindows();
+        if (m_pMainFrame) m_pMainFrame->TileFrames();
     });
     for (int i = 0; i < kMaxRecentFiles; ++i) {
         OnCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] {

@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
+#include "platform/ui/ToolPlacement.h"
 
 namespace {
 const char* const kDocumentFilter = "Voltaris Files (*.vtx)|*.vtx||";
@@ -242,6 +243,17 @@ CTutorialDlg* CVoltarisDoc::TutorialDlg() {
 void CVoltarisDoc::OnRunTutorial() {
     CTutorialDlg* dlg = TutorialDlg();
     if (dlg->IsLoaded() || dlg->LoadTutorial()) {
+        // The first time where the Results view's tools go; Goldman's view,
+        // which has none, is kept clear of whole.
+        CView* results = ResultsFrame() ? ResultsFrame()->GetActiveView() : nullptr;
+        if (auto* run = dynamic_cast<CRunView*>(results)) {
+            run->PlaceTool(dlg);
+        } else if (results) {
+            std::vector<QRect> keep = {GlobalRect(results)};
+            for (const QRect& bar : BarsOnScreen(results->window()))
+                keep.push_back(bar);
+            PlaceToolOnce(dlg, keep, results->window()->frameGeometry());
+        }
         dlg->show();
         dlg->raise();
     }

@@ -244,6 +244,9 @@ void CScopeView::OnInitialUpdate() {
             if (const QRect g = w->geometry(); g.right() < m_nDisplayLeft)
                 column = std::max(column, g.bottom() + 1);
     if (column > 0) setMinimumHeight(column + 4);
+    // Likewise a pane narrower than the axis and the time row's three
+    // labels side by side (Window > Tile) scrolls.
+    setMinimumWidth(m_nDisplayLeft + m_nAxisWidth + 10 + 3 * 5 * m_nDigitWidth + 30);
     m_axes.clear();
     for (int i = 0; i < m_nAxes; ++i) {
         auto axis = std::make_unique<CAxisScaleCtrl>();
@@ -601,8 +604,13 @@ QRect CScopeView::ButtonsOnScreen() const {
 }
 
 void CScopeView::PlaceTool(QWidget* tool) const {
-    // The buttons first: a tool over them would take the run's controls away.
-    PlaceToolOnce(tool, {ButtonsOnScreen(), TracesOnScreen()}, window()->frameGeometry());
+    // The buttons first: a tool over them would take the run's controls
+    // away; then the traces; then the menu bar and toolbar (on a screen with
+    // no place clear of all, the traces come first).
+    std::vector<QRect> keep = {ButtonsOnScreen(), TracesOnScreen()};
+    for (const QRect& bar : BarsOnScreen(window()))
+        keep.push_back(bar);
+    PlaceToolOnce(tool, keep, window()->frameGeometry());
 }
 
 void CScopeView::FinishRun() {

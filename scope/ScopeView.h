@@ -181,9 +181,9 @@ public:
     QRect TracesOnScreen() const;
     // The button column left of the traces, in global coordinates.
     QRect ButtonsOnScreen() const;
-    // Opens a modeless tool of this view, the first time clear of the
-    // traces and the buttons, inside the main window where it fits.
-    void PlaceTool(QWidget* tool) const;
+    // Opens a modeless tool, the first time clear of the traces, the
+    // buttons and the main window's bars, inside the main window where it fits.
+    void PlaceTool(QWidget* tool) const override;
     QImage& TraceImage() { return m_traceImage; }
     CAxisScaleCtrl* AxisWindow(int i) const;
     CTracePlotter* Plotter(int i) const;

@@ -214,9 +214,13 @@ void CResultsCable::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     if (!m_bInitialised) return;
     // A load may have swapped in a fresh data object: point into it first.
     PointIntoData();
+    const bool picture = hint == HINT_REFRESH && CableData() && CableData()->m_bPictureToShow;
     CScopeView::OnUpdate(sender, hint, pHint);
     CCableData* d = CableData();
     if (!d) return;
+    if (picture && g_nRunState == RUN_ENDED && d->m_nDisplayMode == CABLE_MODE_DISTANCE &&
+        d->m_bMarkPeak)
+        FindPeakCrosses();
     if (hint == HINT_HIDESHOW) {
         if (QWidget* w = FindControl(this, IDC_TRACES))
             w->setEnabled(d->m_bTraceLabelsAllowed != 0);
@@ -281,8 +285,11 @@ void CResultsCable::UpdateRunButtons() {
 
 void CResultsCable::LayoutDisplay() {
     if (!m_bLayoutReady) return;
-    m_bPeakCrossesShown = false;
+    // The crosses stay while the plot does: a layout of the same plot (a
+    // reopened picture's frame placed again) leaves them where they were.
+    const CRect plot = PlotRect();
     CScopeView::LayoutDisplay();
+    if (!(PlotRect() == plot)) m_bPeakCrossesShown = false;
     if (m_pAxisLengthEdit && m_pDurationEdit)
         m_pAxisLengthEdit->setGeometry(m_pDurationEdit->geometry());
 }
@@ -607,6 +614,44 @@ void CResultsCable::DrawPeakCrosses() {
         dc.LineTo(x - 5, y + 5);
         MarkTraceDirty(QRect(x - 5, y - 5, 11, 11));
     }
+    m_bPeakCrossesShown = true;
+    update();
+}
+
+void CResultsCable::FindPeakCrosses() {
+    const CCableData* d = CableData();
+    const QImage& img = TraceImage();
+    if (!d || img.isNull() || !(d->m_dDisplayLength > 0)) return;
+    // The stored picture keeps the part of each cross inside the plot (the
+    // picture is the plot's): its centre is where the arms of DrawPeakCrosses
+    // leave diagonally on each side that lies inside.
+    const auto black = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() &&
+               (img.pixel(x, y) & 0xFFFFFF) == 0;
+    };
+    const auto inside = [&](int x) { return x >= 0 && x < img.width(); };
+    const int w = PlotRect().Width();
+    bool found = false;
+    for (int e = 0; e < kCableElectrodeCount; ++e) {
+        if (!d->IsTraceDisplayed(e + 1)) continue;
+        // The bar's column, as BeginRun places it.
+        const double at = double(w) / d->m_dDisplayLength * d->m_dElectrode[e];
+        if (!(at >= 0 && at <= w)) continue;
+        const int x = int(at);
+        for (int y = 0; y < img.height(); ++y) {
+            if (!black(x, y)) continue;
+            bool cross = inside(x + 4) || inside(x - 4);
+            for (int k = 1; cross && k <= 4; ++k)
+                for (int side : {-1, 1})
+                    if (inside(x + side * k))
+                        cross = cross && black(x + side * k, y - k) && black(x + side * k, y + k);
+            if (!cross) continue;
+            m_peak[e] = QPoint(x, y);
+            found = true;
+            break;
+        }
+    }
+    if (!found) return;
     m_bPeakCrossesShown = true;
     update();
 }

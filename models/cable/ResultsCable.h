@@ -94,6 +94,9 @@ private:
     bool ExchangeDouble(int nID, double* pValue, CableRange range);
     void DrawBar(QPoint* pBar, int newY, int zeroY, COLORREF colour);
     void DrawPeakCrosses();
+    // After a stored picture of the distance display was shown: finds the
+    // peak crosses the run drew into it, so that they show whole again.
+    void FindPeakCrosses();
     void ShowElapsed(double t);
     void PointIntoData();
 

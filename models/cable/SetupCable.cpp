@@ -584,11 +584,14 @@ void CSetupCable::OnDraw(CDC* pDC) {
         pDC->LineTo(mx, m_rcAxon.bottom);
     }
 
-    // The displayed length: from the edit to the end of the drawn axon.
+    // The displayed length: from the edit down to the end of the drawn
+    // axon, just right of where an electrode at that end has its tip and
+    // lead, so that the edit does not look wired to it.
+    const int lengthX = m_x1 + 6;
     pDC->SelectPen(LogPen{PS_SOLID, 1, kBlack});
     pDC->MoveTo(m_lengthAnchor.x(), m_lengthAnchor.y());
-    pDC->LineTo(m_x1, m_lengthAnchor.y());
-    pDC->LineTo(m_x1, m_rcAxon.top - 2);
+    pDC->LineTo(lengthX, m_lengthAnchor.y());
+    pDC->LineTo(lengthX, m_rcAxon.top - 2);
 
     // 4. The strokes beside Ri, Rm and Cm.
     pDC->SelectPen(LogPen{PS_SOLID, 1, kDarkRed});

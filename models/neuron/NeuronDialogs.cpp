@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -122,26 +121,6 @@ void CPassiveNeuronProps::StoreTo(CNeuronData& d) const {
 
 // ---- Calcium properties ----
 
-namespace {
-// The placeholder the equation picture is drawn at, at its natural size.
-class EquationPicture : public QWidget {
-public:
-    EquationPicture(UINT id, QWidget* parent)
-        : QWidget(parent), m_image(NeuronPictures::Bitmap(id)) {
-        setFixedSize(m_image.size());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(0, 0, m_image);
-    }
-
-private:
-    QImage m_image;
-};
-} // namespace
-
 CCalciumProps::CCalciumProps(QWidget* pParent) : CDialog(142, pParent) {
     setWindowTitle("Calcium properties");
     auto* g = new QGridLayout(this);
@@ -149,7 +128,7 @@ CCalciumProps::CCalciumProps(QWidget* pParent) : CDialog(142, pParent) {
     Row(g, 1, "Ca depletion time constant (tau: ms)", Edit(this, IDC_TAU));
     Row(g, 2, "Initial intracellular ([Ca]: nM)", Edit(this, IDC_INITIAL));
     Row(g, 3, "Minimum intracellular ([Ca]: nM)", Edit(this, IDC_MINIMUM));
-    g->addWidget(SetControlID(new EquationPicture(144, this), IDC_PICTURE), 4, 0, 1, 2);
+    g->addWidget(SetControlID(new NeuronPictures::Picture(144, this), IDC_PICTURE), 4, 0, 1, 2);
     g->addWidget(CreateOkCancel(), 5, 0, 1, 2);
 }
 

@@ -3,12 +3,16 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <cmath>
 
 namespace {
-QImage Blank(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
+// An image of w x h of our pixels at `ratio` device pixels to each, which a
+// painter draws on in our pixels.
+QImage Blank(int w, int h, qreal ratio, Qt::GlobalColor colour = Qt::white) {
+    QImage image(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(colour);
     return image;
 }
 
@@ -20,8 +24,8 @@ QFont Face(int pixels, bool italic = false) {
 }
 
 // d[Ca]/dt = B.I_Ca - ([Ca] - [Ca]min)/tau
-QImage CalciumEquation() {
-    QImage image = Blank(204, 41);
+QImage CalciumEquation(qreal ratio) {
+    QImage image = Blank(204, 41, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::black);
@@ -47,8 +51,8 @@ QImage CalciumEquation() {
 }
 
 // g = g_max . u / (u + b), u = A_u exp(V/C_u), b = A_b exp(V/C_b)
-QImage BlockEquation() {
-    QImage image = Blank(85, 23);
+QImage BlockEquation(qreal ratio) {
+    QImage image = Blank(85, 23, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::black);
@@ -61,8 +65,8 @@ QImage BlockEquation() {
 
 // The cell of the synapse pane: a soma with its dendrites, the axon leaving
 // to the right, and a recording electrode.
-QImage Cell() {
-    QImage image = Blank(267, 335);
+QImage Cell(qreal ratio) {
+    QImage image = Blank(267, 335, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF soma(90, 175);
@@ -94,11 +98,11 @@ QImage Cell() {
 }
 
 // A presynaptic axon from the right edge ending in a bouton, with its letter.
-QImage Terminal(int k) {
+QImage Terminal(int k, qreal ratio) {
     static const int kSize[5][2] = {{135, 72}, {96, 64}, {78, 45}, {93, 60}, {134, 68}};
     const int w = kSize[k][0], h = kSize[k][1];
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::black); // black combines with the cell as nothing
+    // Black combines with the cell as nothing.
+    QImage image = Blank(w, h, ratio, Qt::black);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     // Drawn in white-complement colours: exclusive-or on the white cell
@@ -120,23 +124,40 @@ QImage Terminal(int k) {
 } // namespace
 
 namespace NeuronPictures {
-QImage Bitmap(UINT id) {
+QImage Bitmap(UINT id, qreal ratio) {
     switch (id) {
     case 144:
-        return CalciumEquation();
+        return CalciumEquation(ratio);
     case 145:
-        return BlockEquation();
+        return BlockEquation(ratio);
     case 120:
-        return Cell();
+        return Cell(ratio);
     case 127:
     case 128:
     case 129:
     case 130:
     case 131:
-        return Terminal(int(id) - 127);
+        return Terminal(int(id) - 127, ratio);
     default:
         return QImage();
     }
+}
+
+qreal DeviceRatio(const QPainter& p, const QWidget* w) {
+    const QTransform t = p.deviceTransform();
+    if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m11() == t.m22()) return t.m11();
+    return w->devicePixelRatioF();
+}
+
+Picture::Picture(UINT id, QWidget* parent) : QWidget(parent), m_id(id) {
+    setFixedSize(Bitmap(id).size());
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const qreal ratio = DeviceRatio(p, this);
+    if (m_image.isNull() || m_image.devicePixelRatio() != ratio) m_image = Bitmap(m_id, ratio);
+    p.drawImage(0, 0, m_image);
 }
 
 QPoint TerminalPosition(int k) {

@@ -52,22 +52,6 @@ void DDV_Positive(CDataExchange* pDX, double value) {
     pDX->Fail();
 }
 
-class Picture : public QWidget {
-public:
-    Picture(UINT id, QWidget* parent) : QWidget(parent), m_image(NeuronPictures::Bitmap(id)) {
-        setFixedSize(m_image.size());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(0, 0, m_image);
-    }
-
-private:
-    QImage m_image;
-};
-
 QLineEdit* Edit(QWidget* parent, int id, int width = 60) {
     auto* e = SetControlID(new QLineEdit(parent), id);
     e->setMinimumWidth(width);
@@ -127,7 +111,7 @@ CSynapticPropsDlg::CSynapticPropsDlg(QWidget* pParent) : CDialog(122, pParent) {
     gv->addWidget(Edit(volt, IDC_BLOCK_C), 3, 1);
     gv->addWidget(Edit(volt, IDC_UNBLOCK_C), 3, 2);
     gv->addWidget(new QLabel("equation:", volt), 4, 0);
-    gv->addWidget(SetControlID(new Picture(145, volt), IDC_PICTURE), 4, 1, 1, 2);
+    gv->addWidget(SetControlID(new NeuronPictures::Picture(145, volt), IDC_PICTURE), 4, 1, 1, 2);
     top->addWidget(volt, 1, 1);
 
     auto* quantal = new QGroupBox("Quantal properties", this);
@@ -470,13 +454,14 @@ void CNeuronSynapseView::OnDraw(CDC* pDC) {
         p->fillRect(FindControl(this, IDC_SYN_GROUP)->geometry(), shared);
         // The cell, and the terminal of each active synapse combined with it
         // by exclusive-or.
-        QImage picture = NeuronPictures::Bitmap(120).convertToFormat(QImage::Format_RGB32);
-        QImage& area = picture;
+        // Both at the device's pixels: a picture of ours would show magnified.
+        const qreal ratio = NeuronPictures::DeviceRatio(*p, this);
+        QImage area = NeuronPictures::Bitmap(120, ratio);
         for (int k = 0; k < kNeuronSynapseCount; ++k) {
             if (!d->m_synapses[k].m_bActive) continue;
-            const QImage t =
-                NeuronPictures::Bitmap(UINT(127 + k)).convertToFormat(QImage::Format_RGB32);
-            const QPoint at = NeuronPictures::TerminalPosition(k) - QPoint(10, 40);
+            const QImage t = NeuronPictures::Bitmap(UINT(127 + k), ratio);
+            const QPointF from = QPointF(NeuronPictures::TerminalPosition(k) - QPoint(10, 40));
+            const QPoint at = (from * ratio).toPoint();
             for (int y = 0; y < t.height(); ++y) {
                 const int ay = at.y() + y;
                 if (ay < 0 || ay >= area.height()) continue;

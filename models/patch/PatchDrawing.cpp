@@ -43,14 +43,8 @@ QImage CImageWnd::Picture(qreal ratio) {
     img.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
     img.fill(Qt::white);
     CDC dc(&img);
-    if (m_border) {
-        // Each edge fills the device pixels of its row or column.
-        const int w = whole.width(), h = whole.height();
-        for (const QRect& edge :
-             {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
-            dc.FillSolidRect(edge, RGB(0, 0, 0));
-        dc.SetWindowOrg(-b, -b);
-    }
+    // The border is painted over the picture where the window is shown.
+    if (m_border) dc.SetWindowOrg(-b, -b);
     dc.IntersectClipRect(QRect(QPoint(0, 0), m_client));
     DrawAll(dc);
     return img;
@@ -84,21 +78,25 @@ void CImageWnd::paintEvent(QPaintEvent*) {
     m_touched = false;
     QPainter p(this);
     const qreal ratio = CDC(&p).DeviceRatio();
-    if (ratio != m_image.devicePixelRatio()) {
-        if (!DrawsWhole()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(rect(), m_image);
-            return;
-        }
-        // Moved to a screen of another ratio, the picture is made anew for
-        // it; rendered into an image of another ratio, it is drawn for that.
-        if (ratio != devicePixelRatioF()) {
-            p.drawImage(0, 0, Picture(ratio));
-            return;
-        }
-        m_image = Picture(ratio);
+    if (ratio != m_image.devicePixelRatio() && !DrawsWhole()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), m_image);
+    } else if (ratio != m_image.devicePixelRatio() && ratio != devicePixelRatioF()) {
+        // Rendered into an image of another ratio, it is drawn for that.
+        p.drawImage(0, 0, Picture(ratio));
+    } else {
+        // Moved to a screen of another ratio, the picture is made anew for it.
+        if (ratio != m_image.devicePixelRatio()) m_image = Picture(ratio);
+        p.drawImage(0, 0, m_image);
     }
-    p.drawImage(0, 0, m_image);
+    if (!m_border) return;
+    // Each edge fills the device pixels of its row or column as this window
+    // has them: where it starts part-way into a device pixel, the picture
+    // lands on whole ones and its last row may lie past the window's.
+    const int w = width(), h = height();
+    for (const QRect& edge :
+         {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+        p.fillRect(edge, Qt::black);
 }
 
 void CImageWnd::resizeEvent(QResizeEvent*) {

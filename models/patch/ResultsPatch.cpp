@@ -20,6 +20,7 @@
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/ToolPlacement.h"
 
 namespace {
 // Dialog units to pixels: two pixels per unit both ways.
@@ -324,6 +325,14 @@ void CResultsPatch::OnStart() {
 
 void CResultsPatch::OnEnd() {
     if (g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED) EndRun();
+}
+
+void CResultsPatch::PlaceTool(QWidget* tool) const {
+    // The state display first: it is what the run draws.
+    std::vector<QRect> keep = {GlobalRect(m_pStateDisplay), GlobalRect(this)};
+    for (const QRect& bar : BarsOnScreen(window()))
+        keep.push_back(bar);
+    PlaceToolOnce(tool, keep, window()->frameGeometry());
 }
 
 void CResultsPatch::ActivateAndRun() {

@@ -297,6 +297,7 @@ void CDC::LineTo(int x, int y) {
         const bool aa = m_p->testRenderHint(QPainter::Antialiasing);
         m_p->setRenderHint(QPainter::Antialiasing, false);
         const QPointF centre(0.5, 0.5);
+        const bool alongX = dx >= -dy;
         size_t start = 0;
         for (size_t i = 1; i <= pts.size(); ++i) {
             const bool joined = i < pts.size() && std::abs(pts[i].x() - pts[i - 1].x()) <= 1 &&
@@ -304,7 +305,14 @@ void CDC::LineTo(int x, int y) {
                                 (i - start < 2 || pts[i] - pts[i - 1] == pts[i - 1] - pts[i - 2]);
             if (joined) continue;
             if (start == i - 1) {
-                m_p->fillRect(QRectF(pts[start], QSizeF(1, 1)), dotPen.color());
+                // A pixel alone is as thick across the line as the runs are,
+                // on the same device rows or columns, so that a trace drawn a
+                // pixel at a time stays one straight line.
+                const qreal thick = dotPen.widthF() / ratio;
+                const QPointF p(pts[start]);
+                m_p->fillRect(alongX ? QRectF(p.x(), p.y() + 0.5 - thick / 2, 1, thick)
+                                     : QRectF(p.x() + 0.5 - thick / 2, p.y(), thick, 1),
+                              dotPen.color());
             } else {
                 // From edge to edge of the run's pixels, so that runs meet.
                 const QPointF half = QPointF(pts[start + 1] - pts[start]) * 0.5;

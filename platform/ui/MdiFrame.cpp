@@ -7,11 +7,15 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
+#include <cmath>
 
+#include "platform/core/ReentryGuard.h"
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/OutsideChanges.h"
 
@@ -103,6 +107,35 @@ std::vector<FrameWnd*> MdiFrameWindow::Frames() const {
     return out;
 }
 
+void MdiFrameWindow::TileFrames() {
+    // Not the area's own tiling: it widens the main window until every
+    // column holds the largest pane's minimum size.
+    std::vector<QMdiSubWindow*> panes;
+    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (!w->isHidden() && !w->isMinimized()) panes.push_back(w);
+    m_bTiled = true;
+    if (panes.empty()) return;
+    const ReentryGuard tiling(m_bTiling);
+    const int n = int(panes.size());
+    const int columns = std::max(1, int(std::ceil(std::sqrt(double(n)))));
+    const int rows = (n + columns - 1) / columns;
+    // The last row's empty cells go to the panes above them, from the left.
+    const int tall = rows * columns - n;
+    const QRect area = m_mdi->viewport()->rect();
+    const auto edgeX = [&](int c) { return area.left() + area.width() * c / columns; };
+    const auto edgeY = [&](int r) { return area.top() + area.height() * r / rows; };
+    int i = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns && i < n; ++c) {
+            if (r == rows - 1 && rows > 1 && c < tall) continue;
+            const int bottom = r == rows - 2 && c < tall ? rows : r + 1;
+            QMdiSubWindow* w = panes[size_t(i++)];
+            if (w->isMaximized()) w->showNormal();
+            w->setGeometry(
+                QRect(QPoint(edgeX(c), edgeY(r)), QPoint(edgeX(c + 1) - 1, edgeY(bottom) - 1)));
+        }
+}
+
 QAction* MdiFrameWindow::MenuWithMnemonic(const QKeyEvent* e) const {
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::AltModifier || !menuBar() || !menuBar()->isVisible()) return nullptr;
@@ -118,6 +151,14 @@ QAction* MdiFrameWindow::MenuWithMnemonic(const QKeyEvent* e) const {
 // pane shares the letter: Qt would find the two ambiguous and open neither.
 bool MdiFrameWindow::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type type = e->type();
+    if (m_bTiled && !m_bTiling && (type == QEvent::Resize || type == QEvent::Move)) {
+        if (watched == m_mdi->viewport() && type == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] {
+                if (m_bTiled) TileFrames();
+            });
+        else if (auto* w = qobject_cast<QMdiSubWindow*>(watched); w && w->mdiArea() == m_mdi)
+            m_bTiled = false;
+    }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, e);
     auto* w = qobject_cast<QWidget*>(watched);

@@ -40,6 +40,10 @@ public:
     // Activates `frame`, restoring it when minimised.
     void ActivateFrame(FrameWnd* frame);
     std::vector<FrameWnd*> Frames() const;
+    // Window > Tile: the shown panes share the area in a grid, the main
+    // window keeping its size (a pane smaller than its form scrolls); they
+    // share it again as the area is resized, until a pane is moved or sized.
+    void TileFrames();
 
     // The target after the main frame (the application), and the document
     // used when no pane is active.
@@ -125,4 +129,6 @@ private:
     std::unique_ptr<OutsideChanges::Hold> m_changesHeld;
     bool m_bCommandRecheck = false;
     bool m_bMenuWaiting = false;
+    bool m_bTiled = false;
+    bool m_bTiling = false;
 };

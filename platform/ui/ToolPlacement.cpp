@@ -1,11 +1,15 @@
 #include "platform/ui/ToolPlacement.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
+#include <QToolBar>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+
+#include "platform/ui/MdiFrame.h"
 
 QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen) {
     const auto fit = [&](QPoint p) {
@@ -94,6 +98,21 @@ QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& 
     return best;
 }
 
+QRect GlobalRect(const QWidget* w) {
+    return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect();
+}
+
+std::vector<QRect> BarsOnScreen(const QWidget* window) {
+    std::vector<QRect> bars;
+    if (!window) return bars;
+    for (QObject* child : window->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow() || !w->isVisible()) continue;
+        if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w)) bars.push_back(GlobalRect(w));
+    }
+    return bars;
+}
+
 void PlaceToolOnce(QWidget* tool, const std::vector<QRect>& keep, const QRect& within) {
     if (!tool || tool->property("voltarisPlaced").toBool()) return;
     tool->setProperty("voltarisPlaced", true);
@@ -102,7 +121,12 @@ void PlaceToolOnce(QWidget* tool, const std::vector<QRect>& keep, const QRect& w
     if (!tool->testAttribute(Qt::WA_Resized)) tool->adjustSize();
     QScreen* screen = tool->screen() ? tool->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), tool->size());
-    // The window's frame counts too, where the window system gives one.
-    const QSize frame = tool->frameGeometry().size().expandedTo(tool->size());
+    // The window's frame counts too, where the window system gives one; a
+    // window not shown yet has none, and takes that of the main window.
+    QSize frame = tool->frameGeometry().size().expandedTo(tool->size());
+    const QWidget* main =
+        tool->parentWidget() ? tool->parentWidget()->window() : MdiFrameWindow::Instance();
+    if (frame == tool->size() && main)
+        frame += main->frameGeometry().size() - main->geometry().size();
     tool->move(PlaceClearOfAll(frame, keep, within.isEmpty() ? area : within, area));
 }

@@ -19,6 +19,13 @@ QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen);
 QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& within,
                        const QRect& screen);
 
+// A widget's rectangle in global coordinates.
+QRect GlobalRect(const QWidget* w);
+
+// The menu bar and the shown toolbars of the main window `window`, in
+// global coordinates: what a tool window must leave in view too.
+std::vector<QRect> BarsOnScreen(const QWidget* window);
+
 // Moves `tool`, the first time it is shown, clear of `keep` (a view's
 // buttons, then its traces), inside `within` (the main window) where it fits, as
 // PlaceClearOfAll places it on the tool's screen; after that it stays where

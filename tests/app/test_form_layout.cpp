@@ -139,6 +139,44 @@ TEST_F(FormLayout, CascadedPanesKeepTheirLayoutSizes) {
     }
 }
 
+// Window > Tile shares the area among the panes as they are: the main
+// window keeps its size, whatever the panes' forms would need (a pane
+// smaller than its form scrolls), and Tile again changes nothing.
+TEST_F(FormLayout, TileKeepsTheMainWindowsSize) {
+    Start({"/1"});
+    Main()->show();
+    QCoreApplication::processEvents();
+    const QSize size = Main()->size();
+    for (int model = 0; model < kModelCount; ++model) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        Doc()->SetModel(model);
+        QCoreApplication::processEvents();
+        for (int again = 0; again < 2; ++again) {
+            Menu(ID_WINDOW_TILE_HORZ);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Main()->size(), size);
+            const QRect area = Main()->MdiArea()->viewport()->rect();
+            for (FrameWnd* f : Main()->Frames())
+                if (f->isVisible()) {
+                    EXPECT_TRUE(area.contains(f->geometry())) << f->windowTitle().toStdString();
+                }
+        }
+        Menu(ID_WINDOW_RESTORE_LAYOUT);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Main()->size(), size);
+    }
+    // Tiled panes share the area again as the main window is resized.
+    Menu(ID_WINDOW_TILE_HORZ);
+    Main()->resize(size + QSize(60, 40));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QRect covered;
+    for (FrameWnd* f : Main()->Frames())
+        if (f->isVisible()) covered |= f->geometry();
+    EXPECT_EQ(covered, Main()->MdiArea()->viewport()->rect());
+    Main()->resize(size);
+}
+
 // At the start-up size of the main window the Setup form of the first model
 // shows whole in its pane: no scroll bar.
 TEST_F(FormLayout, SetupFormFitsItsPaneAtStartUp) {

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <functional>
 
+#include "models/neuron/NeuronDialogs.h"
+#include "models/neuron/SynapseView.h"
+#include "models/patch/PatchCartoons.h"
 #include "models/patch/PatchHistogram.h"
 #include "models/patch/ResultsPatch.h"
 #include "models/patch/SojournAnalysisDlg.h"
@@ -134,6 +137,37 @@ TEST_F(ScaledDrawingTest, HistogramFramesAreWholeAtEveryScale) {
     analysis.DoModal();
 }
 
+// The channel cartoons' and the histograms' frames are whole at every scale
+// and at pane sizes of either parity as the main window shows them, where
+// the pane and the view start part-way into a device pixel.
+TEST_F(ScaledDrawingTest, PatchFramesAreWholeInTheMainWindow) {
+    auto* patch = dynamic_cast<CResultsPatch*>(ResultsOf(ID_MODEL_PATCH));
+    ASSERT_NE(patch, nullptr);
+    Main()->show();
+    Main()->ActivateFrame(Doc()->ResultsFrame());
+    QWidget* pane = Doc()->ResultsFrame();
+    const QSize base = pane->size();
+    for (const QSize grow : {QSize(0, 0), QSize(1, 1), QSize(2, 3), QSize(3, 2)}) {
+        pane->resize(base + grow);
+        QCoreApplication::processEvents();
+        for (int scheme = 0; scheme < 4; ++scheme) {
+            std::vector<QWidget*> framed = {patch->Cartoon(scheme), patch->OpenHistogram(),
+                                            patch->ClosedHistogram()};
+            patch->Cartoon(scheme)->show();
+            for (const double scale : kScales) {
+                const QImage img = RenderAt(Main(), scale);
+                for (QWidget* w : framed) {
+                    const QRect frame(w->mapTo(Main(), QPoint(0, 0)), w->size());
+                    EXPECT_EQ(FrameFaults(img, scale, frame, qRgb(0, 0, 0)), "")
+                        << w->objectName().toStdString() << " at " << scale << ", view "
+                        << patch->width() << "x" << patch->height();
+                }
+            }
+            patch->Cartoon(scheme)->hide();
+        }
+    }
+}
+
 // The histograms' text is drawn at the device's pixels, not magnified from
 // a picture of ours: with antialiasing off, its pixels are only text or
 // background, and at a fractional scale some pixel of ours shows both. The
@@ -189,6 +223,58 @@ TEST_F(ScaledDrawingTest, HistogramTextIsDrawnAtTheDevicesPixels) {
         return IDOK;
     });
     analysis.DoModal();
+}
+
+// The nerve-cell model's pictures are drawn at the device's pixels, not
+// magnified from a picture of ours: at each scale above 1 they differ from
+// the picture at scale 1 enlarged, whether pixel by pixel or smoothed.
+TEST_F(ScaledDrawingTest, NeuronPicturesAreDrawnAtTheDevicesPixels) {
+    CSynapticPropsDlg synaptic;
+    CCalciumProps calcium;
+    Menu(ID_MODEL_NEURON);
+    auto* view = dynamic_cast<CNeuronSynapseView*>(Doc()->SynapseFrame()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char* name;
+        QWidget* shown;
+        QRect picture; // in `shown`
+    } pictures[] = {
+        {"synaptic block equation", FindControl(&synaptic, CSynapticPropsDlg::IDC_PICTURE), {}},
+        {"calcium equation", FindControl(&calcium, CCalciumProps::IDC_PICTURE), {}},
+        {"synapse pane's cell", view, QRect(10, 40, 267, 335)},
+    };
+    // Only the picture, its top left corner on a device pixel's.
+    const auto render = [](QWidget* w, const QRect& r, double scale) {
+        QImage img((QSizeF(r.size()) * scale).toSize(), QImage::Format_RGB32);
+        img.setDevicePixelRatio(scale);
+        img.fill(Qt::white);
+        w->render(&img, QPoint(), QRegion(r));
+        img.setDevicePixelRatio(1.0);
+        return img;
+    };
+    for (const auto& c : pictures) {
+        ASSERT_NE(c.shown, nullptr) << c.name;
+        const QRect at = c.picture.isEmpty() ? c.shown->rect() : c.picture;
+        const QImage one = render(c.shown, at, 1.0);
+        int ink = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                ink += (one.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(ink, 50) << c.name;
+        for (const double scale : {1.25, 1.5, 2.0}) {
+            const QImage drawn = render(c.shown, at, scale);
+            for (const Qt::TransformationMode mode :
+                 {Qt::FastTransformation, Qt::SmoothTransformation}) {
+                const QImage magnified = one.scaled(drawn.size(), Qt::IgnoreAspectRatio, mode)
+                                             .convertToFormat(QImage::Format_RGB32);
+                int differ = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x)
+                        differ += drawn.pixel(x, y) != magnified.pixel(x, y);
+                EXPECT_GT(differ, ink / 4) << c.name << " at " << scale << ": magnified";
+            }
+        }
+    }
 }
 
 } // namespace

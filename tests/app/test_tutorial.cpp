@@ -3,13 +3,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QToolBar>
 #include <QtTest/QTest>
 #include <set>
 
 #include "app/TutorialDlg.h"
 #include "app/TutorialFile.h"
+#include "platform/ui/ToolPlacement.h"
+#include "scope/ScopeView.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Placement.h"
 
 namespace apptest {
 namespace {
@@ -238,6 +243,24 @@ TEST_F(TutorialTest, StepsThroughThePagesAsOpeningThemWould) {
     Menu(ID_RUN_TUTORIAL);
     EXPECT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_FALSE(Nav()->isVisible()) << "cancelled";
+}
+
+// The navigator opens where the Results view's tools open: clear of its
+// traces and buttons and of the menu bar and toolbar, where the screen has
+// room for that.
+TEST_F(TutorialTest, NavigatorOpensClearOfTheTracesAndBars) {
+    StartWithPages();
+    Main()->show();
+    QCoreApplication::processEvents();
+    RunTutorial(kCourse);
+    ASSERT_TRUE(Nav()->isVisible());
+    QCoreApplication::processEvents();
+    auto* view = dynamic_cast<CScopeView*>(Doc()->ResultsFrame()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const std::vector<QRect> keep = {view->ButtonsOnScreen(), view->TracesOnScreen(),
+                                     GlobalRect(Main()->menuBar()),
+                                     GlobalRect(Main()->MainToolBar())};
+    EXPECT_EQ(CoveredWithRoomElsewhere(Nav(), keep), "");
 }
 
 TEST_F(TutorialTest, RunTutorialShowsTheLoadedOneWithoutAskingAgain) {

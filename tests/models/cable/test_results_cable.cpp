@@ -166,6 +166,20 @@ TEST_F(CableResultsTest, ThePeakCrossAtThePlotsEdgeIsShownWhole) {
         EXPECT_EQ(ink(d, d), 0u) << d;
         EXPECT_EQ(ink(d, -d), 0u) << d;
     }
+    // Saved and opened again, the picture shows it as the run did.
+    const QRect around(at - QPoint(8, 8), QSize(17, 17));
+    const QImage live = v->grab().toImage().copy(around);
+    SaveAs(Path("peak.vtx"));
+    Stop();
+    Start({"/4"});
+    Main()->show();
+    ASSERT_TRUE(App()->OpenDocumentFile(Path("peak.vtx")));
+    FlushDeferredDeletes();
+    QCoreApplication::processEvents();
+    v = View();
+    ASSERT_EQ(QPoint(v->PlotRect().left, v->PlotRect().top), at - p);
+    EXPECT_EQ(v->PeakPosition(0), p);
+    EXPECT_EQ(v->grab().toImage().copy(around), live);
     Click(IDC_RUN_CLEAR);
     QCoreApplication::processEvents();
     EXPECT_NE(ink(-4, -4), 0u);

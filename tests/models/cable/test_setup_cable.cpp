@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <set>
 
 #include "framework/BaseView.h"
 #include "models/cable/ResultsCable.h"
@@ -264,6 +265,47 @@ TEST_F(SetupCableTest, AnElectrodeAtEitherEndShowsItsWholeTip) {
                                         << ", scale " << scale << " at " << p.x() << "," << p.y();
             }
         }
+    }
+}
+
+// An electrode at the end of the displayed length keeps its own lead: the
+// line from the display-length edit to the axon's end touches no ink of
+// the lead, which runs on up to its switch, at every scale.
+TEST_F(SetupCableTest, TheLengthMarkerStaysApartFromALeadAtTheEnd) {
+    Data()->m_dElectrode[4] = Data()->m_dDisplayLength;
+    Doc()->UpdateAllViews(nullptr, HINT_REFRESH);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(View()->IsElectrodeDrawn(4));
+    const QRect edit = Ctrl(IDC_CABLE_DISPLAY_LENGTH)->geometry();
+    const int x = View()->ElectrodeX(Data()->m_dDisplayLength), lead = View()->LeadY(4);
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const QImage img = RenderAt(View(), scale);
+        const auto dark = [&](QPoint p) {
+            return img.rect().contains(p) && qGray(img.pixel(p)) < 60;
+        };
+        // The dark pixels joined to the marker where it leaves the edit.
+        QPoint start(-1, -1);
+        for (int y = int(edit.top() * scale); y < int((edit.bottom() + 1) * scale); ++y)
+            for (int dx = int((edit.left() - 5) * scale); dx < int(edit.left() * scale); ++dx)
+                if (dark(QPoint(dx, y))) start = QPoint(dx, y);
+        ASSERT_TRUE(dark(start)) << "scale " << scale << ": the marker leaves the edit";
+        std::vector<QPoint> todo{start};
+        std::set<std::pair<int, int>> seen{{start.x(), start.y()}};
+        while (!todo.empty()) {
+            const QPoint p = todo.back();
+            todo.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint q = p + QPoint(dx, dy);
+                    if (dark(q) && seen.insert({q.x(), q.y()}).second) todo.push_back(q);
+                }
+        }
+        // The lead's stretch between its run across and its tip.
+        int touched = 0;
+        for (int y = int((lead + 2) * scale); y < int((View()->AxonTop() - 16) * scale); ++y)
+            for (int dx = int((x - 1) * scale); dx <= int((x + 2) * scale); ++dx)
+                touched += seen.count({dx, y}) != 0;
+        EXPECT_EQ(touched, 0) << "scale " << scale;
     }
 }
 

@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QToolBar>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,9 +20,11 @@
 #include "models/hh/ResultsHH.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/LayoutCheck.h"
+#include "platform/ui/ToolPlacement.h"
 #include "scope/AxisScaleCtrl.h"
 #include "scope/MeasureDlg.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Placement.h"
 #include "tests/support/Render.h"
 
 namespace apptest {
@@ -228,6 +232,14 @@ TEST_F(HHResultsTest, MeasureAndCartoonOpenWithTheTracesInView) {
             EXPECT_FALSE(g.contains(traces.center())) << tool->windowTitle().toStdString();
         }
     }
+    // Nor over the menu bar and the toolbar: where the screen has a place
+    // clear of them, the buttons and the traces, the tools open in one.
+    const std::vector<QRect> keep = {View()->ButtonsOnScreen(), traces,
+                                     GlobalRect(Main()->menuBar()),
+                                     GlobalRect(Main()->MainToolBar())};
+    for (QWidget* tool : {static_cast<QWidget*>(View()->MeasureDialog()),
+                          static_cast<QWidget*>(View()->ChannelDialog())})
+        EXPECT_EQ(CoveredWithRoomElsewhere(tool, keep), "") << tool->windowTitle().toStdString();
     // Moved by the user, a tool opens where it was left.
     CMeasureDlg* m = View()->MeasureDialog();
     m->move(m->pos() + QPoint(5, 7));

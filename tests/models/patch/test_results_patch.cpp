@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <cmath>
 #include <numeric>
 
 #include "framework/SmallControls.h"
+#include "models/patch/PatchCartoons.h"
 #include "models/patch/PatchDialogs.h"
 #include "tests/models/patch/PatchAppFixture.h"
 
@@ -323,6 +325,43 @@ TEST_F(PatchDataPointerTest, AFocusOutDuringALoadStoresNothingIntoTheReplacedDat
     EXPECT_EQ(g_pPatchData, Data());
     EXPECT_EQ(static_cast<CSimpCart*>(View()->Cartoon(PATCH_SIMPLE))->Data(), Data());
     EXPECT_EQ(View()->StateDisplay()->Data(), Data());
+}
+
+// At a constant conductance the state display's trace is one straight
+// line on the screen's device pixels: every column of it holds the same
+// rows, whatever the step of the display's mapping to the window.
+TEST_F(PatchResultsTest, ConductanceTraceAtAConstantLevelIsStraight) {
+    CStateDisplay* display = View()->StateDisplay();
+    QWidget* pane = Doc()->ResultsFrame();
+    const QSize base = pane->size();
+    for (const QSize grow : {QSize(0, 0), QSize(37, 0), QSize(113, 11)}) {
+        pane->resize(base + grow);
+        QCoreApplication::processEvents();
+        for (const BOOL open : {FALSE, TRUE}) {
+            SCOPED_TRACE(std::string(open ? "open" : "shut") + ", display width " +
+                         std::to_string(display->width()));
+            display->ResetPosition();
+            display->Redraw();
+            // The first step leaves the shut level; the rest stay at one.
+            for (int i = 0; i < CStateDisplay::kColumns; ++i)
+                display->Update(0, open);
+            const QImage& img = display->Image();
+            const qreal ratio = img.devicePixelRatio();
+            std::vector<int> first;
+            int columns = 0;
+            const int from = int(std::ceil((display->ClientWidth() * 75 / 392 + 1) * ratio));
+            const int to = int(display->ClientWidth() * 360 / 392 * ratio);
+            for (int x = from; x < to; ++x) {
+                std::vector<int> rows;
+                for (int y = 0; y < img.height(); ++y)
+                    if ((img.pixel(x, y) & 0xFFFFFF) == 0xFF0000) rows.push_back(y);
+                if (columns++ == 0) first = rows;
+                ASSERT_FALSE(rows.empty()) << "device column " << x;
+                ASSERT_EQ(rows, first) << "device column " << x << " at scale " << ratio;
+            }
+            EXPECT_GT(columns, 100);
+        }
+    }
 }
 
 } // namespace
