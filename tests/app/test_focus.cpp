@@ -23,11 +23,10 @@
 #include "app/RunView.h"
 #include "platform/ui/OutsideChanges.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/BusFixture.h"
 
 namespace apptest {
 namespace {
-
-constexpr const char* kClientName = "voltaris-focus-client";
 
 // Turns the event loop until `done`, at most 5 s (a fault, not a timing).
 template <class Done> bool TurnUntil(Done done) {
@@ -47,13 +46,8 @@ std::string Describe(const QWidget* w) {
     return s + " in no pane";
 }
 
-class FocusTest : public AppTest {
+class FocusTest : public BusTest {
 protected:
-    void TearDown() override {
-        QDBusConnection::disconnectFromBus(kClientName);
-        AppTest::TearDown();
-    }
-
     void StartShown(const char* model) {
         Start({model});
         Doc()->m_bCheckBeforeClose = 0;
@@ -81,18 +75,7 @@ protected:
     }
 
     bool BusCall(const QString& method, const QVariantList& args = {}) {
-        if (!QDBusConnection::sessionBus().isConnected()) {
-            ADD_FAILURE() << "no session bus: run under dbus-run-session";
-            return false;
-        }
-        QDBusConnection client =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kClientName);
-        QDBusMessage call = QDBusMessage::createMethodCall("org.voltaris.Voltaris", "/Document",
-                                                           "org.voltaris.Document", method);
-        call.setArguments(args);
-        QDBusPendingCall pending = client.asyncCall(call, 10000);
-        const bool answered = TurnUntil([&pending] { return pending.isFinished(); }) &&
-                              pending.reply().type() == QDBusMessage::ReplyMessage;
+        const bool answered = Answered(Call(method, args));
         // The change follows from the event loop.
         TurnUntil([] { return OutsideChanges::Waiting() == 0; });
         QCoreApplication::processEvents();

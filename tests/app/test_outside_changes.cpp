@@ -263,8 +263,9 @@ TEST_F(OutsideChangeTest, AMenuClosedWithEscapeHoldsNoChangeBack) {
         TurnAFewTimes();
         EXPECT_EQ(Main()->ActiveFrame(), active) << "switched back";
         EXPECT_EQ(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr);
-        if (QWidget* focus = QApplication::focusWidget())
+        if (QWidget* focus = QApplication::focusWidget()) {
             EXPECT_TRUE(active->isAncestorOf(focus)) << "the focus is outside the active pane";
+        }
         FlushDeferredDeletes();
         if (!load) {
             EXPECT_TRUE(bar.isNull()) << "the retired bar stays";

@@ -255,7 +255,9 @@ TEST(Rtf, EveryBulletKeepsItsMarkersFormat) {
                  a = a.next(), b = b.next()) {
                 SCOPED_TRACE(a.text().toStdString());
                 EXPECT_EQ(b.textList() != nullptr, a.textList() != nullptr);
-                if (a.textList()) EXPECT_EQ(look(b.charFormat()), look(a.charFormat()));
+                if (a.textList()) {
+                    EXPECT_EQ(look(b.charFormat()), look(a.charFormat()));
+                }
                 EXPECT_EQ(look(b.begin().fragment().charFormat()),
                           look(a.begin().fragment().charFormat()));
             }
