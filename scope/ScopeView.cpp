@@ -456,17 +456,17 @@ int CScopeView::TimeToPlotX(double tMs) const {
 void CScopeView::UpdateRunButtons() {
     const int s = g_nRunState;
     QWidget* startButton = Control(IDC_RUN_START);
-    auto disable = [startButton](QWidget* w, bool off) {
+    auto enableWidget = [startButton](QWidget* w, bool on) {
         // A control disabled with the focus hands it on along the main
         // window's chain, which may lead into another pane: it goes to
         // Start, which is never disabled, first.
         const QWidget* f = QApplication::focusWidget();
-        if (off && startButton && w != startButton && f && (f == w || w->isAncestorOf(f)))
+        if (!on && startButton && w != startButton && f && (f == w || w->isAncestorOf(f)))
             FocusInPane(startButton);
-        w->setEnabled(!off);
+        w->setEnabled(on);
     };
-    auto enable = [this, &disable](int id, bool on) {
-        if (QWidget* w = Control(id)) disable(w, !on);
+    auto enable = [this, &enableWidget](int id, bool on) {
+        if (QWidget* w = Control(id)) enableWidget(w, on);
     };
     if (auto* start = qobject_cast<QAbstractButton*>(Control(IDC_RUN_START)))
         start->setText(s == RUN_RUNNING ? "&Pause" : s == RUN_PAUSED ? "&Continue" : "&Start");
@@ -476,7 +476,7 @@ void CScopeView::UpdateRunButtons() {
     enable(IDC_TRACES,
            (s == RUN_IDLE || s == RUN_ENDED) && !(m_pMeasure && m_pMeasure->isVisible()));
     for (auto& axis : m_axes)
-        disable(axis.get(), s != RUN_IDLE);
+        enableWidget(axis.get(), s == RUN_IDLE);
     if (auto* d = qobject_cast<QLineEdit*>(Control(IDC_DURATION))) {
         d->setReadOnly(s != RUN_IDLE);
         QPalette pal = d->palette();

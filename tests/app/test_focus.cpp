@@ -9,7 +9,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,15 +26,6 @@
 
 namespace apptest {
 namespace {
-
-// Turns the event loop until `done`, at most 5 s (a fault, not a timing).
-template <class Done> bool TurnUntil(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 std::string Describe(const QWidget* w) {
     if (!w) return "no widget";
@@ -77,7 +67,7 @@ protected:
     bool BusCall(const QString& method, const QVariantList& args = {}) {
         const bool answered = Answered(Call(method, args));
         // The change follows from the event loop.
-        TurnUntil([] { return OutsideChanges::Waiting() == 0; });
+        QTest::qWaitFor([] { return OutsideChanges::Waiting() == 0; });
         QCoreApplication::processEvents();
         return answered;
     }
@@ -95,9 +85,9 @@ protected:
         ASSERT_NE(first, nullptr);
         const QPoint at = bar->actionGeometry(first).center();
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
-        ASSERT_TRUE(TurnUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
-        TurnUntil([] { return QApplication::activePopupWidget() == nullptr; });
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
         BackFromPopup();
     }
 
@@ -111,7 +101,7 @@ protected:
 
     void ExpectFocusIn(FrameWnd* pane, const std::string& step) {
         ASSERT_NE(pane, nullptr) << step;
-        TurnUntil([&] {
+        QTest::qWaitFor([&] {
             const QWidget* f = QApplication::focusWidget();
             return Main()->ActiveFrame() == pane && f && pane->isAncestorOf(f);
         });
