@@ -67,7 +67,7 @@ protected:
     bool BusCall(const QString& method, const QVariantList& args = {}) {
         const bool answered = Answered(Call(method, args));
         // The change follows from the event loop.
-        QTest::qWaitFor([] { return OutsideChanges::Waiting() == 0; });
+        (void)QTest::qWaitFor([] { return OutsideChanges::Waiting() == 0; });
         QCoreApplication::processEvents();
         return answered;
     }
@@ -87,7 +87,7 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+        (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
         BackFromPopup();
     }
 
@@ -101,7 +101,7 @@ protected:
 
     void ExpectFocusIn(FrameWnd* pane, const std::string& step) {
         ASSERT_NE(pane, nullptr) << step;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             const QWidget* f = QApplication::focusWidget();
             return Main()->ActiveFrame() == pane && f && pane->isAncestorOf(f);
         });
