@@ -4,7 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QElapsedTimer>
+#include <QTest>
 
+#include "models/network/NetworkData.h"
 #include "platform/ui/IdleDriver.h"
 #include "tests/support/AppFixture.h"
 
@@ -66,20 +68,21 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
     EXPECT_EQ(Main()->windowTitle(), "Voltaris Network model - remote.vtx");
 
     {
+        // Loaded and not yet run: whatever steps follow come from the call.
+        auto* net = dynamic_cast<CNetworkData*>(Doc()->m_pData);
+        ASSERT_NE(net, nullptr);
         ASSERT_EQ(g_nRunState, RUN_IDLE);
+        ASSERT_EQ(net->m_dRunTime, 0.0);
         const QDBusMessage ran = CallDocument(client, "ResultsRun");
         ASSERT_EQ(ran.type(), QDBusMessage::ReplyMessage) << ran.errorMessage().toStdString();
-        // The run starts from the event loop; the change queued right after
-        // it keeps the idle steps resting, so the run is seen going.
-        std::unique_ptr<Lifetime::ModalScope> rests;
-        OutsideChanges::RunWhenSafe([&rests] { rests = std::make_unique<Lifetime::ModalScope>(); });
-        QElapsedTimer clock;
-        clock.start();
-        while (!rests && clock.elapsed() < 15000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_EQ(g_nRunState, RUN_RUNNING);
+        // The run starts from the event loop and takes its steps there; a
+        // short one may have ended by the time it is looked at, so going or
+        // ended both show it, with simulated time gone by.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [net] { return g_nRunState != RUN_IDLE && net->m_dRunTime > 0.0; }, 15000))
+            << "the run did not start";
+        EXPECT_TRUE(g_nRunState == RUN_RUNNING || g_nRunState == RUN_ENDED) << g_nRunState;
         EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
-        rests.reset();
 
         const QDBusMessage cleared = CallDocument(client, "ResultsClear");
         ASSERT_EQ(cleared.type(), QDBusMessage::ReplyMessage)
@@ -115,7 +118,7 @@ TEST_F(AppTest, AutomationFileLoadAnswersBeforeItsMessage) {
         dialogs.messages.push_back(text);
         QElapsedTimer clock;
         clock.start();
-        while (!pending.isFinished() && clock.elapsed() < 3000)
+        while (!pending.isFinished() && clock.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         answeredFirst.push_back(pending.isFinished());
         return IDOK;

@@ -21,6 +21,8 @@
 #include "app/NotesView.h"
 #include "app/RunView.h"
 #include "platform/ui/OutsideChanges.h"
+#include "scope/AxisScaleCtrl.h"
+#include "scope/ScopeView.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/BusFixture.h"
 
@@ -64,12 +66,26 @@ protected:
         Reactivate();
     }
 
+    // Whether the call was answered and the change it queued has run (it
+    // follows from the event loop).
     bool BusCall(const QString& method, const QVariantList& args = {}) {
         const bool answered = Answered(Call(method, args));
-        // The change follows from the event loop.
-        (void)QTest::qWaitFor([] { return OutsideChanges::Waiting() == 0; });
+        const bool ran = QTest::qWaitFor([] { return OutsideChanges::Waiting() == 0; }, 15000);
         QCoreApplication::processEvents();
-        return answered;
+        return answered && ran;
+    }
+    // Whether FileLoad read the file afresh: the load builds the model's
+    // data anew while the old is still alive, so the data is another object.
+    bool BusLoad(const std::string& path) {
+        const void* before = Doc()->m_pData;
+        return BusCall("FileLoad", {QString::fromStdString(path)}) &&
+               QTest::qWaitFor([&] { return Doc()->m_pData != before; }, 15000);
+    }
+    // Whether ResultsRun started the run: going, or already over when short.
+    bool BusRun() {
+        return BusCall("ResultsRun") &&
+               QTest::qWaitFor(
+                   [] { return g_nRunState == RUN_RUNNING || g_nRunState == RUN_ENDED; }, 15000);
     }
 
     // The user's switch with the toolbar, when the pane is not in front already.
@@ -143,7 +159,7 @@ TEST_F(FocusTest, TheFocusStaysInThePaneInFrontAcrossLoadsClearsRunsAndReturns) 
         Menu(ID_FILE_OPEN);
         ExpectFocusIn(setup, "File > Open");
 
-        EXPECT_TRUE(BusCall("FileLoad", {QString::fromStdString(path)}));
+        EXPECT_TRUE(BusLoad(path));
         ExpectFocusIn(setup, "bus FileLoad");
 
         EXPECT_TRUE(BusCall("ResultsClear"));
@@ -153,12 +169,13 @@ TEST_F(FocusTest, TheFocusStaysInThePaneInFrontAcrossLoadsClearsRunsAndReturns) 
         ExpectFocusIn(setup, "a click on the menu bar");
 
         WorkElsewhere([&] {
-            EXPECT_TRUE(BusCall("FileLoad", {QString::fromStdString(path)}));
+            EXPECT_TRUE(BusLoad(path));
             EXPECT_TRUE(BusCall("ResultsClear"));
         });
         ExpectFocusIn(setup, "loaded and cleared while in another program, then back");
 
-        EXPECT_TRUE(BusCall("ResultsRun"));
+        ASSERT_EQ(g_nRunState, RUN_IDLE);
+        EXPECT_TRUE(BusRun());
         ExpectFocusIn(results, "bus ResultsRun");
         EXPECT_TRUE(BusCall("SetupShow"));
         ExpectFocusIn(setup, "bus SetupShow during the run");
@@ -270,20 +287,30 @@ TEST_F(FocusTest, AControlDisabledByTheRunHandsTheFocusToStart) {
         ShowPane(ID_VIEW_RESULTS, results);
         QLineEdit* axisEdit = nullptr;
         for (QLineEdit* e : results->findChildren<QLineEdit*>())
-            if (e->isVisible() && e->isEnabled() && e->parentWidget() != results->GetActiveView()) {
+            if (e->isVisible() && e->isEnabled() &&
+                qobject_cast<CAxisScaleCtrl*>(e->parentWidget())) {
                 axisEdit = e;
                 break;
             }
         ASSERT_NE(axisEdit, nullptr);
         QTest::mouseClick(axisEdit, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), axisEdit);
-        App()->RunResults();
-        ExpectFocusIn(results, "the run started with the focus on an axis");
-        auto* end = qobject_cast<QAbstractButton*>(FindControl(results->GetActiveView(), 310));
+        QWidget* start = FindControl(results->GetActiveView(), IDC_RUN_START);
+        auto* end =
+            qobject_cast<QAbstractButton*>(FindControl(results->GetActiveView(), IDC_RUN_END));
+        ASSERT_NE(start, nullptr);
         ASSERT_NE(end, nullptr);
+        // The run starts and the focus moves at once; no event turns before
+        // End is clicked, so the run is still going, however short.
+        App()->RunResults();
+        ASSERT_EQ(g_nRunState, RUN_RUNNING);
+        ExpectFocusIn(results, "the run started with the focus on an axis");
+        EXPECT_EQ(QApplication::focusWidget(), start) << Describe(QApplication::focusWidget());
+        ASSERT_TRUE(end->isEnabled()) << "the run ended before End was clicked";
         QTest::mouseClick(end, Qt::LeftButton);
         EXPECT_EQ(g_nRunState, RUN_ENDED);
         ExpectFocusIn(results, "the run ended with End");
+        EXPECT_EQ(QApplication::focusWidget(), start) << Describe(QApplication::focusWidget());
         Stop();
     }
 }

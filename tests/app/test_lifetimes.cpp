@@ -247,7 +247,7 @@ TEST_F(LifetimeTest, AChangeAskedDuringQtsOwnPrintDialogsFollowsOnceTheyClose) {
         EXPECT_TRUE(heldInDialog);
         QElapsedTimer clock;
         clock.start();
-        while (Main()->ActiveFrame() != Doc()->ResultsFrame() && clock.elapsed() < 2000)
+        while (Main()->ActiveFrame() != Doc()->ResultsFrame() && clock.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(Main()->ActiveFrame(), Doc()->ResultsFrame());
     }

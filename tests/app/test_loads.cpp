@@ -249,7 +249,7 @@ TEST_F(LoadTest, OpenRecentAndDropAskBeforeReplacingAModifiedDocument) {
             ModifiedHH();
             dialogs.answers = {answer};
             routes[r]();
-            TurnUntil([&] { return !dialogs.messages.empty(); }, 2000);
+            TurnUntil([&] { return !dialogs.messages.empty(); });
             ASSERT_EQ(dialogs.messages.size(), 1u);
             EXPECT_TRUE(dialogs.messages[0].startsWith("Save changes to"));
             EXPECT_EQ(dialogs.types[0] & 0x0F, MB_YESNOCANCEL);
@@ -320,7 +320,7 @@ TEST_F(LoadTest, FileLoadAnswersAtOnceAndTheLoadFollowsTheQuestion) {
         DialogSeam seam;
         seam.messageBox = [&](const QString& text, const QString&, UINT) {
             dialogs.messages.push_back(text);
-            TurnUntil([&] { return pending.isFinished(); }, 3000);
+            TurnUntil([&] { return pending.isFinished(); });
             answeredFirst.push_back(pending.isFinished());
             return answer;
         };

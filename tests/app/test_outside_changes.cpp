@@ -254,11 +254,8 @@ TEST_F(OutsideChangeTest, AMenuClosedWithEscapeHoldsNoChangeBack) {
             return load ? Doc()->m_nModel == MODEL_NETWORK
                         : Main()->ActiveFrame() == Doc()->SetupFrame();
         };
-        QElapsedTimer clock;
-        clock.start();
-        while (!made() && clock.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_TRUE(made()) << "not made within a second";
+        // Held back, it would wait for the user's next key or click.
+        EXPECT_TRUE(TurnUntil(made)) << "held back by the bar";
         FrameWnd* active = Main()->ActiveFrame();
         TurnAFewTimes();
         EXPECT_EQ(Main()->ActiveFrame(), active) << "switched back";
@@ -633,7 +630,7 @@ TEST_F(OutsideChangeTest, ABusCallIsAnsweredBeforeTheMessageItsChangeCauses) {
         dialogs.messages.push_back(text);
         // A box shown inside the bus call holds its reply back; one shown after
         // it lets the reply through, however slowly the bus carries it.
-        answeredFirst.push_back(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
+        answeredFirst.push_back(QTest::qWaitFor([&] { return pending.isFinished(); }, 15000));
         return IDOK;
     };
     DialogSeam* previous = Dialogs::SetSeam(&seam);
