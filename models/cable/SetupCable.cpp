@@ -62,10 +62,9 @@ bool IsElectrode(int id) {
     return id >= IDC_CABLE_ELECTRODE1 && id < IDC_CABLE_ELECTRODE1 + kCableElectrodeCount;
 }
 
-void RegisterTips() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+} // namespace
+
+void RegisterSetupCableTips() {
     const std::pair<int, const char*> tips[] = {
         {IDC_CABLE_AMP1, "Enter amplitude of first stimulus pulse"},
         {IDC_CABLE_AMP2, "Enter amplitude of second stimulus pulse"},
@@ -87,11 +86,8 @@ void RegisterTips() {
                                   "Enter the distance of the electrode from 0 mm");
 }
 
-} // namespace
-
 CSetupCable::CSetupCable() {
     setObjectName("setupView");
-    RegisterTips();
     CreateForm();
     RegisterAsSetupView(MODEL_CABLE);
 }

@@ -146,3 +146,6 @@ private:
     QPoint m_markerAnchor; // the space-constant label's anchor
     CRect m_rcElectrodeArea, m_rcSpaceArea;
 };
+
+// Registers the Setup form's tips (its fields' and buttons' strings).
+void RegisterSetupCableTips();

@@ -20,6 +20,7 @@
 #include "app/VoltarisDoc.h"
 #include "framework/ConfigDialogs.h"
 #include "models/hh/HHData.h"
+#include "models/hh/ResultsHH.h"
 #include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
@@ -97,10 +98,9 @@ bool IsProtocolEdit(int id) {
     return IsStimulusEdit(id) || IsClampEdit(id);
 }
 
-void RegisterTips() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+} // namespace
+
+void RegisterSetupHHTips() {
     const std::pair<int, const char*> tips[] = {
         {IDC_HH_STIM_AMP1, "Enter amplitude of first stimulus pulse"},
         {IDC_HH_STIM_AMP2, "Enter amplitude of second stimulus pulse"},
@@ -141,6 +141,8 @@ void RegisterTips() {
     for (const auto& [id, text] : tips)
         Resources::RegisterString(UINT(id), text);
 }
+
+namespace {
 
 QImage ThermometerPicture() {
     QImage img(SX(8), SY(28), QImage::Format_ARGB32_Premultiplied);
@@ -263,7 +265,6 @@ void CToggleBitmapButton::focusOutEvent(QFocusEvent* e) {
 
 CSetupHH::CSetupHH() {
     setObjectName("setupView");
-    RegisterTips();
     CreateForm();
     RegisterAsSetupView(MODEL_HH);
 }

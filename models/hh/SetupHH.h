@@ -181,3 +181,6 @@ private:
     // Box, labels and edits of each clamp group.
     std::vector<QWidget*> m_ccGroup, m_vcGroup;
 };
+
+// Registers the Setup form's tips (its fields' and buttons' strings).
+void RegisterSetupHHTips();

@@ -24,10 +24,9 @@ QRect Dlu(int x, int y, int w, int h) {
     return QRect(2 * x, 2 * y, 2 * w, 2 * h);
 }
 
-void RegisterTips() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+} // namespace
+
+void RegisterSetupPatchTips() {
     const std::pair<int, const char*> tips[] = {
         {IDC_PATCH_SETUP_START, "Click to start an experiment"},
         {IDC_PATCH_SCHEME_FIRST, "Select the simple channel model"},
@@ -50,6 +49,8 @@ void RegisterTips() {
             Resources::RegisterString(UINT(IDC_PATCH_RATE_FIRST + i * kPatchExits + j), buf);
         }
 }
+
+namespace {
 
 QFont AppFont(int which) {
     CVoltarisApp* app = VoltarisApp();
@@ -77,7 +78,6 @@ FieldSpec Rate(int id) {
 CPatchPanel::CPatchPanel(UINT nIDTemplate, QWidget* pParent)
     : CToolTipDialog(nIDTemplate, pParent) {
     setWindowFlags(Qt::Widget);
-    RegisterTips();
 }
 
 bool CPatchPanel::OnInitDialog() {
@@ -363,7 +363,6 @@ void CGeneralModelDlg::OnOpenShutClicked() {
 
 CSetupPatch::CSetupPatch() {
     setObjectName("setupView");
-    RegisterTips();
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0, 128, 128));
     setPalette(p);

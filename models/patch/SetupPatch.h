@@ -139,3 +139,5 @@ private:
 
 // Registers the dialog templates of SetupPatch.cpp (FormTemplates.h).
 void RegisterSetupPatchForms();
+// Registers the tips of the Setup form and its parameter panels.
+void RegisterSetupPatchTips();
