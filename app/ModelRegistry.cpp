@@ -80,6 +80,17 @@ int DefaultModel() {
     return models.empty() ? 0 : models.front();
 }
 
+void ShowTipsOf(int nModel) {
+    // Out only what a model put in: a string of the same id that is no tip stays.
+    for (int model = 0; model < kModelCount; ++model)
+        if (model != nModel && g_models[model].tips)
+            for (const auto& [id, text] : g_models[model].tips())
+                if (Resources::LoadString(id) == text) Resources::RegisterString(id, {});
+    if (const ModelClasses& m = GetModelClasses(nModel); m.tips)
+        for (const auto& [id, text] : m.tips())
+            Resources::RegisterString(id, text);
+}
+
 std::unique_ptr<CVoltarisData> MakeModelData(int nModel) {
     if (nModel < 0 || nModel >= kModelCount) return nullptr;
     const ModelClasses& m = g_models[nModel];

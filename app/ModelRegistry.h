@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/VoltarisData.h"
@@ -52,6 +54,8 @@ struct ModelShell {
     bool runs = true;
 };
 
+using ModelTips = std::vector<std::pair<UINT, std::string>>;
+
 struct ModelClasses {
     std::function<std::unique_ptr<CVoltarisData>()> createData;
     std::function<CView*()> createResults;
@@ -65,11 +69,15 @@ struct ModelClasses {
     // Connects what the model's engine tells the user or draws to the window
     // system; registering the record calls it.
     void (*connectEngine)() = nullptr;
-    // Puts the model panes' own menus and strings (tips) over the shell's
-    // menus for its panes, which registering the record puts in first (a
-    // sweep display's for a sweep Results pane, the model-pane menu for the
+    // Puts the model panes' own menus and strings over the shell's menus for
+    // its panes, which registering the record puts in first (a sweep
+    // display's for a sweep Results pane, the model-pane menu for the
     // others); safe to call again.
     void (*registerResources)(const ModelShell& shell) = nullptr;
+    // The tips of its forms' controls, by control id: the string table holds
+    // them while the model is open (ShowTipsOf), as other models' controls
+    // have the same ids.
+    ModelTips (*tips)() = nullptr;
     // Register the model's dialog templates (FormTemplates.h).
     std::vector<void (*)()> registerForms;
 };
@@ -87,3 +95,6 @@ std::vector<int> ModelsInKeyOrder();
 int ModelOfKey(char key);
 // The model that starts when none is chosen: the first in key order.
 int DefaultModel();
+// Puts the model's tips in the string table and takes the other models'
+// out, as the model's panes open.
+void ShowTipsOf(int nModel);

@@ -154,6 +154,7 @@ void CVoltarisDoc::CreateModelViews(int nModel) {
         if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->ActivateFrame(frame);
         return frame;
     };
+    ShowTipsOf(nModel);
     const ModelShell& shell = GetModelClasses(nModel).shell;
     m_pResultsFrame[nModel] = open(shell.resultsTemplate, app->m_rcResults);
     if (shell.synapseTemplate) m_pSynapseFrame = open(shell.synapseTemplate, app->m_rcSynapse);

@@ -66,6 +66,7 @@ template <class Data, class Setup, class Results, class Synapse = void> struct M
         ModelShell shell;
         void (*connectEngine)() = nullptr;
         void (*registerResources)(const ModelShell&) = nullptr;
+        ModelTips (*tips)() = nullptr;
         std::vector<void (*)()> registerForms;
     };
     template <auto HideShow, auto Configure, auto Read> static ModelClasses With(Parts parts) {
@@ -85,6 +86,7 @@ template <class Data, class Setup, class Results, class Synapse = void> struct M
             c.dataHooks.readLegacyFile = &ReadLegacyAs<Data, Read>;
         c.connectEngine = parts.connectEngine;
         c.registerResources = parts.registerResources;
+        c.tips = parts.tips;
         c.registerForms = std::move(parts.registerForms);
         return c;
     }
@@ -189,7 +191,8 @@ void RegisterModels() {
         HH::With<RunHideShowHHDialog, RunHHConfigDialog, ReadHHLegacyFile>(
             {kHHShell,
              nullptr,
-             [](const ModelShell&) { RegisterSetupHHTips(); },
+             nullptr,
+             SetupHHTips,
              {RegisterHHHideShowForms, RegisterHHDialogsForms, RegisterChannelDlgForms}}));
     RegisterModelClasses(MODEL_PATCH,
                          Patch::With<RunPatchHideShowDialog, RunPatchSetupDisplayDialog,
@@ -197,6 +200,7 @@ void RegisterModels() {
                              {kPatchShell,
                               nullptr,
                               RegisterPatchResources,
+                              SetupPatchTips,
                               {RegisterPatchDialogsForms, RegisterSetupPatchForms,
                                RegisterPatchDataDialogsForms, RegisterSojournAnalysisDlgForms}}));
     // OK and Cancel of the cable's configuration dialog alike mark the document modified.
@@ -205,20 +209,24 @@ void RegisterModels() {
                          {kCableShell,
                           nullptr,
                           RegisterCableResources,
+                          SetupCableTips,
                           {RegisterCableDialogsForms, RegisterCableResultsDialogsForms}}));
     RegisterModelClasses(
         MODEL_NETWORK, Network::With<RunHideShowNetworkDialog, nullptr, ReadNetworkLegacyFile>(
                            {kNetworkShell,
                             ConnectNetworkHooks,
                             RegisterNetworkResources,
+                            nullptr,
                             {RegisterNeuronPropertiesDialogForms, RegisterConnexionDialogForms,
                              RegisterSynapseTypeDialogsForms, RegisterNetworkDataDialogsForms,
                              RegisterComponentPaletteForms, RegisterResultsNetworkDialogsForms}}));
     // The Goldman data open their Hide/Show dialog themselves and read no old files.
-    RegisterModelClasses(
-        MODEL_GOLDMAN,
-        Goldman::With<nullptr, nullptr, nullptr>(
-            {kGoldmanShell, nullptr, RegisterGoldmanResources, {RegisterGoldmanDialogsForms}}));
+    RegisterModelClasses(MODEL_GOLDMAN,
+                         Goldman::With<nullptr, nullptr, nullptr>({kGoldmanShell,
+                                                                   nullptr,
+                                                                   RegisterGoldmanResources,
+                                                                   nullptr,
+                                                                   {RegisterGoldmanDialogsForms}}));
     // The nerve-cell's channels (channels/) report through the channels' hooks.
     RegisterModelClasses(
         MODEL_NEURON,
@@ -226,6 +234,7 @@ void RegisterModels() {
             {kNeuronShell,
              ConnectChannelHooks,
              RegisterNeuronResources,
+             nullptr,
              {RegisterHideShowNeuronForms, RegisterNeuronDialogsForms, RegisterSynapseViewForms,
               RegisterNeuronTraceSetupDlgForms, RegisterChannelKineticsDlgForms}}));
 }

@@ -1,16 +1,14 @@
-// The cable panes' tips and the Results pane's switch between its two
-// displays, over the shell's sweep Results menu.
+// The cable Results pane's switch between its two displays, over the
+// shell's sweep Results menu.
 
 #include "models/cable/CableResources.h"
 
 #include "app/CommandIds.h"
 #include "app/ModelRegistry.h"
-#include "models/cable/SetupCable.h"
 #include "platform/ui/Resources.h"
 #include "resources/ShellResources.h"
 
 void RegisterCableResources(const ModelShell& shell) {
-    RegisterSetupCableTips();
     MenuResource menu = ShellMenus::SweepResultsMenu();
     for (MenuItem& popup : menu)
         if (popup.text == "&View")

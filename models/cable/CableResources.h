@@ -1,5 +1,5 @@
 #pragma once
-// Registers the cable panes' tips and the Results pane's display modes over the shell's menus for
+// Registers the cable Results pane's display modes over the shell's menus for
 // its panes (`shell`, the model's record); registering them again adds nothing.
 
 struct ModelShell;

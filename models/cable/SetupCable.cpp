@@ -20,7 +20,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MouseLoop.h"
-#include "platform/ui/Resources.h"
 
 namespace {
 using namespace Form;
@@ -64,8 +63,8 @@ bool IsElectrode(int id) {
 
 } // namespace
 
-void RegisterSetupCableTips() {
-    const std::pair<int, const char*> tips[] = {
+std::vector<std::pair<UINT, std::string>> SetupCableTips() {
+    std::vector<std::pair<UINT, std::string>> tips = {
         {IDC_CABLE_AMP1, "Enter amplitude of first stimulus pulse"},
         {IDC_CABLE_AMP2, "Enter amplitude of second stimulus pulse"},
         {IDC_CABLE_DUR1, "Enter duration of first stimulus pulse"},
@@ -79,11 +78,10 @@ void RegisterSetupCableTips() {
         {IDC_CABLE_DISPLAY_LENGTH, "Enter the length of axon displayed"},
         {IDC_START, "Click to start an experiment"},
     };
-    for (const auto& [id, text] : tips)
-        Resources::RegisterString(UINT(id), text);
     for (int e = 0; e < kCableElectrodeCount; ++e)
-        Resources::RegisterString(UINT(IDC_CABLE_ELECTRODE1 + e),
-                                  "Enter the distance of the electrode from 0 mm");
+        tips.push_back(
+            {UINT(IDC_CABLE_ELECTRODE1 + e), "Enter the distance of the electrode from 0 mm"});
+    return tips;
 }
 
 CSetupCable::CSetupCable() {

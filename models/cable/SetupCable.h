@@ -8,6 +8,9 @@
 // during a run: the running step reads the parameters at every step.
 
 #include <QRect>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/BaseView.h"
 #include "models/cable/CableData.h"
@@ -147,5 +150,5 @@ private:
     CRect m_rcElectrodeArea, m_rcSpaceArea;
 };
 
-// Registers the Setup form's tips (its fields' and buttons' strings).
-void RegisterSetupCableTips();
+// The tips of the Setup form's controls, by control id.
+std::vector<std::pair<UINT, std::string>> SetupCableTips();

@@ -26,7 +26,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
 #include "scope/IncrementTool.h"
 
 namespace {
@@ -100,8 +99,8 @@ bool IsProtocolEdit(int id) {
 
 } // namespace
 
-void RegisterSetupHHTips() {
-    const std::pair<int, const char*> tips[] = {
+std::vector<std::pair<UINT, std::string>> SetupHHTips() {
+    return {
         {IDC_HH_STIM_AMP1, "Enter amplitude of first stimulus pulse"},
         {IDC_HH_STIM_AMP2, "Enter amplitude of second stimulus pulse"},
         {IDC_HH_STIM_DUR1, "Enter duration of first stimulus pulse"},
@@ -138,8 +137,6 @@ void RegisterSetupHHTips() {
         {IDC_HH_SCORPION_BUTTON, "Click to apply/remove scorpion toxin"},
         {IDC_START, "Click to start an experiment"},
     };
-    for (const auto& [id, text] : tips)
-        Resources::RegisterString(UINT(id), text);
 }
 
 namespace {

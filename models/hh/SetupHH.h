@@ -8,6 +8,8 @@
 // then stored into the model data.
 
 #include <QPushButton>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/BaseView.h"
@@ -182,5 +184,5 @@ private:
     std::vector<QWidget*> m_ccGroup, m_vcGroup;
 };
 
-// Registers the Setup form's tips (its fields' and buttons' strings).
-void RegisterSetupHHTips();
+// The tips of the Setup form's controls, by control id.
+std::vector<std::pair<UINT, std::string>> SetupHHTips();

@@ -8,11 +8,9 @@
 #include "app/CommandIds.h"
 #include "app/ModelRegistry.h"
 #include "models/patch/ResultsPatch.h"
-#include "models/patch/SetupPatch.h"
 #include "platform/ui/Resources.h"
 
 void RegisterPatchResources(const ModelShell& shell) {
-    RegisterSetupPatchTips();
     const std::pair<UINT, const char*> tips[] = {
         {IDC_PATCH_START, "Click to Start/Pause/Continue an experiment"},
         {IDC_PATCH_END, "Click to terminate experiment"},

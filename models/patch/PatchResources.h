@@ -1,6 +1,6 @@
 #pragma once
-// Registers the patch panes' tips and menus over the shell's menus for its panes (`shell`, the
-// model's record); registering them again adds nothing.
+// Registers the patch Results pane's tips and Data menu over the shell's menus for its panes
+// (`shell`, the model's record); registering them again adds nothing.
 
 struct ModelShell;
 

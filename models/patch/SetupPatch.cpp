@@ -17,7 +17,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
 #include "platform/ui/MdiFrame.h"
-#include "platform/ui/Resources.h"
 
 namespace {
 QRect Dlu(int x, int y, int w, int h) {
@@ -26,8 +25,8 @@ QRect Dlu(int x, int y, int w, int h) {
 
 } // namespace
 
-void RegisterSetupPatchTips() {
-    const std::pair<int, const char*> tips[] = {
+std::vector<std::pair<UINT, std::string>> SetupPatchTips() {
+    std::vector<std::pair<UINT, std::string>> tips = {
         {IDC_PATCH_SETUP_START, "Click to start an experiment"},
         {IDC_PATCH_SCHEME_FIRST, "Select the simple channel model"},
         {IDC_PATCH_SCHEME_FIRST + 1, "Select the agonist-activated channel model"},
@@ -39,15 +38,14 @@ void RegisterSetupPatchTips() {
         {IDC_PATCH_KPLUS, "Set the chemical association constant"},
         {IDC_PATCH_KMINUS, "Set the chemical dissociation constant (transition rate constant)"},
         {IDC_PATCH_ANTAGONIST_CONC, "Set the antagonist concentration"}};
-    for (const auto& [id, text] : tips)
-        Resources::RegisterString(UINT(id), text);
     for (int i = 0; i < kPatchStates; ++i)
         for (int j = 0; j < kPatchExits; ++j) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "Enter the %d -> %d transition rate constant", i + 1,
                           PatchTarget(i, j) + 1);
-            Resources::RegisterString(UINT(IDC_PATCH_RATE_FIRST + i * kPatchExits + j), buf);
+            tips.push_back({UINT(IDC_PATCH_RATE_FIRST + i * kPatchExits + j), buf});
         }
+    return tips;
 }
 
 namespace {

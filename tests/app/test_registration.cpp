@@ -142,5 +142,36 @@ TEST_F(AppTest, TheChoosersButtonsAndTheSwitchesFollowTheModelsKeys) {
         }
 }
 
+// The ids of one model's controls are those of other controls in another's:
+// whatever model was open before, a pane shows its own model's tips.
+TEST_F(AppTest, AModelsControlsShowItsOwnTipsWhateverWasOpenBefore) {
+    Start({"/1"});
+    Doc()->m_bCheckBeforeClose = 0;
+    auto tipOf = [&](int id) {
+        QWidget* w = FindControl(Doc()->SetupFrame()->GetActiveView(), id);
+        return w ? w->toolTip().toStdString() : std::string("(no control)");
+    };
+    const struct {
+        int control;
+        const char* tip;
+    } network[] = {{1401, "Enter amplitude of first stimulus pulse"},
+                   {1402, "Enter duration of first stimulus pulse"},
+                   {1410, "Apply TTX to the preparation"},
+                   {1411, "Apply cadmium to the preparation"}};
+    for (UINT before : {ID_MODEL_PATCH, ID_MODEL_CABLE, ID_MODEL_HH}) {
+        SCOPED_TRACE(before);
+        Menu(before);
+        Menu(ID_MODEL_NETWORK);
+        ASSERT_EQ(Doc()->m_nModel, MODEL_NETWORK);
+        for (const auto& c : network)
+            EXPECT_EQ(tipOf(c.control), c.tip) << c.control;
+    }
+    // The tips of the model opened again are back.
+    Menu(ID_MODEL_PATCH);
+    EXPECT_EQ(tipOf(1404), "Set the Shut -> Open transition rate constant");
+    Menu(ID_MODEL_HH);
+    EXPECT_EQ(tipOf(1500), "Enter amplitude of first stimulus pulse");
+}
+
 } // namespace
 } // namespace apptest
