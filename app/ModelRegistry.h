@@ -7,17 +7,19 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/VoltarisData.h"
 #include "platform/ui/DocView.h"
 
-// The model's button in the start-up chooser; the buttons stand in the
-// order of their ids.
+// The model's button in the start-up chooser; its letter is the model's key.
 struct ChooserButton {
     int id = 0; // 0: no button
-    const char* text = "";
     UINT bitmap = 0;
+    // The name its picture shows after the key.
+    const char* picture = "";
     const char* tip = "";
 };
 
@@ -35,7 +37,15 @@ struct ModelShell {
     // File > Open legacy file's filter and extension; null: no old files.
     const char* legacyFilter = nullptr;
     const char* legacyExt = nullptr;
+    // Its key, a digit: the command-line switch that starts it ("/1") and
+    // its number key and button letter in the start-up chooser. The chooser
+    // and the Model menu list the models in the order of their keys; the
+    // first starts when none is chosen. 0: none.
+    char key = 0;
     ChooserButton chooser;
+    // Its entry in the Model menu; none while menuCommand is 0.
+    const char* menuText = "";
+    UINT menuCommand = 0;
     // The main frame's toolbar while the model is open.
     UINT toolBar = 110;
     // Its Results view is a sweep display.
@@ -43,6 +53,8 @@ struct ModelShell {
     // Its Results view runs: the idle driver steps it, Run and Clear reach it.
     bool runs = true;
 };
+
+using ModelTips = std::vector<std::pair<UINT, std::string>>;
 
 struct ModelClasses {
     std::function<std::unique_ptr<CVoltarisData>()> createData;
@@ -57,16 +69,32 @@ struct ModelClasses {
     // Connects what the model's engine tells the user or draws to the window
     // system; registering the record calls it.
     void (*connectEngine)() = nullptr;
-    // Puts the model panes' own menus and strings over the shell's (which
-    // must be registered first); safe to call again.
-    void (*registerResources)() = nullptr;
+    // Puts the model panes' own menus and strings over the shell's menus for
+    // its panes, which registering the record puts in first (a sweep
+    // display's for a sweep Results pane, the model-pane menu for the
+    // others); safe to call again.
+    void (*registerResources)(const ModelShell& shell) = nullptr;
+    // The tips of its forms' controls, by control id: the string table holds
+    // them while the model is open (ShowTipsOf), as other models' controls
+    // have the same ids.
+    ModelTips (*tips)() = nullptr;
     // Register the model's dialog templates (FormTemplates.h).
     std::vector<void (*)()> registerForms;
 };
 
-// Makes the record the model's: connects its engine and data hooks and
-// registers its resources and dialog templates. Registering a model again
-// replaces its record and piles nothing up.
+// Makes the record the model's: connects its engine and data hooks,
+// registers its panes' menus, resources, chooser picture and dialog
+// templates, and puts the models' entries in every Model menu. Registering
+// a model again replaces its record and piles nothing up.
 void RegisterModelClasses(int nModel, ModelClasses classes);
 // The registered classes (empty functions when nothing was registered).
 const ModelClasses& GetModelClasses(int nModel);
+// The models that have a key, in the order of their keys.
+std::vector<int> ModelsInKeyOrder();
+// The model whose key it is; -1: none.
+int ModelOfKey(char key);
+// The model that starts when none is chosen: the first in key order.
+int DefaultModel();
+// Puts the model's tips in the string table and takes the other models'
+// out, as the model's panes open.
+void ShowTipsOf(int nModel);

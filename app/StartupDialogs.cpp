@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <vector>
 
 #include "app/AnimateCtrl.h"
 #include "app/ModelRegistry.h"
@@ -88,17 +86,14 @@ CHoverButton* CSplashDialog::AddHoverButton(int nID, const QString& text, UINT n
 
 // ---- the chooser ----
 
-CModelChooserDlg::CModelChooserDlg() : CSplashDialog(295, false) {
-    // Each model's button, in the order of their ids.
-    std::vector<int> models;
-    for (int model = 0; model < kModelCount; ++model)
-        if (GetModelClasses(model).shell.chooser.id) models.push_back(model);
-    std::sort(models.begin(), models.end(), [](int a, int b) {
-        return GetModelClasses(a).shell.chooser.id < GetModelClasses(b).shell.chooser.id;
-    });
-    for (int model : models) {
-        const ChooserButton& b = GetModelClasses(model).shell.chooser;
-        CHoverButton* button = AddHoverButton(b.id, b.text, b.bitmap, b.tip);
+CModelChooserDlg::CModelChooserDlg() : CSplashDialog(295, false), m_nModel(DefaultModel()) {
+    // Each model's button, in the order of their keys, the key its letter.
+    for (int model : ModelsInKeyOrder()) {
+        const ModelShell& shell = GetModelClasses(model).shell;
+        const ChooserButton& b = shell.chooser;
+        if (!b.id) continue;
+        CHoverButton* button =
+            AddHoverButton(b.id, QString("&") + QChar(shell.key), b.bitmap, b.tip);
         connect(button, &QAbstractButton::clicked, this, [this, model] {
             m_nModel = model;
             EndDialog(IDOK);
@@ -110,7 +105,9 @@ CModelChooserDlg::CModelChooserDlg() : CSplashDialog(295, false) {
 
 bool CModelChooserDlg::OnInitDialog() {
     CSplashDialog::OnInitDialog();
-    if (QWidget* hh = GetControl(1003)) hh->setFocus();
+    // The default model's button has the focus.
+    if (const int id = GetModelClasses(m_nModel).shell.chooser.id)
+        if (QWidget* button = GetControl(id)) button->setFocus();
     return true;
 }
 
@@ -123,8 +120,9 @@ void CModelChooserDlg::OnHelp() {
 
 void CModelChooserDlg::keyPressEvent(QKeyEvent* e) {
     const QString t = e->text();
-    if (t.size() == 1 && t[0] >= '1' && t[0] <= '6') {
-        if (auto* b = GetControlAs<QAbstractButton>(1003 + (t[0].unicode() - '1'))) b->click();
+    if (const int model = t.size() == 1 ? ModelOfKey(t[0].toLatin1()) : -1; model >= 0) {
+        if (auto* b = GetControlAs<QAbstractButton>(GetModelClasses(model).shell.chooser.id))
+            b->click();
         return;
     }
     if (t == "?") {

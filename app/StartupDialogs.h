@@ -37,11 +37,13 @@ public:
     bool OnInitDialog() override;
     void OnHelp();
 
-    // The model chosen: 0 (Hodgkin-Huxley) until a model button is pressed.
-    int m_nModel = 0;
+    // The model chosen: the default model (DefaultModel) until a model
+    // button is pressed.
+    int m_nModel;
 
 protected:
-    // Digits and "?" act without Alt, as mnemonics of a dialog's buttons do.
+    // The models' keys and "?" act without Alt, as mnemonics of a dialog's
+    // buttons do.
     void keyPressEvent(QKeyEvent* e) override;
 };
 

@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <utility>
 
@@ -64,28 +63,8 @@ void CVoltarisCommandLineInfo::ParseParam(const std::string& param, bool bFlag, 
     (void)bLast;
     m_bParamGiven = true;
     if (bFlag && !param.empty()) {
-        switch (param[0]) {
-        case '1':
-            m_nStartModel = MODEL_HH;
-            break;
-        case '2':
-            m_nStartModel = MODEL_GOLDMAN;
-            break;
-        case '3':
-            m_nStartModel = MODEL_PATCH;
-            break;
-        case '4':
-            m_nStartModel = MODEL_CABLE;
-            break;
-        case '5':
-            m_nStartModel = MODEL_NETWORK;
-            break;
-        case '6':
-            m_nStartModel = MODEL_NEURON;
-            break;
-        default:
-            break;
-        }
+        // A switch that starts with a model's key names the start model.
+        if (const int model = ModelOfKey(param[0]); model >= 0) m_nStartModel = model;
         const QString f = QString::fromStdString(param).toLower();
         if (f == "embedding") m_bRunEmbedded = true;
         if (f == "automation") m_bRunAutomated = true;
@@ -242,7 +221,7 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     Profile::SetRegistryKey("Voltaris 32");
     m_recent.Load();
 
-    // 5. The fifteen templates.
+    // 5. The templates: the notes and HTML panes' and each model's panes'.
     RegisterTemplates();
 
     // 6. The main frame.
@@ -291,7 +270,7 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
 
     // 11. The start model.
     m_bParamGiven = cmd.m_bParamGiven ? 1 : 0;
-    if (cmd.m_nStartModel >= 0) m_nStartModel = cmd.m_nStartModel;
+    m_nStartModel = cmd.m_nStartModel >= 0 ? cmd.m_nStartModel : DefaultModel();
     if (m_bParamGiven)
         OnAppAbout();
     else
@@ -543,7 +522,8 @@ void CVoltarisApp::OnRestoreLayout() {
 void CVoltarisApp::ChooseStartModel() {
     CModelChooserDlg dlg;
     dlg.DoModal();
-    // Whatever ended the dialog, the choice stands (0 unless a model was picked).
+    // Whatever ended the dialog, the choice stands (the default model unless
+    // one was picked).
     m_nStartModel = dlg.m_nModel;
 }
 

@@ -26,7 +26,7 @@ class IdleDriver;
 class QObject;
 
 // The command line: any parameter sets the flag; a switch whose first
-// character is 1 to 6 names the start model.
+// character is a model's key (ModelShell::key) names the start model.
 class CVoltarisCommandLineInfo {
 public:
     void ParseParam(const std::string& param, bool bFlag, bool bLast);

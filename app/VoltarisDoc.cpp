@@ -75,12 +75,10 @@ void COutputFile::Close() {
 }
 
 CVoltarisDoc::CVoltarisDoc() : m_notesRtf(EmptyNotesRtf()) {
-    const std::pair<UINT, int> models[] = {
-        {ID_MODEL_HH, MODEL_HH},           {ID_MODEL_GOLDMAN, MODEL_GOLDMAN},
-        {ID_MODEL_PATCH, MODEL_PATCH},     {ID_MODEL_CABLE, MODEL_CABLE},
-        {ID_MODEL_NETWORK, MODEL_NETWORK}, {ID_MODEL_NEURON, MODEL_NEURON}};
-    for (auto [id, model] : models)
-        OnCommand(id, [this, model = model] { OnModelCommand(model); });
+    // Each model's entry in the Model menu.
+    for (int model = 0; model < kModelCount; ++model)
+        if (const UINT id = GetModelClasses(model).shell.menuCommand)
+            OnCommand(id, [this, model] { OnModelCommand(model); });
     OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
     OnCommand(ID_FILE_LINK_HTML, [this] { OnLinkHtml(); });
     OnCommand(ID_RUN_TUTORIAL, [this] { OnRunTutorial(); });
@@ -156,6 +154,7 @@ void CVoltarisDoc::CreateModelViews(int nModel) {
         if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->ActivateFrame(frame);
         return frame;
     };
+    ShowTipsOf(nModel);
     const ModelShell& shell = GetModelClasses(nModel).shell;
     m_pResultsFrame[nModel] = open(shell.resultsTemplate, app->m_rcResults);
     if (shell.synapseTemplate) m_pSynapseFrame = open(shell.synapseTemplate, app->m_rcSynapse);

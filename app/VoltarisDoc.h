@@ -25,18 +25,9 @@ enum ModelNumber {
     MODEL_NEURON = 5
 };
 
-// Update hints sent to the views.
-enum UpdateHint {
-    HINT_REFRESH = 0,
-    HINT_HIDESHOW = 1,
-    HINT_RUN_STARTS = 2,
-    HINT_RUN_ENDED = 3,
-    HINT_HH_DRUGS = 5,
-    HINT_CLAMP_MODE = 7,
-    HINT_CABLE_ELECTRODES = 9,
-    HINT_NEURONS_DELETED = 11,
-    HINT_NETWORK_DRUGS = 13
-};
+// Update hints sent to the views. The models' own hints, from 4 on, are
+// their folders' (e.g. HINT_HH_DRUGS, models/hh/ResultsHH.h).
+enum UpdateHint { HINT_REFRESH = 0, HINT_HIDESHOW = 1, HINT_RUN_STARTS = 2, HINT_RUN_ENDED = 3 };
 
 // An output file made through OpenOutputFile; closed when destroyed.
 class COutputFile {

@@ -13,11 +13,13 @@
 #include "models/cable/CableData.h"
 #include "models/cable/CableDialogs.h"
 #include "models/cable/CableLegacy.h"
+#include "models/cable/CableResources.h"
 #include "models/cable/CableResultsDialogs.h"
 #include "models/cable/ResultsCable.h"
 #include "models/cable/SetupCable.h"
 #include "models/goldman/GoldmanData.h"
 #include "models/goldman/GoldmanDialogs.h"
+#include "models/goldman/GoldmanResources.h"
 #include "models/goldman/ResultsGoldman.h"
 #include "models/goldman/SetupGoldman.h"
 #include "models/hh/ChannelDlg.h"
@@ -63,7 +65,8 @@ template <class Data, class Setup, class Results, class Synapse = void> struct M
     struct Parts {
         ModelShell shell;
         void (*connectEngine)() = nullptr;
-        void (*registerResources)() = nullptr;
+        void (*registerResources)(const ModelShell&) = nullptr;
+        ModelTips (*tips)() = nullptr;
         std::vector<void (*)()> registerForms;
     };
     template <auto HideShow, auto Configure, auto Read> static ModelClasses With(Parts parts) {
@@ -83,6 +86,7 @@ template <class Data, class Setup, class Results, class Synapse = void> struct M
             c.dataHooks.readLegacyFile = &ReadLegacyAs<Data, Read>;
         c.connectEngine = parts.connectEngine;
         c.registerResources = parts.registerResources;
+        c.tips = parts.tips;
         c.registerForms = std::move(parts.registerForms);
         return c;
     }
@@ -101,55 +105,77 @@ using Goldman = Model<CGoldmanData, CSetupGoldman, CResultsGoldman>;
 using Neuron = Model<CNeuronData, CSetupNeuron, CResultsNeuron, CNeuronSynapseView>;
 
 // What the shell shows of each model: its panes' templates, its words in the
-// title, chooser and summary, its old files, its toolbar and runs.
+// title, chooser, Model menu and summary, its key, its old files, its
+// toolbar and runs.
 const ModelShell kHHShell = {.resultsTemplate = 114,
                              .setupTemplate = 112,
                              .titlePhrase = " Hodgkin-Huxley model - ",
                              .summaryHeading = "Model Type: Hodgkin-Huxley",
                              .legacyFilter = "Hodgkin-Huxley (*.hh)|*.hh||",
                              .legacyExt = "hh",
-                             .chooser = {1003, "&1", 285, "Start HH Model"},
+                             .key = '1',
+                             .chooser = {1003, 285, "Hodgkin-Huxley", "Start HH Model"},
+                             .menuText = "Hodgkin-Huxley",
+                             .menuCommand = ID_MODEL_HH,
                              .sweep = true};
-const ModelShell kPatchShell = {.resultsTemplate = 118,
-                                .setupTemplate = 116,
-                                .titlePhrase = " Membrane patch model - ",
-                                .summaryHeading = "Model Type: Membrane Patch",
-                                .legacyFilter = "Patch (*.ptc)|*.ptc||",
-                                .legacyExt = "ptc",
-                                .chooser = {1005, "&3", 287, "Start Membrane patch Model"}};
-const ModelShell kCableShell = {.resultsTemplate = 166,
-                                .setupTemplate = 167,
-                                .titlePhrase = " Cable model - ",
-                                .summaryHeading = "Model Type: Passive Conduction",
-                                .legacyFilter = "Cable (*.cab)|*.cab||",
-                                .legacyExt = "cab",
-                                .chooser = {1006, "&4", 288, "Start Passive conduction Model"},
-                                .sweep = true};
+const ModelShell kPatchShell = {
+    .resultsTemplate = 118,
+    .setupTemplate = 116,
+    .titlePhrase = " Membrane patch model - ",
+    .summaryHeading = "Model Type: Membrane Patch",
+    .legacyFilter = "Patch (*.ptc)|*.ptc||",
+    .legacyExt = "ptc",
+    .key = '3',
+    .chooser = {1005, 287, "Membrane patch", "Start Membrane patch Model"},
+    .menuText = "Membrane patch",
+    .menuCommand = ID_MODEL_PATCH};
+const ModelShell kCableShell = {
+    .resultsTemplate = 166,
+    .setupTemplate = 167,
+    .titlePhrase = " Cable model - ",
+    .summaryHeading = "Model Type: Passive Conduction",
+    .legacyFilter = "Cable (*.cab)|*.cab||",
+    .legacyExt = "cab",
+    .key = '4',
+    .chooser = {1006, 288, "Passive conduction", "Start Passive conduction Model"},
+    .menuText = "Passive conduction",
+    .menuCommand = ID_MODEL_CABLE,
+    .sweep = true};
 const ModelShell kNetworkShell = {.resultsTemplate = 169,
                                   .setupTemplate = 168,
                                   .titlePhrase = " Network model - ",
                                   .summaryHeading = "Model Type: Network",
                                   .legacyFilter = "Network (*.ntw)|*.ntw||",
                                   .legacyExt = "ntw",
-                                  .chooser = {1007, "&5", 289, "Start Network Model"},
+                                  .key = '5',
+                                  .chooser = {1007, 289, "Network", "Start Network Model"},
+                                  .menuText = "Network",
+                                  .menuCommand = ID_MODEL_NETWORK,
                                   .sweep = true};
 // The Goldman Results view is a graph of the data: nothing runs.
 const ModelShell kGoldmanShell = {.resultsTemplate = 215,
                                   .setupTemplate = 216,
                                   .titlePhrase = " Goldman model - ",
                                   .summaryHeading = "Model Type: Goldman",
-                                  .chooser = {1004, "&2", 286, "Start Goldman Model"},
+                                  .key = '2',
+                                  .chooser = {1004, 286, "Goldman", "Start Goldman Model"},
+                                  .menuText = "Goldman",
+                                  .menuCommand = ID_MODEL_GOLDMAN,
                                   .runs = false};
-const ModelShell kNeuronShell = {.resultsTemplate = 217,
-                                 .setupTemplate = 218,
-                                 .synapseTemplate = 232,
-                                 .titlePhrase = " Nerve-cell/Synapse model - ",
-                                 .summaryHeading = "Model Type: Nerve-cell/Synapse",
-                                 .legacyFilter = "Neuron (*.nrn)|*.nrn||",
-                                 .legacyExt = "nrn",
-                                 .chooser = {1008, "&6", 290, "Start Nerve-cell/Synapse Model"},
-                                 .toolBar = 240,
-                                 .sweep = true};
+const ModelShell kNeuronShell = {
+    .resultsTemplate = 217,
+    .setupTemplate = 218,
+    .synapseTemplate = 232,
+    .titlePhrase = " Nerve-cell/Synapse model - ",
+    .summaryHeading = "Model Type: Nerve-cell/Synapse",
+    .legacyFilter = "Neuron (*.nrn)|*.nrn||",
+    .legacyExt = "nrn",
+    .key = '6',
+    .chooser = {1008, 290, "Nerve-cell/Synapse", "Start Nerve-cell/Synapse Model"},
+    .menuText = "Nerve-cell/synapse",
+    .menuCommand = ID_MODEL_NEURON,
+    .toolBar = 240,
+    .sweep = true};
 } // namespace
 
 void RegisterModels() {
@@ -166,6 +192,7 @@ void RegisterModels() {
             {kHHShell,
              nullptr,
              nullptr,
+             SetupHHTips,
              {RegisterHHHideShowForms, RegisterHHDialogsForms, RegisterChannelDlgForms}}));
     RegisterModelClasses(MODEL_PATCH,
                          Patch::With<RunPatchHideShowDialog, RunPatchSetupDisplayDialog,
@@ -173,6 +200,7 @@ void RegisterModels() {
                              {kPatchShell,
                               nullptr,
                               RegisterPatchResources,
+                              SetupPatchTips,
                               {RegisterPatchDialogsForms, RegisterSetupPatchForms,
                                RegisterPatchDataDialogsForms, RegisterSojournAnalysisDlgForms}}));
     // OK and Cancel of the cable's configuration dialog alike mark the document modified.
@@ -180,20 +208,25 @@ void RegisterModels() {
         MODEL_CABLE, Cable::With<RunCableHideShowDialog, RunCableConfigDialog, ReadCableLegacyFile>(
                          {kCableShell,
                           nullptr,
-                          nullptr,
+                          RegisterCableResources,
+                          SetupCableTips,
                           {RegisterCableDialogsForms, RegisterCableResultsDialogsForms}}));
     RegisterModelClasses(
         MODEL_NETWORK, Network::With<RunHideShowNetworkDialog, nullptr, ReadNetworkLegacyFile>(
                            {kNetworkShell,
                             ConnectNetworkHooks,
                             RegisterNetworkResources,
+                            nullptr,
                             {RegisterNeuronPropertiesDialogForms, RegisterConnexionDialogForms,
                              RegisterSynapseTypeDialogsForms, RegisterNetworkDataDialogsForms,
                              RegisterComponentPaletteForms, RegisterResultsNetworkDialogsForms}}));
     // The Goldman data open their Hide/Show dialog themselves and read no old files.
     RegisterModelClasses(MODEL_GOLDMAN,
-                         Goldman::With<nullptr, nullptr, nullptr>(
-                             {kGoldmanShell, nullptr, nullptr, {RegisterGoldmanDialogsForms}}));
+                         Goldman::With<nullptr, nullptr, nullptr>({kGoldmanShell,
+                                                                   nullptr,
+                                                                   RegisterGoldmanResources,
+                                                                   nullptr,
+                                                                   {RegisterGoldmanDialogsForms}}));
     // The nerve-cell's channels (channels/) report through the channels' hooks.
     RegisterModelClasses(
         MODEL_NEURON,
@@ -201,6 +234,7 @@ void RegisterModels() {
             {kNeuronShell,
              ConnectChannelHooks,
              RegisterNeuronResources,
+             nullptr,
              {RegisterHideShowNeuronForms, RegisterNeuronDialogsForms, RegisterSynapseViewForms,
               RegisterNeuronTraceSetupDlgForms, RegisterChannelKineticsDlgForms}}));
 }

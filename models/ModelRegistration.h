@@ -7,4 +7,14 @@
 // picture. Called once as the program starts, after RegisterShellResources
 // and RegisterShell; calling it again changes nothing.
 
+#include "platform/core/Types.h"
+
 void RegisterModels();
+
+// The Model menu's command of each model.
+constexpr UINT ID_MODEL_HH = 32911;
+constexpr UINT ID_MODEL_GOLDMAN = 32895;
+constexpr UINT ID_MODEL_PATCH = 32774;
+constexpr UINT ID_MODEL_CABLE = 32912;
+constexpr UINT ID_MODEL_NETWORK = 32843;
+constexpr UINT ID_MODEL_NEURON = 32844;

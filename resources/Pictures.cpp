@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "platform/ui/Fonts.h"
 
@@ -165,6 +167,17 @@ QImage TutorialIcon() {
         p.drawLine(QPointF(9, y), QPointF(23, y));
     return image;
 }
+
+// A chooser button: its key, then what it starts.
+QImage ChooserButton(char key, const QString& name, qreal ratio) {
+    return TextButton(QString(QChar(key)) + "   " + name, 210, 26, ratio);
+}
+
+// The models' chooser buttons by picture id: each model's key and name.
+std::map<UINT, std::pair<char, QString>>& ModelButtons() {
+    static std::map<UINT, std::pair<char, QString>> buttons;
+    return buttons;
+}
 } // namespace
 
 namespace Pictures {
@@ -178,23 +191,19 @@ QImage Bitmap(UINT id, qreal ratio) {
         return TextButton("Continue", 110, 26, ratio);
     case 272:
         return NerveCell();
-    case 285:
-        return TextButton("1   Hodgkin-Huxley", 210, 26, ratio);
-    case 286:
-        return TextButton("2   Goldman", 210, 26, ratio);
-    case 287:
-        return TextButton("3   Membrane patch", 210, 26, ratio);
-    case 288:
-        return TextButton("4   Passive conduction", 210, 26, ratio);
-    case 289:
-        return TextButton("5   Network", 210, 26, ratio);
-    case 290:
-        return TextButton("6   Nerve-cell/Synapse", 210, 26, ratio);
     case 291:
-        return TextButton("?   Help", 210, 26, ratio);
+        return ChooserButton('?', "Help", ratio);
     default:
-        return QImage();
+        break;
     }
+    const auto model = ModelButtons().find(id);
+    return model == ModelButtons().end()
+               ? QImage()
+               : ChooserButton(model->second.first, model->second.second, ratio);
+}
+
+void RegisterModelButton(UINT id, char key, const std::string& name) {
+    ModelButtons()[id] = {key, QString::fromStdString(name)};
 }
 
 std::vector<QImage> Animation(UINT id) {

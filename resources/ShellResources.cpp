@@ -10,7 +10,10 @@
 
 namespace {
 using M = MenuItem;
+const char* const kModelMenu = "&Model";
+} // namespace
 
+namespace ShellMenus {
 MenuItem FileMenu(bool modelPane) {
     return {"&File",
             0,
@@ -104,14 +107,7 @@ MenuItem ResultsOptionsMenu() {
 }
 
 MenuItem ModelMenu() {
-    return {"&Model",
-            0,
-            {{"Hodgkin-Huxley", 32911, {}},
-             {"Goldman", 32895, {}},
-             {"Membrane patch", 32774, {}},
-             {"Passive conduction", 32912, {}},
-             {"Network", 32843, {}},
-             {"Nerve-cell/synapse", 32844, {}}}};
+    return {kModelMenu, 0, {}};
 }
 
 MenuItem WindowMenu() {
@@ -126,6 +122,29 @@ MenuItem WindowMenu() {
 MenuItem HelpMenu() {
     return {"&Help", 0, {{"&About voltaris...", 57664, {}}}};
 }
+
+MenuResource ModelPaneMenu() {
+    return {FileMenu(true), EditMenu(),   ViewMenu(true), OptionsMenu(),
+            ModelMenu(),    WindowMenu(), HelpMenu()};
+}
+
+MenuResource SweepResultsMenu() {
+    return {FileMenu(true), EditMenu(),   ResultsViewMenu(), ResultsOptionsMenu(),
+            ModelMenu(),    WindowMenu(), HelpMenu()};
+}
+
+bool SetModelEntries(MenuResource& menu, const std::vector<MenuItem>& entries) {
+    for (MenuItem& popup : menu)
+        if (popup.text == kModelMenu) {
+            popup.items = entries;
+            return true;
+        }
+    return false;
+}
+} // namespace ShellMenus
+
+namespace {
+using namespace ShellMenus;
 
 // The HTML pane's View and Go menus.
 MenuItem HtmlViewMenu() {
@@ -151,22 +170,6 @@ MenuItem GoMenu() {
             {{"&Back\tAlt+Left", 32919, {}},
              {"&Forward\tAlt+Right", 32920, {}},
              {"&Start page", 32921, {}}}};
-}
-
-// The Goldman panes have no run, so no Options menu; the Results pane
-// offers only the password and the Hide/Show dialog of the View commands.
-MenuResource GoldmanMenu(bool setup) {
-    MenuItem view{
-        "&View", 0, {{"&Toolbar", 32930, {}}, {"&Status Bar", 59393, {}}, M::Separator()}};
-    if (setup) {
-        view = ViewMenu(true);
-    } else {
-        view.items.push_back({"&Hide/Show parameters...", 32842, {}});
-        view.items.push_back({"Set/change &password", 32808, {}});
-        view.items.push_back(M::Separator());
-        view.items.push_back({"Print options...", 32816, {}});
-    }
-    return {FileMenu(true), EditMenu(), view, ModelMenu(), WindowMenu(), HelpMenu()};
 }
 
 // The notes pane's own File, Edit, View and Format menus.
@@ -258,35 +261,13 @@ QIcon FormatIcon(UINT id) {
     return QIcon(pm);
 }
 
-MenuResource PaneMenu(bool modelPane) {
-    if (!modelPane)
-        return {FileMenu(false), EditMenu(),   ViewMenu(false),
-                ModelMenu(),     WindowMenu(), HelpMenu()};
-    return {FileMenu(true), EditMenu(),   ViewMenu(true), OptionsMenu(),
-            ModelMenu(),    WindowMenu(), HelpMenu()};
-}
-
 } // namespace
 
 void RegisterShellResources() {
     Resources::RegisterMenu(129, NotesMenu());
     Resources::RegisterMenu(214, {FileMenu(false), EditMenu(), HtmlViewMenu(), GoMenu(),
                                   ModelMenu(), WindowMenu(), HelpMenu()});
-    for (UINT id : {112u, 116u, 118u, 167u, 168u, 218u, 232u})
-        Resources::RegisterMenu(id, PaneMenu(true));
-    Resources::RegisterMenu(215, GoldmanMenu(false));
-    Resources::RegisterMenu(216, GoldmanMenu(true));
-    // The sweep models' Results panes.
-    for (UINT id : {114u, 169u, 217u})
-        Resources::RegisterMenu(id, {FileMenu(true), EditMenu(), ResultsViewMenu(),
-                                     ResultsOptionsMenu(), ModelMenu(), WindowMenu(), HelpMenu()});
-    // The cable's also switches between its two displays.
-    MenuItem cableView = ResultsViewMenu();
-    cableView.items.insert(
-        cableView.items.begin() + 7,
-        {"Display mode", 0, {{"Voltage vs time", 32884, {}}, {"Voltage vs distance", 32885, {}}}});
-    Resources::RegisterMenu(166, {FileMenu(true), EditMenu(), cableView, ResultsOptionsMenu(),
-                                  ModelMenu(), WindowMenu(), HelpMenu()});
+    // The models' panes get theirs with their records.
 
     const std::vector<UINT> common = {57601, 57604, 0, 57635, 57634, 57637, 0};
     std::vector<UINT> bar110 = common, bar240 = common;

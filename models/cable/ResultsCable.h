@@ -27,6 +27,8 @@ constexpr int IDC_CABLE_PULSE1 = 1035, IDC_CABLE_PULSE2 = 1036, IDC_CABLE_ELAPSE
 
 // The display length changed: the Setup view takes it and redraws its electrodes.
 constexpr long HINT_CABLE_DISPLAY_LENGTH = 8;
+// The Setup view redraws its electrodes.
+constexpr long HINT_CABLE_ELECTRODES = 9;
 
 class CResultsCable : public CScopeView {
     Q_OBJECT

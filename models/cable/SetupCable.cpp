@@ -20,7 +20,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MouseLoop.h"
-#include "platform/ui/Resources.h"
 
 namespace {
 using namespace Form;
@@ -62,11 +61,10 @@ bool IsElectrode(int id) {
     return id >= IDC_CABLE_ELECTRODE1 && id < IDC_CABLE_ELECTRODE1 + kCableElectrodeCount;
 }
 
-void RegisterTips() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const std::pair<int, const char*> tips[] = {
+} // namespace
+
+std::vector<std::pair<UINT, std::string>> SetupCableTips() {
+    std::vector<std::pair<UINT, std::string>> tips = {
         {IDC_CABLE_AMP1, "Enter amplitude of first stimulus pulse"},
         {IDC_CABLE_AMP2, "Enter amplitude of second stimulus pulse"},
         {IDC_CABLE_DUR1, "Enter duration of first stimulus pulse"},
@@ -80,18 +78,14 @@ void RegisterTips() {
         {IDC_CABLE_DISPLAY_LENGTH, "Enter the length of axon displayed"},
         {IDC_START, "Click to start an experiment"},
     };
-    for (const auto& [id, text] : tips)
-        Resources::RegisterString(UINT(id), text);
     for (int e = 0; e < kCableElectrodeCount; ++e)
-        Resources::RegisterString(UINT(IDC_CABLE_ELECTRODE1 + e),
-                                  "Enter the distance of the electrode from 0 mm");
+        tips.push_back(
+            {UINT(IDC_CABLE_ELECTRODE1 + e), "Enter the distance of the electrode from 0 mm"});
+    return tips;
 }
-
-} // namespace
 
 CSetupCable::CSetupCable() {
     setObjectName("setupView");
-    RegisterTips();
     CreateForm();
     RegisterAsSetupView(MODEL_CABLE);
 }

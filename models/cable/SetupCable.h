@@ -8,6 +8,9 @@
 // during a run: the running step reads the parameters at every step.
 
 #include <QRect>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/BaseView.h"
 #include "models/cable/CableData.h"
@@ -146,3 +149,6 @@ private:
     QPoint m_markerAnchor; // the space-constant label's anchor
     CRect m_rcElectrodeArea, m_rcSpaceArea;
 };
+
+// The tips of the Setup form's controls, by control id.
+std::vector<std::pair<UINT, std::string>> SetupCableTips();

@@ -23,6 +23,9 @@ constexpr int IDC_HH_MODEL = 1076;
 // Update hints this view acts on beside the common ones.
 constexpr long HINT_HH_SETUP_PROTOCOL = 4; // the Setup view refreshes its stimulus and clamp fields
 constexpr long HINT_HH_AXES = 6;
+// The Setup view's drugs, or its clamp mode, changed.
+constexpr long HINT_HH_DRUGS = 5;
+constexpr long HINT_CLAMP_MODE = 7;
 
 class CResultsHH : public CScopeView {
     Q_OBJECT

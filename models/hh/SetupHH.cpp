@@ -20,12 +20,12 @@
 #include "app/VoltarisDoc.h"
 #include "framework/ConfigDialogs.h"
 #include "models/hh/HHData.h"
+#include "models/hh/ResultsHH.h"
 #include "platform/core/ReentryGuard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Resources.h"
 #include "scope/IncrementTool.h"
 
 namespace {
@@ -97,11 +97,10 @@ bool IsProtocolEdit(int id) {
     return IsStimulusEdit(id) || IsClampEdit(id);
 }
 
-void RegisterTips() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const std::pair<int, const char*> tips[] = {
+} // namespace
+
+std::vector<std::pair<UINT, std::string>> SetupHHTips() {
+    return {
         {IDC_HH_STIM_AMP1, "Enter amplitude of first stimulus pulse"},
         {IDC_HH_STIM_AMP2, "Enter amplitude of second stimulus pulse"},
         {IDC_HH_STIM_DUR1, "Enter duration of first stimulus pulse"},
@@ -138,9 +137,9 @@ void RegisterTips() {
         {IDC_HH_SCORPION_BUTTON, "Click to apply/remove scorpion toxin"},
         {IDC_START, "Click to start an experiment"},
     };
-    for (const auto& [id, text] : tips)
-        Resources::RegisterString(UINT(id), text);
 }
+
+namespace {
 
 QImage ThermometerPicture() {
     QImage img(SX(8), SY(28), QImage::Format_ARGB32_Premultiplied);
@@ -263,7 +262,6 @@ void CToggleBitmapButton::focusOutEvent(QFocusEvent* e) {
 
 CSetupHH::CSetupHH() {
     setObjectName("setupView");
-    RegisterTips();
     CreateForm();
     RegisterAsSetupView(MODEL_HH);
 }

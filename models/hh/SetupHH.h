@@ -8,6 +8,8 @@
 // then stored into the model data.
 
 #include <QPushButton>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/BaseView.h"
@@ -181,3 +183,6 @@ private:
     // Box, labels and edits of each clamp group.
     std::vector<QWidget*> m_ccGroup, m_vcGroup;
 };
+
+// The tips of the Setup form's controls, by control id.
+std::vector<std::pair<UINT, std::string>> SetupHHTips();

@@ -25,6 +25,10 @@ constexpr int kMaxGridSpacing = 200;
 // The speed dialog's ranges, which a document's values must keep to.
 constexpr double kNetworkMinTimeStep = 0.0001, kNetworkMaxTimeStep = 10.0;
 constexpr int kNetworkMaxSlowDown = 1000000;
+// Update hints of the network views: neurons were deleted; the drugs were
+// redefined.
+constexpr long HINT_NEURONS_DELETED = 11;
+constexpr long HINT_NETWORK_DRUGS = 13;
 
 // What the circuit editor supplies to a step so that it recolours neurons
 // and connexion symbols as they change. A step calls it only when a colour

@@ -3,6 +3,7 @@
 
 #include "models/network/NetworkResources.h"
 
+#include "app/ModelRegistry.h"
 #include "models/network/ResultsNetwork.h"
 #include "models/network/SetupNetwork.h"
 #include "platform/ui/Resources.h"
@@ -26,9 +27,10 @@ void InsertAfter(MenuResource& menu, const std::string& popup, std::vector<MenuI
 
 } // namespace
 
-void RegisterNetworkResources() {
+void RegisterNetworkResources(const ModelShell& shell) {
     // Over the shell's menus only: a second registration finds its popups there.
-    if (const MenuResource* base = Resources::FindMenu(168); base && !HasPopup(*base, "&Neuron")) {
+    if (const MenuResource* base = Resources::FindMenu(shell.setupTemplate);
+        base && !HasPopup(*base, "&Neuron")) {
         MenuResource setup = *base;
         for (MenuItem& popup : setup)
             if (popup.text == "&View") {
@@ -78,9 +80,9 @@ void RegisterNetworkResources() {
                        M::Separator(),
                        {"Show neuron description", ID_IDS_DESCRIPTION, {}},
                        {"Edit colour map", ID_IDS_COLOUR_MAP, {}}}}});
-        Resources::RegisterMenu(168, setup);
+        Resources::RegisterMenu(shell.setupTemplate, setup);
     }
-    if (const MenuResource* base = Resources::FindMenu(169);
+    if (const MenuResource* base = Resources::FindMenu(shell.resultsTemplate);
         base && !HasPopup(*base, "&Display mode")) {
         MenuResource results = *base;
         InsertAfter(results, "&View",
@@ -101,6 +103,6 @@ void RegisterNetworkResources() {
                        {"&Use critical period", ID_NET_USE_CRITICAL, {}},
                        {"&Set critical period", ID_NET_SET_CRITICAL, {}},
                        {"&Freeze memory", ID_NET_FREEZE, {}}}}});
-        Resources::RegisterMenu(169, results);
+        Resources::RegisterMenu(shell.resultsTemplate, results);
     }
 }

@@ -1,4 +1,7 @@
 #pragma once
-// Registers the network panes' menus over the shell's (after the shell's
-// resources); registering them again adds nothing.
-void RegisterNetworkResources();
+// Registers the network panes' menus over the shell's menus for its panes (`shell`, the
+// model's record); registering them again adds nothing.
+
+struct ModelShell;
+
+void RegisterNetworkResources(const ModelShell& shell);

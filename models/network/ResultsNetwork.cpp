@@ -834,24 +834,7 @@ BOOL CResultsNetwork::StepTimeMode(CNetworkRecolour* rec) {
         }
         return TRUE;
     }
-    if (!m_bRolling && m_dSweepTime >= T) {
-        m_bArmed = false;
-        switch (d->m_nSweepMode) {
-        case NET_SWEEP_SINGLE:
-            EndRun();
-            return FALSE;
-        case NET_SWEEP_ERASE:
-        case NET_SWEEP_STORE:
-            m_dSweepTime = 0.0;
-            RestartTraces();
-            if (d->m_nSweepMode == NET_SWEEP_ERASE) ClearPlot();
-            return TRUE;
-        default:
-            m_bRolling = true;
-            m_dRollRemainder = 0.0;
-            return TRUE;
-        }
-    }
+    if (!m_bRolling && m_dSweepTime >= T) return EndSweep(true);
     if (!m_bRolling) {
         m_dSweepTime += dt;
         d->Step(rec);
@@ -871,6 +854,32 @@ BOOL CResultsNetwork::StepTimeMode(CNetworkRecolour* rec) {
         return FALSE;
     }
     return TRUE;
+}
+
+// A sweep that reached its end: the run ends, the next sweep starts, or the
+// display starts rolling (the spike marks at once by a pixel).
+BOOL CResultsNetwork::EndSweep(bool traces) {
+    CNetworkData* d = NetData();
+    m_bArmed = false;
+    switch (d->m_nSweepMode) {
+    case NET_SWEEP_SINGLE:
+        EndRun();
+        return FALSE;
+    case NET_SWEEP_ERASE:
+    case NET_SWEEP_STORE:
+        m_dSweepTime = 0.0;
+        if (traces) RestartTraces();
+        if (d->m_nSweepMode == NET_SWEEP_ERASE) ClearPlot();
+        return TRUE;
+    default:
+        m_bRolling = true;
+        m_dRollRemainder = 0.0;
+        if (!traces) {
+            ScrollPlot(1);
+            m_dSweepTime -= 1.0 / m_dRunPixelsPerMs;
+        }
+        return TRUE;
+    }
 }
 
 void CResultsNetwork::DrawSpikeMarks(int x) {
@@ -905,25 +914,7 @@ BOOL CResultsNetwork::StepSpikeMode(CNetworkRecolour* rec) {
         }
         return TRUE;
     }
-    if (!m_bRolling && m_dSweepTime >= T) {
-        m_bArmed = false;
-        switch (d->m_nSweepMode) {
-        case NET_SWEEP_SINGLE:
-            EndRun();
-            return FALSE;
-        case NET_SWEEP_ERASE:
-        case NET_SWEEP_STORE:
-            m_dSweepTime = 0.0;
-            if (d->m_nSweepMode == NET_SWEEP_ERASE) ClearPlot();
-            return TRUE;
-        default:
-            m_bRolling = true;
-            m_dRollRemainder = 0.0;
-            ScrollPlot(1);
-            m_dSweepTime -= 1.0 / m_dRunPixelsPerMs;
-            return TRUE;
-        }
-    }
+    if (!m_bRolling && m_dSweepTime >= T) return EndSweep(false);
     m_dSweepTime += dt;
     d->Step(rec);
     if (m_bRolling) {

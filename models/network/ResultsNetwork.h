@@ -89,6 +89,8 @@ private:
     BOOL StepTimeMode(CNetworkRecolour* rec);
     BOOL StepSpikeMode(CNetworkRecolour* rec);
     BOOL StepNeuronMode(CNetworkRecolour* rec);
+    // The end of a sweep of the time (`traces`) or spike display.
+    BOOL EndSweep(bool traces);
     void DrawSpikeMarks(int x);
     void ShowElapsed();
 

@@ -69,6 +69,11 @@ void CSetupNetwork::SetModified() {
     if (CVoltarisDoc* d = Doc()) d->SetModifiedFlag();
 }
 
+void CSetupNetwork::SetModifiedAndRedraw() {
+    SetModified();
+    update(ToQ(DrawingArea()));
+}
+
 void CSetupNetwork::CreateForm() {
     QFont f = font();
     f.setPointSize(8);
@@ -617,8 +622,7 @@ void CSetupNetwork::DeleteNeuronAt(int n) {
         const int s = d->m_nGridSpacing;
         d->AddNeuron(m_nOriginX + s, m_nMargin + s);
     }
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
 }
 
 bool CSetupNetwork::MemoryQuestion() {
@@ -652,8 +656,7 @@ bool CSetupNetwork::EditConnexion(int n) {
     // A retyped connexion starts again from its new type's conductance.
     if ((c->m_nKind != oldKind || c->m_nType != oldType) && c->m_nKind == NET_SPIKING)
         c->m_dCond = c->m_dFacilCond = d->m_SpikingTypes[c->m_nType].m_dCond;
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
     return true;
 }
 
@@ -664,8 +667,7 @@ void CSetupNetwork::AddConnexionByPick(bool bDialog) {
     if (!d->m_Neurons.PickPair(this, DrawingArea(), &from, &to)) return;
     if (!EditAllowed()) return;
     d->AddConnexion(from, to);
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
     if (bDialog) EditConnexion(d->ConnexionCount() - 1);
 }
 
@@ -679,8 +681,7 @@ void CSetupNetwork::AddNeuronAt(const CNetworkNeuronProps& props, CPoint centre)
         const CPoint s = Snap(centre);
         n->SetCentre(s.x, s.y);
     }
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
 }
 
 void CSetupNetwork::MakeMenuBitmaps() {
@@ -877,8 +878,7 @@ void CSetupNetwork::OnNeuronDeleteAll() {
     for (int& t : d->m_nTraceNeuron)
         t = 0;
     if (Doc()) Doc()->UpdateAllViews(nullptr, HINT_NEURONS_DELETED);
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
 }
 
 void CSetupNetwork::OnNeuronProperties() {
@@ -912,8 +912,7 @@ void CSetupNetwork::OnConnexionMultiAdd() {
     int from = -1, to = -1;
     while (d->m_Neurons.PickPair(this, DrawingArea(), &from, &to)) {
         d->AddConnexion(from, to);
-        SetModified();
-        update(ToQ(DrawingArea()));
+        SetModifiedAndRedraw();
     }
 }
 
@@ -922,8 +921,7 @@ void CSetupNetwork::OnConnexionDelete() {
     const int n = PickConnexion();
     if (!d || n < 0 || !EditAllowed()) return;
     d->DeleteConnexion(n);
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
 }
 
 void CSetupNetwork::OnConnexionDeleteAll() {
@@ -933,8 +931,7 @@ void CSetupNetwork::OnConnexionDeleteAll() {
                             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     d->m_Connexions.RemoveAll();
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
 }
 
 void CSetupNetwork::OnConnexionProperties() {
@@ -947,8 +944,7 @@ void CSetupNetwork::OnSynapseTypes(int k) {
     if (!d) return;
     COLORREF* palette = k == 0 ? d->m_crPalette1 : k == 1 ? d->m_crPalette2 : d->m_crPalette3;
     if (EditSynapseTypes(*d, k, palette, this)) {
-        SetModified();
-        update(ToQ(DrawingArea()));
+        SetModifiedAndRedraw();
     }
 }
 
@@ -983,16 +979,14 @@ void CSetupNetwork::OnLoadBackground() {
     const QImage& img = dib->MakeDeviceBitmap(nullptr);
     d->m_sizeBackground = CSize(img.width(), img.height());
     d->m_pBackground = std::move(dib);
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
 }
 
 void CSetupNetwork::OnDeleteBackground() {
     CNetworkData* d = NetData();
     if (!d || !d->m_pBackground) return;
     d->m_pBackground.reset();
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
 }
 
 void CSetupNetwork::OnArrange() {
@@ -1030,8 +1024,7 @@ void CSetupNetwork::OnSynapseColour(bool fromId) {
 
 void CSetupNetwork::OnShowDescriptions() {
     NetworkShared().bShowDescriptions = !NetworkShared().bShowDescriptions;
-    SetModified();
-    update(ToQ(DrawingArea()));
+    SetModifiedAndRedraw();
 }
 
 void CSetupNetwork::OnColourMap() {
@@ -1054,8 +1047,7 @@ void CSetupNetwork::OnContextDelete() {
         DeleteNeuronAt(m_nHitIndex);
     } else if (m_nHitKind == 2 && d->Connexion(m_nHitIndex)) {
         d->DeleteConnexion(m_nHitIndex);
-        SetModified();
-        update(ToQ(DrawingArea()));
+        SetModifiedAndRedraw();
     }
 }
 
@@ -1064,8 +1056,7 @@ void CSetupNetwork::OnContextProperties() {
     if (!d) return;
     if (m_nHitKind == 1 && d->Neuron(m_nHitIndex)) {
         d->EditNeuronProperties(m_nHitIndex);
-        SetModified();
-        update(ToQ(DrawingArea()));
+        SetModifiedAndRedraw();
     } else if (m_nHitKind == 2) {
         EditConnexion(m_nHitIndex);
     }

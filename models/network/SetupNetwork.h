@@ -123,6 +123,8 @@ private:
     void MakeMenuBitmaps();
     void InvalidateRect(const CRect& r);
     void SetModified();
+    // A change of the circuit: the document is modified, the drawing redrawn.
+    void SetModifiedAndRedraw();
     // What a neuron or a connexion's symbol covers when drawn: its shape,
     // number or letter and description, with a margin for the pen.
     struct TextBox {

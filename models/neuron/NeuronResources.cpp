@@ -6,13 +6,14 @@
 #include <string>
 
 #include "app/CommandIds.h"
+#include "app/ModelRegistry.h"
 #include "models/neuron/NeuronData.h"
 #include "platform/ui/Resources.h"
 
 namespace {
 // The Setup pane's Channels and Drugs menus, before the Model menu.
-void RegisterSetupMenu() {
-    const MenuResource* shared = Resources::FindMenu(218);
+void RegisterSetupMenu(UINT id) {
+    const MenuResource* shared = Resources::FindMenu(id);
     if (!shared) return;
     MenuResource menu = *shared;
     for (const MenuItem& m : menu)
@@ -30,13 +31,13 @@ void RegisterSetupMenu() {
         if (at->text == "&Model") break;
     at = menu.insert(at, drugs);
     menu.insert(at, channels);
-    Resources::RegisterMenu(218, std::move(menu));
+    Resources::RegisterMenu(id, std::move(menu));
 }
 } // namespace
 
-void RegisterNeuronResources() {
-    RegisterSetupMenu();
-    const MenuResource* shared = Resources::FindMenu(217);
+void RegisterNeuronResources(const ModelShell& shell) {
+    RegisterSetupMenu(shell.setupTemplate);
+    const MenuResource* shared = Resources::FindMenu(shell.resultsTemplate);
     if (!shared) return;
     MenuResource menu = *shared;
     for (const MenuItem& m : menu)
@@ -49,5 +50,5 @@ void RegisterNeuronResources() {
     for (; at != menu.end(); ++at)
         if (at->text == "&Model") break;
     menu.insert(at, quantal);
-    Resources::RegisterMenu(217, std::move(menu));
+    Resources::RegisterMenu(shell.resultsTemplate, std::move(menu));
 }

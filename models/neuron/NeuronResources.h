@@ -1,4 +1,7 @@
 #pragma once
-// Registers the nerve-cell panes' menus over the shell's (after the shell's
-// resources); registering them again adds nothing.
-void RegisterNeuronResources();
+// Registers the nerve-cell panes' menus over the shell's menus for its panes (`shell`, the
+// model's record); registering them again adds nothing.
+
+struct ModelShell;
+
+void RegisterNeuronResources(const ModelShell& shell);

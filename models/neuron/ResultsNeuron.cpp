@@ -240,7 +240,7 @@ void CResultsNeuron::OnUpdate(ViewBase* sender, long hint, void* pHint) {
     case HINT_NEURON_CHANNELS:
         RebuildChannelTraceIDs();
         return;
-    case HINT_CLAMP_MODE:
+    case HINT_NEURON_CLAMP_MODE:
         ShowIncrementControls();
         ClampModeChanged();
         return;

@@ -32,7 +32,8 @@ constexpr int IDC_NR_TRIGGER_LEVEL = 1476, IDC_NR_DELAY = 1477, IDC_NR_ELAPSED_L
 // Update hints of the nerve-cell views.
 constexpr long HINT_NEURON_PROTOCOL = 4; // the stimulus and clamp fields changed
 constexpr long HINT_NEURON_AXES = 6;
-constexpr long HINT_NEURON_SYNAPSES = 14; // a synapse's active flag changed
+constexpr long HINT_NEURON_CLAMP_MODE = 7; // current or voltage clamp chosen
+constexpr long HINT_NEURON_SYNAPSES = 14;  // a synapse's active flag changed
 constexpr long HINT_NEURON_CHANNEL_LOOK = 15;
 constexpr long HINT_NEURON_CHANNELS = 16; // channels added, deleted or loaded
 

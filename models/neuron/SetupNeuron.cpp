@@ -488,7 +488,7 @@ void CSetupNeuron::OnClampRadio(int mode) {
         w->repaint();
     // The stored ranges of the mode left were kept as the axes changed.
     d->RestoreAxisRanges();
-    if (Doc()) Doc()->UpdateAllViews(this, HINT_CLAMP_MODE);
+    if (Doc()) Doc()->UpdateAllViews(this, HINT_NEURON_CLAMP_MODE);
 }
 
 // ---- drugs ----

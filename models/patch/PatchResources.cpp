@@ -6,10 +6,11 @@
 #include <utility>
 
 #include "app/CommandIds.h"
+#include "app/ModelRegistry.h"
 #include "models/patch/ResultsPatch.h"
 #include "platform/ui/Resources.h"
 
-void RegisterPatchResources() {
+void RegisterPatchResources(const ModelShell& shell) {
     const std::pair<UINT, const char*> tips[] = {
         {IDC_PATCH_START, "Click to Start/Pause/Continue an experiment"},
         {IDC_PATCH_END, "Click to terminate experiment"},
@@ -21,7 +22,7 @@ void RegisterPatchResources() {
     for (const auto& [id, text] : tips)
         Resources::RegisterString(id, text);
 
-    const MenuResource* shared = Resources::FindMenu(118);
+    const MenuResource* shared = Resources::FindMenu(shell.resultsTemplate);
     if (!shared) return;
     MenuResource menu = *shared;
     const MenuItem data{"&Data",
@@ -39,5 +40,5 @@ void RegisterPatchResources() {
     for (; at != menu.end(); ++at)
         if (at->text == "&Options") break;
     menu.insert(at, data);
-    Resources::RegisterMenu(118, std::move(menu));
+    Resources::RegisterMenu(shell.resultsTemplate, std::move(menu));
 }

@@ -1,4 +1,7 @@
 #pragma once
-// Registers the patch panes' tips and menus over the shell's (after the
-// shell's resources); registering them again adds nothing.
-void RegisterPatchResources();
+// Registers the patch Results pane's tips and Data menu over the shell's menus for its panes
+// (`shell`, the model's record); registering them again adds nothing.
+
+struct ModelShell;
+
+void RegisterPatchResources(const ModelShell& shell);

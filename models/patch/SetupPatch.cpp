@@ -17,18 +17,16 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FormTemplates.h"
 #include "platform/ui/MdiFrame.h"
-#include "platform/ui/Resources.h"
 
 namespace {
 QRect Dlu(int x, int y, int w, int h) {
     return QRect(2 * x, 2 * y, 2 * w, 2 * h);
 }
 
-void RegisterTips() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const std::pair<int, const char*> tips[] = {
+} // namespace
+
+std::vector<std::pair<UINT, std::string>> SetupPatchTips() {
+    std::vector<std::pair<UINT, std::string>> tips = {
         {IDC_PATCH_SETUP_START, "Click to start an experiment"},
         {IDC_PATCH_SCHEME_FIRST, "Select the simple channel model"},
         {IDC_PATCH_SCHEME_FIRST + 1, "Select the agonist-activated channel model"},
@@ -40,16 +38,17 @@ void RegisterTips() {
         {IDC_PATCH_KPLUS, "Set the chemical association constant"},
         {IDC_PATCH_KMINUS, "Set the chemical dissociation constant (transition rate constant)"},
         {IDC_PATCH_ANTAGONIST_CONC, "Set the antagonist concentration"}};
-    for (const auto& [id, text] : tips)
-        Resources::RegisterString(UINT(id), text);
     for (int i = 0; i < kPatchStates; ++i)
         for (int j = 0; j < kPatchExits; ++j) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "Enter the %d -> %d transition rate constant", i + 1,
                           PatchTarget(i, j) + 1);
-            Resources::RegisterString(UINT(IDC_PATCH_RATE_FIRST + i * kPatchExits + j), buf);
+            tips.push_back({UINT(IDC_PATCH_RATE_FIRST + i * kPatchExits + j), buf});
         }
+    return tips;
 }
+
+namespace {
 
 QFont AppFont(int which) {
     CVoltarisApp* app = VoltarisApp();
@@ -77,7 +76,6 @@ FieldSpec Rate(int id) {
 CPatchPanel::CPatchPanel(UINT nIDTemplate, QWidget* pParent)
     : CToolTipDialog(nIDTemplate, pParent) {
     setWindowFlags(Qt::Widget);
-    RegisterTips();
 }
 
 bool CPatchPanel::OnInitDialog() {
@@ -363,7 +361,6 @@ void CGeneralModelDlg::OnOpenShutClicked() {
 
 CSetupPatch::CSetupPatch() {
     setObjectName("setupView");
-    RegisterTips();
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0, 128, 128));
     setPalette(p);

@@ -6,6 +6,9 @@
 // model data when it loses the focus; the whole view is disabled during a run.
 
 #include <QRect>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ToolTipDialog.h"
 #include "framework/BaseView.h"
@@ -139,3 +142,5 @@ private:
 
 // Registers the dialog templates of SetupPatch.cpp (FormTemplates.h).
 void RegisterSetupPatchForms();
+// The tips of the Setup form's and its parameter panels' controls, by control id.
+std::vector<std::pair<UINT, std::string>> SetupPatchTips();

@@ -15,7 +15,6 @@
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/OutsideChanges.h"
 #include <QStringList>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <string>
