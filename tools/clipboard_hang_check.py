@@ -201,7 +201,9 @@ class Bus:
     def __init__(self, run, failures):
         self.run, self.failures = run, failures
 
-    def answers(self, what, method=None):
+    def answers(self, what, method=None, settle=0.5):
+        # The input just sent reaches the program first, as a user's would.
+        time.sleep(settle)
         t = time.time()
         if method:
             r = self.run.call(method)
@@ -244,7 +246,8 @@ def menus_and_pastes(run, bus, owner, notes, failures):
     run.xdo("mousemove", *centre, "click", "3")
     bus.answers("the notes' menu from a right click")
     if not menus(run):
-        failures.append("a right click opened no menu in the notes")
+        shown = [(w["title"] or "(popup)", w["w"], w["h"]) for w in run.xd.windows()]
+        failures.append(f"a right click opened no menu in the notes; on screen: {shown}")
     run.keys(["Escape"])
     run.xdo("mousemove", *centre, "click", "1")
     run.keys(["Menu"])
@@ -323,7 +326,7 @@ def main():
             for what, step in steps:
                 if isinstance(step, list):
                     run.keys(step)
-                bus.answers(what, step if isinstance(step, str) else "SetupShow")
+                bus.answers(what, step if isinstance(step, str) else "SetupShow", settle=0)
             if notes is None:
                 failures.append("the toolbar's Notes button was not found")
             else:
