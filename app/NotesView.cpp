@@ -30,6 +30,7 @@
 #include "app/VoltarisDoc.h"
 #include "platform/core/ReentryGuard.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ClipboardPaste.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialogs.h"
@@ -303,6 +304,7 @@ CVoltarisView::CVoltarisView() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_edit = new CNotesEdit(this);
+    ClipboardPaste::SetFormats(m_edit, {kRtfMime, kRtfMimeAlt, "text/plain"});
     m_edit->setObjectName("notesEdit");
     m_edit->setAcceptRichText(true);
     layout->addWidget(m_edit);
@@ -334,7 +336,7 @@ CVoltarisView::CVoltarisView() {
     });
     OnCommand(ID_EDIT_COPY, [this] { m_edit->copy(); });
     OnCommand(ID_EDIT_PASTE, [this] {
-        if (CanFormat()) m_edit->paste();
+        if (CanFormat()) ClipboardPaste::Into(m_edit);
     });
     OnCommand(ID_EDIT_UNDO, [this] {
         if (CanFormat()) m_edit->undo();

@@ -32,6 +32,7 @@
 #include "app/StartupDialogs.h"
 #include "app/VoltarisDoc.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ClipboardPaste.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DisabledLook.h"
 #include "platform/ui/IdleDriver.h"
@@ -206,6 +207,8 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     UseDisabledLook();
     // The Paste states follow the clipboard's changes from here on.
     ClipboardState::Watch();
+    // The edits' context menus and paste keys never wait on another program.
+    ClipboardPaste::HandleEdits();
     // 2. The form brush: the active-border colour.
     m_formBrush = QBrush(QApplication::palette().color(QPalette::Window).darker(105));
 

@@ -1,13 +1,20 @@
 // Voltaris: starts the application object and runs the event loop.
 #include <QApplication>
+#include <QGuiApplication>
 
 #include "app/AppRegistration.h"
 #include "app/VoltarisApp.h"
 #include "models/ModelRegistration.h"
+#include "platform/ui/ClipboardPaste.h"
 #include "platform/ui/Fonts.h"
 #include "resources/ShellResources.h"
 
 int main(int argc, char** argv) {
+    // Started by itself to read another program's clipboard: nothing else.
+    if (ClipboardPaste::IsReaderCall(argc, argv)) {
+        QGuiApplication reader(argc, argv);
+        return ClipboardPaste::ReadForCaller();
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Voltaris");
     UseDialogFont();

@@ -30,6 +30,7 @@
 #include "framework/PrintOptionsDlg.h"
 #include "platform/core/ReentryGuard.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ClipboardPaste.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -118,16 +119,14 @@ void CVoltarisBaseView::RegisterCommands() {
         ui.Enable(e && e->hasSelectedText());
     });
     OnCommand(ID_EDIT_PASTE, [this] {
-        if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit())) {
-            // Another program's clipboard is offered unseen and may hold no
-            // text, which would only delete the selection.
-            if (QGuiApplication::clipboard()->text().isEmpty()) return;
-            e->paste();
-            if (Doc()) Doc()->SetModifiedFlag();
-        }
+        // Another program's clipboard is offered unseen and may hold no
+        // text, which leaves the selection be; its text may come later.
+        if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit()))
+            ClipboardPaste::Into(e, [this] { MarkModified(); });
     });
     OnUpdateCommand(ID_EDIT_PASTE, [this](CmdUI& ui) {
-        ui.Enable(qobject_cast<QLineEdit*>(FocusedEdit()) && ClipboardState::HasText());
+        auto* e = qobject_cast<QLineEdit*>(FocusedEdit());
+        ui.Enable(e && ClipboardPaste::MayPaste(e));
     });
     OnCommand(ID_EDIT_UNDO, [this] {
         if (auto* e = qobject_cast<QLineEdit*>(FocusedEdit())) e->undo();

@@ -15,11 +15,14 @@ bool g_foreignForTest = false;
 
 // Whether the contents can be read without a request to another program.
 // QClipboard::ownsClipboard asks nobody: the platform keeps its own state.
-bool ReadableHere(const QClipboard& clipboard) {
-    if (g_foreignForTest) return false;
+bool OwnedOrLocal(const QClipboard& clipboard) {
     if (clipboard.ownsClipboard()) return true;
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+bool ReadableHere(const QClipboard& clipboard) {
+    return !g_foreignForTest && OwnedOrLocal(clipboard);
 }
 
 void Learn() {
@@ -52,6 +55,11 @@ bool HasText() {
 
 bool HasFormat(const QString& mimeType) {
     return g_formats.contains(mimeType);
+}
+
+bool InProcess() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    return OwnedOrLocal(*QGuiApplication::clipboard());
 }
 
 void TreatAsForeignForTest(bool foreign) {

@@ -21,6 +21,11 @@ bool HasText();
 // Known only for what this process put there; false for another program's.
 bool HasFormat(const QString& mimeType);
 
+// Whether reading the clipboard now asks no other program: this process
+// owns it, or the platform keeps it in the process. Asks nobody; not
+// changed by TreatAsForeignForTest.
+bool InProcess();
+
 // Tests: the clipboard counts as another program's from its next change on
 // (the offscreen platform keeps every clipboard in the process).
 void TreatAsForeignForTest(bool foreign);

@@ -1,9 +1,11 @@
 // Test entry: a QApplication on the offscreen platform, then every test.
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/ui/ClipboardPaste.h"
 #include "platform/ui/Fonts.h"
 #ifdef VOLTARIS_TEST_MODELS
 #include "app/AppRegistration.h"
@@ -12,6 +14,14 @@
 #endif
 
 int main(int argc, char** argv) {
+    // A paste's clipboard reader, started by a test: on the offscreen
+    // platform its clipboard is its own, holding what the test gave it.
+    if (ClipboardPaste::IsReaderCall(argc, argv)) {
+        QGuiApplication reader(argc, argv);
+        if (const QByteArray text = qgetenv("VOLTARIS_TEST_READER_TEXT"); !text.isEmpty())
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+        return ClipboardPaste::ReadForCaller();
+    }
     // The offscreen platform, with the options given to it (a screen of
     // another size, for the runs at a scale factor).
     if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
