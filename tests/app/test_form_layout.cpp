@@ -239,11 +239,20 @@ TEST_F(FormLayout, ResultsPaneShrunkAfterARunScrollsToTheWholeDisplay) {
                 << "the plot's bottom edge, at the bottom of " << shown.bottom();
             EXPECT_EQ(Report("", FindMisplacedControls(f->widget())), "");
 
+            // A layout while the run exists (the shown axes redone) takes the
+            // pane's size, not the one kept, as one after Clear does.
+            view->UpdateAxisWindows();
+            QCoreApplication::processEvents();
+            const QSize redone = view->size();
+            EXPECT_TRUE(view->rect().contains(duration->geometry()));
+            EXPECT_LE(view->TraceRect().bottom, view->height());
+
             qobject_cast<QPushButton*>(FindControl(view, IDC_RUN_CLEAR))->click();
             QCoreApplication::processEvents();
             EXPECT_EQ(g_nRunState, RUN_IDLE);
             EXPECT_FALSE(view->LayoutPending());
             EXPECT_EQ(view->size(), view->minimumSize().expandedTo(scroll->viewport()->size()));
+            EXPECT_EQ(view->size(), redone);
             EXPECT_TRUE(view->rect().contains(duration->geometry()));
             EXPECT_LE(view->TraceRect().bottom, view->height());
         }
