@@ -248,10 +248,7 @@ void CVoltarisDoc::OnRunTutorial() {
         if (auto* run = dynamic_cast<CRunView*>(results)) {
             run->PlaceTool(dlg);
         } else if (results) {
-            std::vector<QRect> keep = {GlobalRect(results)};
-            for (const QRect& bar : BarsOnScreen(results->window()))
-                keep.push_back(bar);
-            PlaceToolOnce(dlg, keep, results->window()->frameGeometry());
+            PlaceToolOffTheBars(dlg, results->window(), {{GlobalRect(results)}});
         }
         dlg->show();
         dlg->raise();

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <cmath>
 
@@ -247,6 +248,7 @@ void CScopeView::OnInitialUpdate() {
     // Likewise a pane narrower than the axis and the time row's three
     // labels side by side (Window > Tile) scrolls.
     setMinimumWidth(m_nDisplayLeft + m_nAxisWidth + 10 + 3 * 5 * m_nDigitWidth + 30);
+    m_baseMinimum = minimumSize();
     m_axes.clear();
     for (int i = 0; i < m_nAxes; ++i) {
         auto axis = std::make_unique<CAxisScaleCtrl>();
@@ -356,6 +358,7 @@ void CScopeView::OnUpdate(ViewBase* sender, long hint, void* pHint) {
 
 void CScopeView::LayoutDisplay() {
     if (!m_bLayoutReady) return;
+    ReleaseKeptSize();
     if (m_pMeasure && m_pMeasure->isVisible()) MoveMeasureCross(-1, -1);
     const int units = std::max(1, m_nTotalUnits);
     // Keep a minimum size, so no pixels-per-unit or plot width is zero.
@@ -403,6 +406,7 @@ void CScopeView::LayoutDisplay() {
     }
     update();
     m_bLayoutPending = false;
+    m_laidOutSize = size();
     for (auto& axis : m_axes)
         axis->MapToWindow(this, m_rcPlot.top);
     const double duration = m_pDuration && *m_pDuration > 0 ? *m_pDuration : 1.0;
@@ -427,12 +431,30 @@ void CScopeView::UpdateAxisWindows() {
         }
 }
 
+void CScopeView::ReleaseKeptSize() {
+    if (minimumSize() == m_baseMinimum) return;
+    setMinimumSize(m_baseMinimum);
+    // The layout under way takes the size the pane gives, not the one kept.
+    QWidget* viewport = parentWidget();
+    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (!area || !area->widgetResizable() || area->widget() != this) return;
+    ReentryGuard guard(m_bReleasingSize);
+    resize(area->maximumViewportSize().expandedTo(m_baseMinimum));
+}
+
 void CScopeView::resizeEvent(QResizeEvent* e) {
     CVoltarisBaseView::resizeEvent(e);
-    if (g_nRunState == RUN_IDLE)
+    if (m_bReleasingSize) return;
+    if (g_nRunState == RUN_IDLE) {
         LayoutDisplay();
-    else
-        m_bLayoutPending = true;
+        return;
+    }
+    m_bLayoutPending = true;
+    // The traces and the controls keep the places they were laid out at
+    // until the run is cleared: a pane shrunk meanwhile scrolls to them
+    // rather than cutting them off.
+    const QSize kept = m_baseMinimum.expandedTo(m_laidOutSize);
+    if (minimumSize() != kept) setMinimumSize(kept);
 }
 
 void CScopeView::SetTraceCount(int nTraces) {
@@ -603,14 +625,19 @@ QRect CScopeView::ButtonsOnScreen() const {
     return column.isEmpty() ? QRect() : column.translated(mapToGlobal(QPoint(0, 0)));
 }
 
+std::vector<QRect> CScopeView::BoxesOnScreen() const {
+    std::vector<QRect> boxes;
+    for (const auto& axis : m_axes)
+        if (!axis->isHidden()) boxes.push_back(GlobalRect(axis.get()));
+    if (QWidget* d = Control(IDC_DURATION); d && !d->isHidden()) boxes.push_back(GlobalRect(d));
+    return boxes;
+}
+
 void CScopeView::PlaceTool(QWidget* tool) const {
-    // The buttons first: a tool over them would take the run's controls
-    // away; then the traces; then the menu bar and toolbar (on a screen with
-    // no place clear of all, the traces come first).
-    std::vector<QRect> keep = {ButtonsOnScreen(), TracesOnScreen()};
-    for (const QRect& bar : BarsOnScreen(window()))
-        keep.push_back(bar);
-    PlaceToolOnce(tool, keep, window()->frameGeometry());
+    // Off the bars first; then the buttons, as a tool over them would take
+    // the run's controls away; then the boxes the display's ranges are
+    // typed into, rather than the plot; then the traces.
+    PlaceToolOffTheBars(tool, window(), {{ButtonsOnScreen()}, BoxesOnScreen(), {TracesOnScreen()}});
 }
 
 void CScopeView::FinishRun() {

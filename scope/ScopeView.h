@@ -181,8 +181,11 @@ public:
     QRect TracesOnScreen() const;
     // The button column left of the traces, in global coordinates.
     QRect ButtonsOnScreen() const;
-    // Opens a modeless tool, the first time clear of the traces, the
-    // buttons and the main window's bars, inside the main window where it fits.
+    // The shown axis windows and the duration box, in global coordinates.
+    std::vector<QRect> BoxesOnScreen() const;
+    // Opens a modeless tool, the first time clear of the main window's bars,
+    // the buttons, the boxes and the traces, the first of them most,
+    // inside the main window where it fits.
     void PlaceTool(QWidget* tool) const override;
     QImage& TraceImage() { return m_traceImage; }
     CAxisScaleCtrl* AxisWindow(int i) const;
@@ -255,6 +258,8 @@ private:
     bool TraceIDsAllowed() const;
     void OnAxisTab(WPARAM shift, LPARAM axisId);
     QWidget* Control(int id) const;
+    // Gives up the size a pending layout kept: the view takes its pane's.
+    void ReleaseKeptSize();
 
     std::vector<std::unique_ptr<CAxisScaleCtrl>> m_axes;
     std::vector<std::unique_ptr<CTracePlotter>> m_plotters;
@@ -264,6 +269,11 @@ private:
     int m_nTimeAxisY = 0;
     double m_dPixelsPerMs = 1.0;
     bool m_bLayoutPending = false;
+    // The least size the pane's own controls need, and the size the display
+    // was last laid out at: the view's minimum while a layout is pending.
+    QSize m_baseMinimum;
+    QSize m_laidOutSize;
+    bool m_bReleasingSize = false;
     std::unique_ptr<CMeasureDlg> m_pMeasure;
     CMeasureKeyboardTrap* m_pKeyboardTrap = nullptr;
     int m_nCrossX = -1, m_nCrossY = -1;

@@ -1,10 +1,13 @@
 #include "models/neuron/NeuronPictures.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 // An image of w x h of our pixels at `ratio` device pixels to each, which a
@@ -23,30 +26,137 @@ QFont Face(int pixels, bool italic = false) {
     return f;
 }
 
+// One piece of a line of an equation: text in a font, its baseline `drop`
+// pixels of ours below the line's (a subscript's).
+struct Piece {
+    QString text;
+    QFont font;
+    qreal drop = 0;
+};
+
+// The device columns a glyph inks when its origin lies at device column 0
+// on a device row: [left, right], or empty (a space). Measured from the
+// glyph drawn alone at `ratio`, as the painter draws it there, since an
+// italic glyph's ink reaches past its advance by an amount the font's
+// hinting at that size decides.
+struct Ink {
+    int left = 0, right = -1;
+    bool Empty() const { return right < left; }
+};
+
+Ink GlyphInk(const QString& glyph, const QFont& font, qreal ratio) {
+    const QFontMetricsF m(font);
+    const int pad = int(std::ceil(m.height() * ratio));
+    const int w = int(std::ceil(m.horizontalAdvance(glyph) * ratio)) + 2 * pad;
+    const int h = int(std::ceil((m.ascent() + m.descent()) * ratio)) + 2 * pad;
+    QImage scratch(w, h, QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(ratio, ratio);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(pad / ratio, (pad + std::ceil(m.ascent() * ratio)) / ratio), glyph);
+    }
+    Ink ink;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if ((scratch.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                if (ink.Empty()) ink.left = x - pad;
+                ink.right = x - pad;
+                break;
+            }
+    return ink;
+}
+
+// Draws a line of pieces glyph by glyph on device pixels: each glyph at
+// least its font's advance on from the last, and further where its ink
+// would come within a device column of the last glyph's, so that no two
+// glyphs touch at any scale (drawn as one string, "u/" in italic runs into
+// a "w"). The line's ink is placed in `box` as `align` says (left or
+// centred across, centred down on the first piece's font).
+void DrawSpaced(QPainter& p, qreal ratio, const QRectF& box, Qt::Alignment align,
+                const std::vector<Piece>& pieces) {
+    struct Placed {
+        QString glyph;
+        const Piece* piece;
+        int x; // device column of the origin
+    };
+    std::vector<Placed> placed;
+    int inkLeft = INT_MAX, inkRight = INT_MIN;
+    // `tight`, for a line its advances make too wide for the box: each
+    // glyph just clear of the last, a space adding a third of its advance.
+    const auto layOut = [&](bool tight) {
+        placed.clear();
+        inkLeft = INT_MAX, inkRight = INT_MIN;
+        int pen = 0, lastInk = INT_MIN, spaces = 0;
+        for (const Piece& piece : pieces) {
+            const QFontMetricsF m(piece.font);
+            for (const QChar c : piece.text) {
+                const QString glyph(c);
+                const Ink ink = GlyphInk(glyph, piece.font, ratio);
+                const int advance = int(std::lround(m.horizontalAdvance(glyph) * ratio));
+                int x = pen;
+                if (ink.Empty()) {
+                    spaces += tight ? (advance + 2) / 3 : advance;
+                } else {
+                    if (lastInk != INT_MIN) {
+                        const int clear = lastInk + 2 - ink.left;
+                        x = tight ? clear + spaces : std::max(x, clear);
+                    }
+                    spaces = 0;
+                    lastInk = x + ink.right;
+                    inkLeft = std::min(inkLeft, x + ink.left);
+                    inkRight = std::max(inkRight, lastInk);
+                }
+                placed.push_back({glyph, &piece, x});
+                pen = x + advance;
+            }
+        }
+    };
+    layOut(false);
+    if (inkRight + 1 - inkLeft > box.width() * ratio - 2) layOut(true);
+    if (placed.empty() || inkLeft == INT_MAX) return;
+    const int width = inkRight + 1 - inkLeft;
+    const qreal left = box.left() * ratio;
+    const int shift =
+        int(std::lround(align & Qt::AlignHCenter ? left + (box.width() * ratio - width) / 2
+                                                 : left)) -
+        inkLeft;
+    const QFontMetricsF first(pieces.front().font);
+    const qreal baseline =
+        box.top() + (box.height() - first.ascent() - first.descent()) / 2 + first.ascent();
+    // Origins on whole device pixels, as the ink was measured at.
+    for (const Placed& g : placed) {
+        p.setFont(g.piece->font);
+        p.drawText(
+            QPointF((g.x + shift) / ratio, std::round((baseline + g.piece->drop) * ratio) / ratio),
+            g.glyph);
+    }
+}
+
 // d[Ca]/dt = B.I_Ca - ([Ca] - [Ca]min)/tau
 QImage CalciumEquation(qreal ratio) {
     QImage image = Blank(204, 41, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::black);
-    p.setFont(Face(13, true));
+    const QFont text = Face(13, true), sub = Face(9, true);
     // The derivative as a fraction.
-    p.drawText(QRect(2, 2, 40, 16), Qt::AlignCenter, "d[Ca]");
+    DrawSpaced(p, ratio, QRectF(2, 2, 40, 16), Qt::AlignCenter, {{"d[Ca]", text}});
     p.drawLine(4, 20, 40, 20);
-    p.drawText(QRect(2, 22, 40, 16), Qt::AlignCenter, "dt");
-    p.drawText(QRect(44, 12, 14, 16), Qt::AlignCenter, "=");
-    p.drawText(QRect(58, 12, 42, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromUtf8("B\u00b7I"));
-    p.setFont(Face(9, true));
-    p.drawText(QRect(79, 20, 16, 12), Qt::AlignLeft | Qt::AlignVCenter, "Ca");
-    p.setFont(Face(13, true));
-    p.drawText(QRect(96, 12, 12, 16), Qt::AlignCenter, QString::fromUtf8("\u2212"));
-    p.drawText(QRect(108, 2, 94, 16), Qt::AlignCenter, "[Ca] - [Ca]");
-    p.setFont(Face(9, true));
-    p.drawText(QRect(186, 9, 18, 12), Qt::AlignLeft | Qt::AlignVCenter, "min");
+    DrawSpaced(p, ratio, QRectF(2, 22, 40, 16), Qt::AlignCenter, {{"dt", text}});
+    DrawSpaced(p, ratio, QRectF(44, 12, 14, 16), Qt::AlignCenter, {{"=", text}});
+    DrawSpaced(p, ratio, QRectF(58, 12, 38, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               {{QString::fromUtf8("B\u00b7I"), text}, {"Ca", sub, 4.5}});
+    DrawSpaced(p, ratio, QRectF(96, 12, 12, 16), Qt::AlignCenter,
+               {{QString::fromUtf8("\u2212"), text}});
+    DrawSpaced(p, ratio, QRectF(108, 2, 96, 16), Qt::AlignCenter,
+               {{"[Ca] - [Ca]", text}, {"min", sub, 3.5}});
     p.drawLine(110, 20, 200, 20);
-    p.setFont(Face(13, true));
-    p.drawText(QRect(108, 22, 94, 16), Qt::AlignCenter, QString::fromUtf8("\u03c4"));
+    DrawSpaced(p, ratio, QRectF(108, 22, 94, 16), Qt::AlignCenter,
+               {{QString::fromUtf8("\u03c4"), text}});
     return image;
 }
 
@@ -56,10 +166,9 @@ QImage BlockEquation(qreal ratio) {
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::black);
-    p.setFont(Face(11, true));
-    p.drawText(QRect(0, 0, 85, 11), Qt::AlignCenter, "k = A exp(V/C)");
-    p.setFont(Face(10, true));
-    p.drawText(QRect(0, 11, 85, 12), Qt::AlignCenter, "f = u/(u+b)");
+    DrawSpaced(p, ratio, QRectF(0, 0, 85, 11), Qt::AlignCenter,
+               {{"k = A exp(V/C)", Face(11, true)}});
+    DrawSpaced(p, ratio, QRectF(0, 11, 85, 12), Qt::AlignCenter, {{"f = u/(u+b)", Face(10, true)}});
     return image;
 }
 

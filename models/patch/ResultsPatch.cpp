@@ -328,11 +328,8 @@ void CResultsPatch::OnEnd() {
 }
 
 void CResultsPatch::PlaceTool(QWidget* tool) const {
-    // The state display first: it is what the run draws.
-    std::vector<QRect> keep = {GlobalRect(m_pStateDisplay), GlobalRect(this)};
-    for (const QRect& bar : BarsOnScreen(window()))
-        keep.push_back(bar);
-    PlaceToolOnce(tool, keep, window()->frameGeometry());
+    // After the bars the state display: it is what the run draws.
+    PlaceToolOffTheBars(tool, window(), {{GlobalRect(m_pStateDisplay)}, {GlobalRect(this)}});
 }
 
 void CResultsPatch::ActivateAndRun() {

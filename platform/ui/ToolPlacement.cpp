@@ -52,6 +52,14 @@ long long Area(const QRect& r) {
 
 QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& within,
                        const QRect& screen) {
+    KeepLevels levels;
+    for (const QRect& k : keep)
+        levels.push_back({k});
+    return PlaceClearOfLevels(size, levels, within, screen);
+}
+
+QPoint PlaceClearOfLevels(QSize size, const KeepLevels& keep, const QRect& within,
+                          const QRect& screen) {
     // Every place against an edge of what to keep clear or of the window or
     // the screen, and a grid between them, held on the screen.
     std::vector<int> xs, ys;
@@ -61,8 +69,9 @@ QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& 
         ys.insert(ys.end(), {r.bottom() + 1, r.top() - size.height(), r.top(),
                              r.bottom() + 1 - size.height()});
     };
-    for (const QRect& k : keep)
-        edges(k);
+    for (const auto& level : keep)
+        for (const QRect& k : level)
+            edges(k);
     edges(within);
     edges(screen);
     constexpr int kStep = 16;
@@ -72,10 +81,11 @@ QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& 
         ys.push_back(y);
     const auto hold = [](int v, int lo, int hi) { return std::clamp(v, lo, std::max(lo, hi)); };
     QRect all;
-    for (const QRect& k : keep)
-        all |= k;
+    for (const auto& level : keep)
+        for (const QRect& k : level)
+            all |= k;
     const QPoint centre = all.isEmpty() ? within.center() : all.center();
-    // Compared in order: what each of `keep` loses to it, the first most,
+    // Compared in order: what each level of `keep` loses to it, the first most,
     // then how far it reaches out of `within`, then how far it is from them.
     QPoint best = screen.topLeft();
     std::vector<long long> bestScore;
@@ -85,8 +95,11 @@ QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& 
             const QPoint p(hold(x0, screen.left(), screen.right() + 1 - size.width()),
                            hold(y0, screen.top(), screen.bottom() + 1 - size.height()));
             const QRect r(p, size);
-            for (size_t i = 0; i < keep.size(); ++i)
-                score[i] = Area(r & keep[i]);
+            for (size_t i = 0; i < keep.size(); ++i) {
+                score[i] = 0;
+                for (const QRect& k : keep[i])
+                    score[i] += Area(r & k);
+            }
             score[keep.size()] = Area(r) - Area(r & within);
             const QPoint d = r.center() - centre;
             score[keep.size() + 1] = 1LL * d.x() * d.x() + 1LL * d.y() * d.y();
@@ -113,7 +126,7 @@ std::vector<QRect> BarsOnScreen(const QWidget* window) {
     return bars;
 }
 
-void PlaceToolOnce(QWidget* tool, const std::vector<QRect>& keep, const QRect& within) {
+void PlaceToolOnce(QWidget* tool, const KeepLevels& keep, const QRect& within) {
     if (!tool || tool->property("voltarisPlaced").toBool()) return;
     tool->setProperty("voltarisPlaced", true);
     // A window given a size of its own keeps it; one left to its layout
@@ -128,5 +141,11 @@ void PlaceToolOnce(QWidget* tool, const std::vector<QRect>& keep, const QRect& w
         tool->parentWidget() ? tool->parentWidget()->window() : MdiFrameWindow::Instance();
     if (frame == tool->size() && main)
         frame += main->frameGeometry().size() - main->geometry().size();
-    tool->move(PlaceClearOfAll(frame, keep, within.isEmpty() ? area : within, area));
+    tool->move(PlaceClearOfLevels(frame, keep, within.isEmpty() ? area : within, area));
+}
+
+void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep) {
+    KeepLevels levels = {BarsOnScreen(window)};
+    levels.insert(levels.end(), keep.begin(), keep.end());
+    PlaceToolOnce(tool, levels, window ? window->frameGeometry() : QRect());
 }

@@ -11,11 +11,19 @@ class QWidget;
 // there is room, otherwise where the overlap is least.
 QPoint PlaceClearOf(QSize size, const QRect& keep, const QRect& screen);
 
+// What a tool window must leave in view, the most important first: the
+// rectangles of one level count together.
+using KeepLevels = std::vector<std::vector<QRect>>;
+
 // The top-left corner for a window of `size` inside `screen`: over none of
-// `keep` where it can be, else over as little of the first of them as it
+// `keep` where it can be, else over as little of the first level as it
 // can, then of the next; of such places one inside `within` (the main
 // window) where it fits, else one reaching out of it as little as can be;
 // of those the nearest to `keep`.
+QPoint PlaceClearOfLevels(QSize size, const KeepLevels& keep, const QRect& within,
+                          const QRect& screen);
+
+// As PlaceClearOfLevels, each rectangle of `keep` a level of its own.
 QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& within,
                        const QRect& screen);
 
@@ -27,7 +35,14 @@ QRect GlobalRect(const QWidget* w);
 std::vector<QRect> BarsOnScreen(const QWidget* window);
 
 // Moves `tool`, the first time it is shown, clear of `keep` (a view's
-// buttons, then its traces), inside `within` (the main window) where it fits, as
-// PlaceClearOfAll places it on the tool's screen; after that it stays where
-// the user left it. All rectangles are in global coordinates.
-void PlaceToolOnce(QWidget* tool, const std::vector<QRect>& keep, const QRect& within);
+// buttons, then its traces, each level in its turn), inside `within` (the
+// main window) where it fits, as PlaceClearOfLevels places it on the
+// tool's screen; after that it stays where the user left it. All
+// rectangles are in global coordinates.
+void PlaceToolOnce(QWidget* tool, const KeepLevels& keep, const QRect& within);
+
+// PlaceToolOnce for a tool of the main window `window`: off its menu bar and
+// toolbars before all else, since a window over them hides the commands
+// themselves; then clear of `keep`; inside the window where it fits, else
+// beside or below it.
+void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep);

@@ -8,8 +8,10 @@
 #include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 
 #include "AppFixture.h"
 #include "app/CommandIds.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/FormTemplates.h"
 #include "platform/ui/LayoutCheck.h"
+#include "scope/ScopeView.h"
 
 namespace apptest {
 namespace {
@@ -179,6 +182,85 @@ TEST_F(FormLayout, TileKeepsTheMainWindowsSize) {
 
 // At the start-up size of the main window the Setup form of the first model
 // shows whole in its pane: no scroll bar.
+// While a run exists the sweep display keeps the layout it had: a Results
+// pane shrunk meanwhile (Window > Cascade, or sized by hand) scrolls to all
+// of it, the duration box and the plot's bottom edge included; after Clear
+// the display lays out to the pane's size again.
+TEST_F(FormLayout, ResultsPaneShrunkAfterARunScrollsToTheWholeDisplay) {
+    Start({"/1"});
+    Main()->show();
+    const struct {
+        const char* name;
+        std::function<void(FrameWnd*)> shrink;
+    } shrinks[] = {
+        // In a main window lower than the pane's place, Cascade shrinks it.
+        {"cascaded",
+         [this](FrameWnd* f) {
+             Main()->resize(Main()->width(), Main()->height() - f->height() / 2);
+             QCoreApplication::processEvents();
+             Menu(ID_WINDOW_CASCADE);
+         }},
+        {"sized by hand", [](FrameWnd* f) { f->resize(f->width() * 2 / 3, f->height() / 2); }},
+    };
+    const QSize mainSize = Main()->size();
+    for (UINT model : {ID_MODEL_HH, ID_MODEL_CABLE, ID_MODEL_NEURON, ID_MODEL_NETWORK}) {
+        for (const auto& shrink : shrinks) {
+            SCOPED_TRACE("model " + std::to_string(model) + " " + shrink.name);
+            Main()->resize(mainSize);
+            Menu(model);
+            Menu(ID_WINDOW_RESTORE_LAYOUT);
+            QCoreApplication::processEvents();
+            FrameWnd* f = Doc()->ResultsFrame();
+            auto* view = dynamic_cast<CScopeView*>(f->GetActiveView());
+            ASSERT_NE(view, nullptr);
+            auto* scroll = qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget());
+            ASSERT_NE(scroll, nullptr);
+            QWidget* duration = FindControl(view, IDC_DURATION);
+            ASSERT_NE(duration, nullptr);
+            App()->RunResults();
+            for (int i = 0; i < 20 && App()->OnIdle(1); ++i) {
+            }
+            qobject_cast<QPushButton*>(FindControl(view, IDC_RUN_END))->click();
+            ASSERT_EQ(g_nRunState, RUN_ENDED);
+            const QSize laidOut = view->size();
+            shrink.shrink(f);
+            QCoreApplication::processEvents();
+            ASSERT_LT(scroll->viewport()->height(), laidOut.height());
+            EXPECT_TRUE(view->LayoutPending());
+            EXPECT_EQ(view->size(), laidOut.expandedTo(scroll->viewport()->size()));
+            // Scrolled to the end, the lower right of the display shows.
+            scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            const QRect shown(-view->pos(), scroll->viewport()->size());
+            EXPECT_TRUE(shown.contains(duration->geometry()))
+                << "the duration box, at the bottom of " << shown.bottom();
+            EXPECT_TRUE(shown.contains(QPoint(view->PlotRect().right - 1, view->PlotRect().bottom)))
+                << "the plot's bottom edge, at the bottom of " << shown.bottom();
+            EXPECT_EQ(Report("", FindMisplacedControls(f->widget())), "");
+
+            // A layout while the run exists (the shown axes redone) takes the
+            // pane's size, not the one kept, as one after Clear does.
+            view->UpdateAxisWindows();
+            QCoreApplication::processEvents();
+            const QSize redone = view->size();
+            EXPECT_TRUE(view->rect().contains(duration->geometry()));
+            EXPECT_LE(view->TraceRect().bottom, view->height());
+
+            qobject_cast<QPushButton*>(FindControl(view, IDC_RUN_CLEAR))->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(g_nRunState, RUN_IDLE);
+            EXPECT_FALSE(view->LayoutPending());
+            EXPECT_EQ(view->size(), view->minimumSize().expandedTo(scroll->viewport()->size()));
+            EXPECT_EQ(view->size(), redone);
+            EXPECT_TRUE(view->rect().contains(duration->geometry()));
+            EXPECT_LE(view->TraceRect().bottom, view->height());
+        }
+    }
+    Main()->resize(mainSize);
+    Menu(ID_WINDOW_RESTORE_LAYOUT);
+}
+
 TEST_F(FormLayout, SetupFormFitsItsPaneAtStartUp) {
     Start({"/1"});
     Main()->show();

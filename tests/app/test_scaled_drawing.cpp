@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "models/neuron/NeuronDialogs.h"
+#include "models/neuron/NeuronPictures.h"
 #include "models/neuron/SynapseView.h"
 #include "models/patch/PatchCartoons.h"
 #include "models/patch/PatchHistogram.h"
@@ -275,6 +276,48 @@ TEST_F(ScaledDrawingTest, NeuronPicturesAreDrawnAtTheDevicesPixels) {
             }
         }
     }
+}
+
+// Each equation picture reads as its text at every scale: along each of its
+// lines no two glyphs' ink meets, so the ink columns fall into as many runs
+// as the line has glyphs ("f = u/(u+b)" drawn as one string runs "u/" into
+// a "w" at 1.5). A line is read over rows only it reaches.
+TEST_F(ScaledDrawingTest, NeuronEquationGlyphsNeverTouch) {
+    const struct {
+        UINT id;
+        const char* text;
+        QRect rows; // in our pixels
+    } lines[] = {
+        {145, "k=Aexp(V/C)", QRect(0, 2, 85, 8)},
+        {145, "f=u/(u+b)", QRect(0, 14, 85, 7)},
+        {144, "d[Ca]", QRect(0, 2, 44, 17)},
+        {144, "dt", QRect(0, 22, 44, 18)},
+        {144, "=B\u00b7ICa\u2212", QRect(44, 8, 64, 30)},
+        {144, "[Ca]-[Ca]min", QRect(106, 0, 98, 19)},
+        {144, "\u03c4", QRect(106, 22, 98, 19)},
+    };
+    for (const double scale : {1.0, 1.25, 1.5, 2.0})
+        for (const auto& line : lines) {
+            const QString text = QString::fromUtf8(line.text);
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(scale));
+            QImage img = NeuronPictures::Bitmap(line.id, scale);
+            img.setDevicePixelRatio(1.0);
+            const int top = int(std::ceil(line.rows.top() * scale));
+            const int bottom = std::min(img.height(), int((line.rows.bottom() + 1) * scale));
+            const int left = int(std::ceil(line.rows.left() * scale));
+            const int right = std::min(img.width(), int((line.rows.right() + 1) * scale));
+            int runs = 0;
+            bool inked = false;
+            for (int x = left; x < right; ++x) {
+                bool ink = false;
+                for (int y = top; y < bottom && !ink; ++y)
+                    ink = (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+                runs += ink && !inked;
+                inked = ink;
+            }
+            EXPECT_FALSE(inked) << "the line runs off its side";
+            EXPECT_EQ(runs, text.size());
+        }
 }
 
 } // namespace
