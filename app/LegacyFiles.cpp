@@ -37,18 +37,36 @@ void CVoltarisDoc::OpenLegacyFile(const std::string& filter, const std::string& 
     // The old file replaces the open model's values, as a load replaces the
     // document: unsaved changes are offered for saving first.
     if (!SaveModified() || !m_pData) return;
+    // A refused file leaves the document as it was: the reader changes
+    // nothing before the whole file was read, and its name, path, folder
+    // and modified state are put back here.
+    CVoltarisData* data = m_pData;
+    const unsigned taken = data->LegacyFilesTaken();
+    const std::string pathName = GetPathName(), title = GetTitle(), docPath = m_strDocPath;
+    const bool modified = IsModified();
     CArchive ar(CArchive::load, std::move(bytes), path);
     try {
-        m_pData->ReadLegacyFile(ar);
+        data->ReadLegacyFile(ar);
     } catch (const CArchiveException& e) {
         Dialogs::MessageBox(QString("Failed to read the file \"%1\":\n%2.")
                                 .arg(*chosen, QString::fromLocal8Bit(e.what())),
                             MB_OK | MB_ICONEXCLAMATION);
     }
     g_nLegacyModule = 0;
-    // A file read takes the path away (no Save may overwrite the document
-    // that was open); so goes the folder its stored names resolved against.
-    if (GetPathName().empty()) m_strDocPath.clear();
+    // The reader's warning and messages are modal: the data may have been
+    // replaced meanwhile, and then the document is another's.
+    if (m_pData != data) return;
+    if (data->LegacyFilesTaken() != taken) {
+        // A file read takes the path away (no Save may overwrite the
+        // document that was open); so goes the folder its stored names
+        // resolved against.
+        m_strDocPath.clear();
+        return;
+    }
+    SetPathName(pathName);
+    SetTitle(title);
+    m_strDocPath = docPath;
+    SetModifiedFlag(modified);
 }
 
 void CVoltarisDoc::ShowLegacyWarning() {

@@ -47,6 +47,7 @@ void CVoltarisData::ConfigureView() {
 
 void CVoltarisData::TakeLegacyFileName(CArchive& ar) {
     ar.Flush();
+    ++m_nLegacyFilesTaken;
     // Through the document base: the data builds without the application's classes.
     // The values are the old file's now, not those of the document file
     // that was open: Save asks where to put them.

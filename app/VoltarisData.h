@@ -52,6 +52,9 @@ public:
     // The last step of every model's old-file reader: the file's name
     // becomes the document title.
     void TakeLegacyFileName(CArchive& ar);
+    // How many old files were read whole into this data: a read that did not
+    // reach TakeLegacyFileName was refused.
+    unsigned LegacyFilesTaken() const { return m_nLegacyFilesTaken; }
     virtual void DeleteAddIns();
     virtual void GetParameterSummary(std::vector<std::string>* pLines) { (void)pLines; }
     // Called once the document has swapped this freshly read object in, so
@@ -63,4 +66,7 @@ public:
     int m_bAnnotationsAllowed = 1;
     int m_nSlowDown = 0;
     std::unique_ptr<CAddInList> m_pAnnotations;
+
+private:
+    unsigned m_nLegacyFilesTaken = 0;
 };

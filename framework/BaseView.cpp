@@ -172,6 +172,9 @@ void CVoltarisBaseView::OnActivateView(bool active) {
 
 bool CVoltarisBaseView::MayLeave() {
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // Left by the MDI area's own switch: the field that had the focus then.
+    if (FrameWnd* f = GetParentFrame(); f && (!edit || !isAncestorOf(edit)))
+        edit = qobject_cast<QLineEdit*>(f->FocusLeft());
     if (!edit || !isAncestorOf(edit)) edit = qobject_cast<QLineEdit*>(m_pRefused);
     if (!edit || edit->isReadOnly() || !edit->isVisible() || m_bExchanging) return true;
     return StoreField(ControlID(edit));
@@ -369,9 +372,12 @@ bool CVoltarisBaseView::eventFilter(QObject* watched, QEvent* e) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
         // Leaving the window (or opening a menu) is not leaving the field.
+        // Leaving the pane by the MDI area's own switch, the field is asked
+        // once the switch is over, by the pane's leave check (MayLeave).
         if (edit && !edit->isReadOnly() && edit->isVisible() &&
-            why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            StoreField(ControlID(edit));
+            why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+            if (!LeavesPaneByArea(edit)) StoreField(ControlID(edit));
+        }
     }
     return CView::eventFilter(watched, e);
 }

@@ -111,7 +111,11 @@ void CSetupNetwork::CreateForm() {
             pal.setColor(QPalette::Text, Qt::red);
             e->setPalette(pal);
             const int id = IDC_NETS_AMP1 + 4 * p + r;
-            connect(e, &QLineEdit::editingFinished, this, [this, id] { StoreStimulus(id); });
+            connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
+                // Left for another pane by the MDI area's switch: the pane's
+                // leave check asks the field once the switch is over.
+                if (!LeavesPaneByArea(e)) StoreStimulus(id);
+            });
             if (units[r][0]) label(units[r], Dlu(69, y + 2, 14, 8));
         }
     }
@@ -268,9 +272,13 @@ void CSetupNetwork::DoDataExchange(CDataExchange* pDX) {
         m_dAmp[p] = amp[p], m_dDur[p] = dur[p], m_dDelay[p] = delay[p], m_nTarget[p] = target[p];
 }
 
-void CSetupNetwork::StoreStimulus(int nID) {
+bool CSetupNetwork::StoreField(int nID) {
+    return nID < IDC_NETS_AMP1 || nID >= IDC_NETS_AMP1 + 8 || StoreStimulus(nID);
+}
+
+bool CSetupNetwork::StoreStimulus(int nID) {
     CNetworkData* d = NetData();
-    if (m_bExchanging || !d) return;
+    if (m_bExchanging || !d) return true;
     ReentryGuard exchanging(m_bExchanging);
     CDataExchange dx(this, true);
     const int p = (nID - IDC_NETS_AMP1) / 4, r = (nID - IDC_NETS_AMP1) % 4;
@@ -294,7 +302,9 @@ void CSetupNetwork::StoreStimulus(int nID) {
             if (r == 2) (p == 0 ? d->m_dStim1Start : d->m_dStim2Start) = (m_dDelay[p] = v) * 1000.0;
         }
     }
-    if (!dx.Failed()) SetModified();
+    if (dx.Failed()) return false;
+    SetModified();
+    return true;
 }
 
 void CSetupNetwork::StoreDrugs() {

@@ -117,7 +117,9 @@ private:
     void RefreshFromModel();
     void RefreshDrugs();
     void ShowDrugs();
-    void StoreStimulus(int nID);
+    // A stimulus field left: checked, and stored; false when refused.
+    bool StoreStimulus(int nID);
+    bool StoreField(int nID) override;
     void StoreDrugs();
     bool MemoryQuestion();
     void MakeMenuBitmaps();

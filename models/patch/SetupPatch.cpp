@@ -116,7 +116,11 @@ QLineEdit* CPatchPanel::AddField(int id, int x, int y) {
     p.setColor(QPalette::Text, Qt::red);
     p.setColor(QPalette::Base, Qt::white);
     e->setPalette(p);
-    connect(e, &QLineEdit::editingFinished, this, [this, id] { OnFieldKillFocus(id); });
+    connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
+        // Left for another pane by the MDI area's switch: the view's leave
+        // check asks the field once the switch is over.
+        if (!LeavesPaneByArea(e)) OnFieldKillFocus(id);
+    });
     return e;
 }
 
@@ -152,18 +156,18 @@ void CPatchPanel::ShowFields() {
     UpdateData(false);
 }
 
-void CPatchPanel::OnFieldKillFocus(int nID) {
-    if (m_bExchanging || !m_pData) return;
+bool CPatchPanel::OnFieldKillFocus(int nID) {
+    if (m_bExchanging || !m_pData) return true;
     ReentryGuard exchanging(m_bExchanging);
-    if (UpdateData(true)) {
-        int n = 0;
-        const Field* f = Fields(&n);
-        for (int i = 0; i < n; ++i)
-            if (f[i].id == nID && f[i].get(*m_pData) != m_dValue[i]) {
-                f[i].set(*m_pData, m_dValue[i]);
-                if (m_pData->m_pDoc) m_pData->m_pDoc->SetModifiedFlag();
-            }
-    }
+    if (!UpdateData(true)) return false;
+    int n = 0;
+    const Field* f = Fields(&n);
+    for (int i = 0; i < n; ++i)
+        if (f[i].id == nID && f[i].get(*m_pData) != m_dValue[i]) {
+            f[i].set(*m_pData, m_dValue[i]);
+            if (m_pData->m_pDoc) m_pData->m_pDoc->SetModifiedFlag();
+        }
+    return true;
 }
 
 // Simple.
@@ -410,6 +414,14 @@ void CSetupPatch::OnInitialUpdate() {
     CVoltarisBaseView::OnInitialUpdate();
     OnUpdate(nullptr, HINT_REFRESH, nullptr);
     FocusInPane(FindControl(this, IDC_PATCH_SETUP_START));
+}
+
+bool CSetupPatch::StoreField(int nID) {
+    // The field lies in the panel of the scheme shown.
+    for (CPatchPanel* panel : m_pPanel)
+        if (panel && !panel->isHidden() && FindControl(panel, nID))
+            return panel->OnFieldKillFocus(nID);
+    return true;
 }
 
 void CSetupPatch::OnDataReleased() {

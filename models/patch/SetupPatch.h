@@ -43,6 +43,9 @@ public:
     bool OnInitDialog() override;
     // Shows or hides the fields by the shown flags, then the data's values.
     virtual void RefreshFromData() = 0;
+    // A field left: all fields validated, the changed one stored; false
+    // when one was refused (after its message, the focus back on it).
+    bool OnFieldKillFocus(int nID);
 
 protected:
     // One rate or concentration field, and the shown flag that hides it.
@@ -50,8 +53,6 @@ protected:
         int shownFlag;
     };
     virtual const Field* Fields(int* pCount) const = 0;
-    // A field left: all fields validated; the changed one stored.
-    virtual void OnFieldKillFocus(int nID);
     void ShowFields();
     void DoDataExchange(CDataExchange* pDX) override;
     QLineEdit* AddField(int id, int x, int y);
@@ -122,6 +123,8 @@ public:
     void OnActivateView(bool active) override;
     void ApplyViewConfiguration() override;
     bool IsEditControl(int nID) const override { return nID >= 1404 && nID <= 1429; }
+    // A field of the panel shown, checked and stored as the pane is left.
+    bool StoreField(int nID) override;
 
     void DoDataExchange(CDataExchange* pDX) override;
     void OnScheme(int nScheme);

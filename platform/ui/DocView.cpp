@@ -36,18 +36,17 @@ private:
     Qt::FocusReason m_last = Qt::OtherFocusReason;
 };
 
-// The pane `w` lies in; a dialog's control lies in none.
-FrameWnd* PaneOf(const QWidget* w) {
-    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
-        if (auto* f = qobject_cast<FrameWnd*>(const_cast<QWidget*>(p))) return f;
-    return nullptr;
-}
-
 bool IsActivePane(FrameWnd* frame) {
     MdiFrameWindow* main = MdiFrameWindow::Instance();
     return !frame || !main || !frame->mdiArea() || main->ActiveFrame() == frame;
 }
 } // namespace
+
+FrameWnd* PaneOf(const QWidget* w) {
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (auto* f = qobject_cast<FrameWnd*>(const_cast<QWidget*>(p))) return f;
+    return nullptr;
+}
 
 void FocusInPane(QWidget* w, Qt::FocusReason reason) {
     if (!w) return;
@@ -60,6 +59,12 @@ void FocusInPane(QWidget* w, Qt::FocusReason reason) {
 
 bool InActivePane(const QWidget* w) {
     return w && IsActivePane(PaneOf(w));
+}
+
+bool LeavesPaneByArea(const QWidget* w) {
+    MdiFrameWindow* main = MdiFrameWindow::Instance();
+    FrameWnd* frame = PaneOf(w);
+    return main && frame && !main->ProgramSwitching() && main->AreaSwitchingFrom(frame);
 }
 
 CView::CView(QWidget* parent) : QWidget(parent), Wnd(this) {}
@@ -137,7 +142,9 @@ void FrameWnd::OnActivateFrame(bool active) {
 
 bool FrameWnd::MayLeave() {
     CView* v = GetActiveView();
-    return !v || v->MayLeave();
+    const bool may = !v || v->MayLeave();
+    m_focusLeft = nullptr;
+    return may;
 }
 
 void FrameWnd::changeEvent(QEvent* e) {

@@ -41,6 +41,13 @@ public:
 void FocusInPane(QWidget* w, Qt::FocusReason reason = Qt::OtherFocusReason);
 // Whether `w` lies in the active pane, or in no pane at all.
 bool InActivePane(const QWidget* w);
+// The pane `w` lies in; a dialog's control lies in none.
+FrameWnd* PaneOf(const QWidget* w);
+// Whether the focus, leaving `w` now, leaves its pane by the MDI area's own
+// switch (a click into another pane, Ctrl+Tab) rather than by the program's.
+// The area then asks the pane left (MayLeave) once its switch is over: a
+// field does not check itself inside Qt's activation.
+bool LeavesPaneByArea(const QWidget* w);
 
 // The size a form needs to show its controls whole: the extent of its
 // shown controls and a margin. A form that takes it as its minimum size
@@ -71,6 +78,10 @@ public:
     virtual void OnActivateFrame(bool active);
     // Whether the user may switch from this pane to another now.
     bool MayLeave();
+    // The control that had the focus as the MDI area's own switch took the
+    // activation from this pane, until the pane is next asked (MayLeave).
+    QWidget* FocusLeft() const { return m_focusLeft; }
+    void NoteFocusLeft(QWidget* w) { m_focusLeft = w; }
     // The control to take the focus when the frame is next activated.
     void KeepFocusForActivation(QWidget* w) { m_focusOnActivate = w; }
     // The pane's title; while the frame is maximised its window title is
@@ -93,6 +104,7 @@ private:
     bool m_destroying = false;
     QPointer<CView> m_view;
     QPointer<QWidget> m_focusOnActivate;
+    QPointer<QWidget> m_focusLeft;
 };
 
 class MdiFrameWindow;

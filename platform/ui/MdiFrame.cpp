@@ -87,6 +87,18 @@ MdiFrameWindow* MdiFrameWindow::Instance() {
 void MdiFrameWindow::AddFrame(FrameWnd* frame) {
     // Pass the frame's own flags: the area would otherwise give it the default buttons.
     m_mdi->addSubWindow(frame, frame->windowFlags());
+    // Qt announces an activation before the pane left loses the focus.
+    connect(frame, &QMdiSubWindow::aboutToActivate, this, [this, frame] {
+        if (frame != m_lastActive) NoteAreaLeaving(m_lastActive, QApplication::focusWidget());
+    });
+}
+
+void MdiFrameWindow::NoteAreaLeaving(FrameWnd* from, QWidget* focus) {
+    if (m_bActivating || !from) return;
+    m_areaLeaving = from;
+    if (focus && from->isAncestorOf(focus)) from->NoteFocusLeft(focus);
+    QMetaObject::invokeMethod(
+        this, [this] { m_areaLeaving = nullptr; }, Qt::QueuedConnection);
 }
 
 FrameWnd* MdiFrameWindow::ActiveFrame() const {
@@ -95,6 +107,7 @@ FrameWnd* MdiFrameWindow::ActiveFrame() const {
 
 void MdiFrameWindow::ActivateFrame(FrameWnd* frame) {
     if (!frame) return;
+    const ReentryGuard programs(m_bActivating);
     m_mdi->setActiveSubWindow(frame);
     if (frame->isMinimized()) frame->showNormal();
     // Offscreen or while the program is inactive Qt may not signal the change.
@@ -152,6 +165,19 @@ QAction* MdiFrameWindow::MenuWithMnemonic(const QKeyEvent* e) const {
 // pane shares the letter: Qt would find the two ambiguous and open neither.
 bool MdiFrameWindow::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type type = e->type();
+    // The area's own switches take the focus from the pane left before Qt
+    // announces them: a click on another pane gives that pane the focus
+    // first, and Ctrl+Tab, done as Ctrl is released, clears the focus first.
+    // The widget left hears of it after this filter.
+    if (type == QEvent::FocusOut) {
+        FrameWnd* from = PaneOf(qobject_cast<QWidget*>(watched));
+        FrameWnd* to = PaneOf(QApplication::focusWidget());
+        if (from && to && from != to && from->mdiArea() == m_mdi && to->mdiArea() == m_mdi)
+            NoteAreaLeaving(from, qobject_cast<QWidget*>(watched));
+    } else if (type == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Control) {
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this)
+            NoteAreaLeaving(ActiveFrame(), QApplication::focusWidget());
+    }
     if (m_bTiled && !m_bTiling && (type == QEvent::Resize || type == QEvent::Move)) {
         if (watched == m_mdi->viewport() && type == QEvent::Resize)
             QTimer::singleShot(0, this, [this] {
@@ -187,12 +213,18 @@ bool MdiFrameWindow::eventFilter(QObject* watched, QEvent* e) {
     return true;
 }
 
+bool MdiFrameWindow::AreaSwitchingFrom(const FrameWnd* frame) const {
+    return frame && m_areaLeaving == frame;
+}
+
 void MdiFrameWindow::SubWindowActivated(QMdiSubWindow* w) {
+    m_areaLeaving = nullptr;
     auto* frame = qobject_cast<FrameWnd*>(w);
     // Null when the program loses the focus: the pane stays the active one.
     if (!frame || frame == m_lastActive) return;
     FrameWnd* old = m_lastActive;
     m_lastActive = frame;
+    if (old && !m_bActivating) AskLeftPane(old);
     if (old) old->OnActivateFrame(false);
     if (Resources::FindMenu(frame->ResourceID())) SetMenuResource(frame->ResourceID());
     frame->OnActivateFrame(true);
@@ -200,6 +232,36 @@ void MdiFrameWindow::SubWindowActivated(QMdiSubWindow* w) {
     // The buttons follow the pane at once, not at the next idle time.
     UpdateToolBarState();
     emit activePaneChanged(frame);
+}
+
+void MdiFrameWindow::AskLeftPane(FrameWnd* left) {
+    // One question for the pane the user left first: a quick second switch
+    // (Ctrl+Tab twice) leaves a pane that had the focus for no key.
+    if (m_leftPane || m_bCheckingLeave) return;
+    m_leftPane = left;
+    // Not inside Qt's activation: the question may show a modal box.
+    QMetaObject::invokeMethod(
+        this, [this] { CheckLeftPane(); }, Qt::QueuedConnection);
+}
+
+void MdiFrameWindow::CheckLeftPane() {
+    QPointer<FrameWnd> left = m_leftPane;
+    if (!left || left->isHidden() || m_bCheckingLeave) {
+        m_leftPane = nullptr;
+        return;
+    }
+    if (Lifetime::InModalState()) {
+        // Asked once nothing is open any more.
+        Lifetime::WakeWhenModalChanges(this, [this] { CheckLeftPane(); });
+        return;
+    }
+    m_leftPane = nullptr;
+    const ReentryGuard checking(m_bCheckingLeave);
+    if (left->MayLeave()) return;
+    // Refused, its box shown: the pane comes back, unless it went while
+    // the box was open.
+    if (left && !left->isHidden() && left->mdiArea() == m_mdi && ActiveFrame() != left)
+        ActivateFrame(left);
 }
 
 bool MdiFrameWindow::RouteCommand(UINT id) {

@@ -37,8 +37,16 @@ public:
     void AddFrame(FrameWnd* frame);
     // The active MDI child (the current one, also while the program is inactive).
     FrameWnd* ActiveFrame() const;
-    // Activates `frame`, restoring it when minimised.
+    // Activates `frame`, restoring it when minimised: the program's own
+    // switch, which asks no pane (the user's asks first, in the shell).
     void ActivateFrame(FrameWnd* frame);
+    // Whether the MDI area itself (a click into another pane, Ctrl+Tab) is
+    // now taking the activation away from `frame`, its switch not yet over:
+    // from the focus leaving for another pane, or Qt's announcement of the
+    // activation, to the switch's end, and never beyond the event.
+    bool AreaSwitchingFrom(const FrameWnd* frame) const;
+    // Whether the program's own ActivateFrame is under way.
+    bool ProgramSwitching() const { return m_bActivating; }
     std::vector<FrameWnd*> Frames() const;
     // Window > Tile: the shown panes share the area in a grid, the main
     // window keeping its size (a pane smaller than its form scrolls); they
@@ -99,6 +107,13 @@ private:
     void UpdateMenu(QMenu* menu);
     QAction* MakeCommandAction(const QString& text, UINT id, QObject* parent);
     void SubWindowActivated(QMdiSubWindow* w);
+    // The area's own switch asks the pane it left (FrameWnd::MayLeave) once
+    // Qt has finished the activation, and a refusing pane comes back.
+    void AskLeftPane(FrameWnd* left);
+    void CheckLeftPane();
+    // The area's own switch is taking the activation from `from` within
+    // the event now handled; `focus` had the focus there.
+    void NoteAreaLeaving(FrameWnd* from, QWidget* focus);
     struct PendingCommand {
         UINT id;
         unsigned mark; // the modal scopes opened before it
@@ -122,6 +137,10 @@ private:
     CommandTarget* m_appTarget = nullptr;
     CDocument* m_fallbackDoc = nullptr;
     QPointer<FrameWnd> m_lastActive;
+    QPointer<FrameWnd> m_areaLeaving; // left by the area's switch under way
+    QPointer<FrameWnd> m_leftPane;    // left by the area's switch, to be asked
+    bool m_bActivating = false;
+    bool m_bCheckingLeave = false;
     QString m_title; // as the program set it
     bool m_bRestoringTitle = false;
     std::function<std::vector<std::string>()> m_recentFiles;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -224,57 +225,118 @@ TEST_F(FocusTest, TheNotesTakeTypedTextInTheirEditorUnlessTheUserClickedTheForma
     EXPECT_EQ(QApplication::focusWidget(), box) << Describe(QApplication::focusWidget());
 }
 
-// "5E" refused as Setup is left: the pane stays, with the box, each time
-// the user tries to leave it, until the field holds a number.
-TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
-    StartShown("/1");
-    FrameWnd* setup = Doc()->SetupFrame();
-    FrameWnd* results = Doc()->ResultsFrame();
-    ShowPane(ID_VIEW_SETUP, setup);
-    QLineEdit* field = nullptr;
-    for (QLineEdit* e : setup->findChildren<QLineEdit*>())
-        if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
-            field = e;
-            break;
-        }
-    ASSERT_NE(field, nullptr);
-    const QString held = field->text();
-    // A box of the window system's: it takes the activation while open.
-    QStringList boxes;
-    DialogSeam seam;
-    seam.messageBox = [&](const QString& text, const QString&, UINT) {
-        boxes.push_back(text);
-        QMessageBox box(QMessageBox::Warning, "Voltaris", text, QMessageBox::Ok, Main());
-        QTimer::singleShot(0, &box, [&box] { box.accept(); });
-        box.exec();
-        return IDOK;
-    };
-    DialogSeam* previous = Dialogs::SetSeam(&seam);
+// "5E" refused as Setup is left: the pane stays, with one box, each time
+// the user tries to leave it, whichever way, until the field holds a
+// number; a valid value leaves without a word. Arranging the panes leaves
+// none.
+struct LeaveCase {
+    const char* name;
+    std::function<void()> leave;
+};
 
-    QTest::mouseClick(field, Qt::LeftButton);
-    field->selectAll();
-    QTest::keyClicks(field, "5E");
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt));
-        ToolBarButton(ID_VIEW_RESULTS);
-        Reactivate();
-        EXPECT_EQ(boxes.size(), attempt);
-        if (!boxes.isEmpty()) {
-            EXPECT_TRUE(boxes.back().startsWith("Please enter a")) << boxes.back().toStdString();
+TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
+    const struct {
+        const char* start;
+        const char* name;
+    } models[] = {{"/1", "HH"}, {"/3", "patch"}, {"/5", "network"}, {"/4", "cable"}};
+    for (const auto& m : models) {
+        StartShown(m.start);
+        FrameWnd* setup = Doc()->SetupFrame();
+        FrameWnd* results = Doc()->ResultsFrame();
+        const LeaveCase ways[] = {
+            {"the toolbar", [&] { ToolBarButton(ID_VIEW_RESULTS); }},
+            {"the bus", [&] { EXPECT_TRUE(BusCall("ResultsShow")); }},
+            {"a click on the pane's title bar",
+             [&] {
+                 const int title =
+                     results->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, results);
+                 QTest::mouseClick(results, Qt::LeftButton, {},
+                                   QPoint(results->width() / 3, std::max(2, title / 2)));
+             }},
+            {"a click into the pane's form",
+             [&] {
+                 CView* view = results->GetActiveView();
+                 QWidget* at = view->childAt(2, 2);
+                 QTest::mouseClick(at ? at : view, Qt::LeftButton, {},
+                                   (at ? at : view)->mapFrom(view, QPoint(2, 2)));
+             }},
+            {"Ctrl+Tab",
+             [&] {
+                 QWidget* from = QApplication::focusWidget();
+                 ASSERT_NE(from, nullptr);
+                 QTest::keyPress(from, Qt::Key_Control);
+                 QTest::keyClick(from, Qt::Key_Tab, Qt::ControlModifier);
+                 QTest::keyRelease(from, Qt::Key_Control);
+             }},
+        };
+        for (const LeaveCase& way : ways) {
+            SCOPED_TRACE(std::string(m.name) + ", " + way.name);
+            ShowPane(ID_VIEW_SETUP, setup);
+            ExpectFocusIn(setup, "Setup in front");
+            QLineEdit* field = nullptr;
+            for (QLineEdit* e : setup->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
+                    field = e;
+                    break;
+                }
+            ASSERT_NE(field, nullptr);
+            const QString held = field->text();
+            // A box of the window system's: it takes the activation while open.
+            QStringList boxes;
+            DialogSeam seam;
+            seam.messageBox = [&](const QString& text, const QString&, UINT) {
+                boxes.push_back(text);
+                QMessageBox box(QMessageBox::Warning, "Voltaris", text, QMessageBox::Ok, Main());
+                QTimer::singleShot(0, &box, [&box] { box.accept(); });
+                box.exec();
+                return IDOK;
+            };
+            DialogSeam* previous = Dialogs::SetSeam(&seam);
+
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(field, "5E");
+            if (&way == &ways[0]) {
+                // Cascade and Tile move the panes and switch none: nothing is asked.
+                Menu(ID_WINDOW_CASCADE);
+                Menu(ID_WINDOW_TILE_HORZ);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(boxes.isEmpty());
+                ExpectFocusIn(setup, "arranged");
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                Menu(ID_WINDOW_RESTORE_LAYOUT);
+                ExpectFocusIn(setup, "the layout restored");
+            }
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                SCOPED_TRACE("attempt " + std::to_string(attempt));
+                way.leave();
+                // The check may follow from the event loop.
+                (void)QTest::qWaitFor([&] { return boxes.size() >= attempt; });
+                Reactivate();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(boxes.size(), attempt);
+                if (!boxes.isEmpty()) {
+                    EXPECT_TRUE(boxes.back().startsWith("Please enter a"))
+                        << boxes.back().toStdString();
+                }
+                ExpectFocusIn(setup, "a refused field");
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                EXPECT_EQ(field->text(), "5E");
+            }
+            // Put right, the field lets the pane go, and shows what it stored.
+            field->selectAll();
+            QTest::keyClicks(field, held);
+            way.leave();
+            (void)QTest::qWaitFor([&] { return Main()->ActiveFrame() != setup; });
+            Reactivate();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(boxes.size(), 2);
+            EXPECT_NE(Main()->ActiveFrame(), setup);
+            EXPECT_EQ(field->text(), held);
+            Dialogs::SetSeam(previous);
         }
-        ExpectFocusIn(setup, "a refused field");
-        EXPECT_EQ(QApplication::focusWidget(), field);
-        EXPECT_EQ(field->text(), "5E");
+        Stop();
     }
-    // Put right, the field lets the pane go.
-    field->selectAll();
-    QTest::keyClicks(field, held);
-    ToolBarButton(ID_VIEW_RESULTS);
-    Reactivate();
-    EXPECT_EQ(boxes.size(), 3);
-    ExpectFocusIn(results, "the field put right");
-    EXPECT_EQ(field->text(), held);
-    Dialogs::SetSeam(previous);
 }
 
 // A run starting disables the axis windows and ending it disables End: the

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/NotesView.h"
+#include "app/SerializeHelpers.h"
 #include "scope/ScopeView.h"
 #include "tests/app/AppFixture.h"
 
@@ -297,6 +298,104 @@ TEST_F(LoadTest, AnOldParameterFileAsksBeforeReplacingAModifiedDocumentAndTakesI
     EXPECT_FALSE(dialogs.fileRequests[0].initialPath.contains("mine"))
         << dialogs.fileRequests[0].initialPath.toStdString();
     Menu(ID_FILE_CHECK_BEFORE_CLOSE);
+}
+
+// A damaged old file is refused whole: the document keeps its values, its
+// path, its title and whether it was modified, so the next Save goes where
+// the document came from; with or without the Save question first. A file
+// read whole still takes the path and the title.
+TEST_F(LoadTest, ARefusedOldParameterFileLeavesTheDocumentAsItWas) {
+    const struct {
+        UINT model;
+        const char* folder;
+        std::vector<const char*> damaged;
+        const char* whole;
+    } readers[] = {
+        {ID_MODEL_HH,
+         "legacy_hh",
+         {"bad_banner.hh", "bad_truncated.hh", "bad_duration.hh", "bad_notes_length.hh",
+          "bad_truncated_picture.hh"},
+         "ok_v30a.hh"},
+        {ID_MODEL_PATCH, "legacy_patch", {"bad_banner.ptc", "bad_rate.ptc"}, "ok_v30a.ptc"},
+        {ID_MODEL_CABLE,
+         "legacy_cable",
+         {"bad_banner.cab", "bad_truncated_picture.cab"},
+         "ok_extras.cab"},
+        {ID_MODEL_NETWORK,
+         "legacy_network",
+         {"bad_banner.ntw", "bad_truncated.ntw"},
+         "ok_v30a.ntw"},
+        {ID_MODEL_NEURON, "legacy_neuron", {"bad_banner.nrn", "bad_truncated.nrn"}, "ok_v30a.nrn"},
+    };
+    Start();
+    const std::string mine = Path("mine.vtx");
+    const auto summary = [this] {
+        std::vector<std::string> lines;
+        Doc()->GetSummary(&lines);
+        return lines;
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.folder);
+        const auto file = [&](const char* name) {
+            return QString::fromStdString(
+                (fs::path(VOLTARIS_SOURCE_DIR) / "fuzz" / "corpus" / r.folder / name).string());
+        };
+        ModifiedHH();
+        Menu(ID_FILE_CHECK_BEFORE_CLOSE);
+        Menu(r.model);
+        Menu(ID_FILE_CHECK_BEFORE_CLOSE);
+        SaveAs(mine);
+        Doc()->m_bLegacyWarningOff = 1;
+        const std::vector<std::string> values = summary();
+        const std::string title = Main()->windowTitle().toStdString();
+        for (const char* damaged : r.damaged)
+            for (bool modified : {true, false}) {
+                SCOPED_TRACE(std::string(damaged) + (modified ? ", modified, No" : ", saved"));
+                Doc()->SetModifiedFlag(modified);
+                dialogs.Clear();
+                // The Save question (asked while modified): No; then the refusal.
+                if (modified) dialogs.answers = {IDNO};
+                dialogs.files.push_back(file(damaged));
+                Menu(ID_FILE_OPEN_LEGACY);
+                ASSERT_EQ(dialogs.messages.size(), modified ? 2u : 1u);
+                if (modified) {
+                    EXPECT_EQ(dialogs.messages[0], "Save changes to mine.vtx?");
+                }
+                EXPECT_NE(dialogs.types.back() & 0xF0, 0u) << "the refusal has an icon";
+                EXPECT_EQ(summary(), values);
+                EXPECT_EQ(Doc()->GetPathName(), mine);
+                EXPECT_EQ(Doc()->GetTitle(), "mine.vtx");
+                EXPECT_EQ(Doc()->IsModified(), modified);
+                EXPECT_EQ(Main()->windowTitle().toStdString(), title);
+                EXPECT_EQ(g_nLegacyModule, 0);
+                dialogs.Clear();
+                Menu(ID_FILE_SAVE);
+                ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+                EXPECT_EQ(dialogs.fileRequests[0].initialPath.toStdString(), mine);
+            }
+        // An untitled fetched copy keeps the folder its stored names resolve against.
+        Doc()->SetPathName(std::string());
+        Doc()->m_strDocPath = Path("fetched.vtx");
+        const std::string folder = Doc()->GetDocumentFolder();
+        dialogs.Clear();
+        dialogs.files.push_back(file(r.damaged[0]));
+        Menu(ID_FILE_OPEN_LEGACY);
+        EXPECT_EQ(Doc()->GetDocumentFolder(), folder);
+        EXPECT_TRUE(Doc()->GetPathName().empty());
+        EXPECT_EQ(Doc()->GetTitle(), "mine.vtx");
+
+        Doc()->SetModifiedFlag(false);
+        dialogs.Clear();
+        dialogs.files.push_back(file(r.whole));
+        Menu(ID_FILE_OPEN_LEGACY);
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(Doc()->GetPathName().empty());
+        EXPECT_EQ(Doc()->GetTitle(), r.whole);
+        EXPECT_TRUE(Doc()->GetDocumentFolder().empty());
+        EXPECT_NE(Main()->windowTitle().toStdString(), title);
+        Doc()->SetModifiedFlag(false);
+        Menu(ID_FILE_CHECK_BEFORE_CLOSE);
+    }
 }
 
 TEST_F(LoadTest, FileLoadAnswersAtOnceAndTheLoadFollowsTheQuestion) {
