@@ -422,7 +422,7 @@ void CVoltarisBaseView::ShowPopupMenu(QContextMenuEvent* e, const std::vector<Me
             if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
         });
     }
-    const Lifetime::ModalScope modal; // the menu is this view's child
+    const ModalState::ModalScope modal; // the menu is this view's child
     menu.exec(e->globalPos());
 }
 

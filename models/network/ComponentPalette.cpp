@@ -262,7 +262,7 @@ void CComponentPalette::StartDrag(int row) {
     auto* drag = new QDrag(m_pList);
     drag->setMimeData(data.release());
     // The drag turns the event loop while the palette's handler waits.
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 

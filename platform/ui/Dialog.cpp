@@ -54,7 +54,7 @@ int CDialog::DoModal() {
     if (m_bEnded) return m_nEndResult;
     // Whatever the dialog's loop takes down waits until the dialog returns
     // to the code that opened it.
-    Lifetime::ModalScope modal;
+    ModalState::ModalScope modal;
     // The data the dialog was filled from may be replaced while it is open:
     // its answer is then IDDATAREPLACED, which no handler acts on, so that
     // neither OK's values nor Cancel's go into the data that came in its place.

@@ -68,7 +68,7 @@ int MessageBox(const QString& text, UINT type, const QString& caption) {
         return IDOK;
     }
     const QString title = caption.isEmpty() ? QStringLiteral("Voltaris") : caption;
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     if (g_seam && g_seam->messageBox) return g_seam->messageBox(text, title, type);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -129,7 +129,7 @@ QString QtFilter(const QString& stored) {
 }
 
 std::optional<QString> FileDialog(const FileDialogRequest& r) {
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     if (g_seam && g_seam->fileDialog) return g_seam->fileDialog(r);
     QFileDialog dlg(QApplication::activeWindow(), r.title, r.initialPath, QtFilter(r.filter));
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -141,7 +141,7 @@ std::optional<QString> FileDialog(const FileDialogRequest& r) {
 }
 
 bool PrintDialog(QPrinter* printer) {
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     if (g_seam && g_seam->printDialog) return g_seam->printDialog(printer);
     QPrintDialog dlg(printer, QApplication::activeWindow());
     return dlg.exec() == QDialog::Accepted;
@@ -191,7 +191,7 @@ LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old) {
 }
 
 int FontDialog(LogFont* font, COLORREF* colour) {
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     // As for a dialog: a choice made over data replaced meanwhile is dropped.
     const Lifetime::DataGuard data;
     LogFont chosenFont = *font;
@@ -217,7 +217,7 @@ int FontDialog(LogFont* font, COLORREF* colour) {
 }
 
 int ColourDialog(COLORREF* colour) {
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     const Lifetime::DataGuard data;
     COLORREF chosen = *colour;
     bool taken = false;

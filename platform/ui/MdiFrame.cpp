@@ -242,7 +242,7 @@ QAction* MdiFrameWindow::MakeCommandAction(const QString& text, UINT id, QObject
 void MdiFrameWindow::PostCommand(UINT id) {
     // The menu, button or shortcut that sent the command finishes first: a
     // command that switches the pane replaces the menu bar it came from.
-    m_pendingCommands.push_back({id, Lifetime::ModalMark(), QApplication::activeModalWidget(),
+    m_pendingCommands.push_back({id, ModalState::ModalMark(), QApplication::activeModalWidget(),
                                  QApplication::activePopupWidget()});
     QMetaObject::invokeMethod(
         this, [this] { RunNextCommand(); }, Qt::QueuedConnection);
@@ -252,7 +252,7 @@ bool MdiFrameWindow::MayRun(const PendingCommand& c) const {
     // A modal loop, dialog or popup opened after the command was queued
     // (the dialog of the command before it) is still open: the command
     // waits, and does not run inside it.
-    if (Lifetime::OpenedAfter(c.mark)) return false;
+    if (ModalState::OpenedAfter(c.mark)) return false;
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != c.modal) return false;
     QWidget* popup = QApplication::activePopupWidget();
@@ -266,7 +266,7 @@ bool MdiFrameWindow::RunNextCommand() {
         // something closes.
         if (!m_bCommandRecheck) {
             m_bCommandRecheck = true;
-            Lifetime::WakeWhenModalChanges(this, [this] {
+            ModalState::WakeWhenModalChanges(this, [this] {
                 m_bCommandRecheck = false;
                 RunNextCommand();
             });
@@ -414,7 +414,7 @@ void MdiFrameWindow::SetMenuResource(UINT id) {
 
 void MdiFrameWindow::WaitToReplaceMenu() {
     // A popup is open: woken once something closes.
-    Lifetime::WakeWhenModalChanges(this, [this] {
+    ModalState::WakeWhenModalChanges(this, [this] {
         if (!m_bMenuWaiting) return;
         if (MenuBarPopupOpen()) {
             WaitToReplaceMenu();

@@ -88,7 +88,7 @@ Watcher* EnsureWatcher() {
 }
 } // namespace
 
-namespace Lifetime {
+namespace ModalState {
 
 bool InModalState() {
     if (g_modalDepth > 0) return true;
@@ -129,4 +129,4 @@ bool OpenedAfter(unsigned mark) {
     return std::any_of(open.begin(), open.end(), [mark](unsigned m) { return m > mark; });
 }
 
-} // namespace Lifetime
+} // namespace ModalState

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <functional>
 
-namespace Lifetime {
+namespace ModalState {
 
 // True while a popup menu, a modal dialog or a modal loop is open. Qt's own
 // dialogs (print setup, page setup, print preview, file and message boxes)
@@ -46,4 +46,4 @@ private:
 unsigned ModalMark();
 bool OpenedAfter(unsigned mark);
 
-} // namespace Lifetime
+} // namespace ModalState

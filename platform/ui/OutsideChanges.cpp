@@ -49,14 +49,14 @@ void RunOne();
 void Schedule() {
     if (g_woken || Changes().empty() || !QCoreApplication::instance()) return;
     g_woken = true;
-    Lifetime::WakeWhenModalChanges(nullptr, [] {
+    ModalState::WakeWhenModalChanges(nullptr, [] {
         g_woken = false;
         RunOne();
     });
 }
 
 bool MayRunNow() {
-    return !g_running && Lifetime::SafeNow() && !Held();
+    return !g_running && ModalState::SafeNow() && !Held();
 }
 
 // A menu bar walked with the keys (its popup closed, the bar holding the
@@ -83,8 +83,8 @@ bool RunFront() {
 }
 
 void RunOne() {
-    if (g_running) return;                          // the running change schedules the next
-    if (!RunFront() && Lifetime::SafeNow()) return; // held: the holder rechecks
+    if (g_running) return;                            // the running change schedules the next
+    if (!RunFront() && ModalState::SafeNow()) return; // held: the holder rechecks
     Schedule();
 }
 } // namespace

@@ -71,8 +71,9 @@ TEST_F(AppTest, AutomationLoadsFilesAndRunsOverTheSessionBus) {
         ASSERT_EQ(ran.type(), QDBusMessage::ReplyMessage) << ran.errorMessage().toStdString();
         // The run starts from the event loop; the change queued right after
         // it keeps the idle steps resting, so the run is seen going.
-        std::unique_ptr<Lifetime::ModalScope> rests;
-        OutsideChanges::RunWhenSafe([&rests] { rests = std::make_unique<Lifetime::ModalScope>(); });
+        std::unique_ptr<ModalState::ModalScope> rests;
+        OutsideChanges::RunWhenSafe(
+            [&rests] { rests = std::make_unique<ModalState::ModalScope>(); });
         QElapsedTimer clock;
         clock.start();
         while (!rests && clock.elapsed() < 15000)
