@@ -233,7 +233,7 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     // 3. Parse the command line early: an automation start that finds the
     //    server running hands over before any window is made. What the bus
     //    asks from here on waits for the start model.
-    m_pStartHold = std::make_unique<OutsideChanges::Hold>([this] { return !m_bStartModelSet; });
+    m_pStartHold = std::make_unique<OutsideChanges::Hold>(QStringLiteral("the start-up to finish"));
     CVoltarisCommandLineInfo cmd;
     cmd.Parse(args);
     if (!StartAutomation(cmd)) return false;
@@ -297,7 +297,6 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     else
         ChooseStartModel();
     m_pDoc->SetModel(m_nStartModel);
-    m_bStartModelSet = true;
     m_pStartHold.reset();
 
     m_pIdle = std::make_unique<IdleDriver>([this](long n) { return OnIdle(n) != FALSE; });

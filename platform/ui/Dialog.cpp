@@ -54,7 +54,9 @@ int CDialog::DoModal() {
     if (m_bEnded) return m_nEndResult;
     // Whatever the dialog's loop takes down waits until the dialog returns
     // to the code that opened it.
-    ModalState::ModalScope modal;
+    ModalState::ModalScope modal(windowTitle().isEmpty()
+                                     ? QString()
+                                     : QString("the dialog \"%1\" to close").arg(windowTitle()));
     // The data the dialog was filled from may be replaced while it is open:
     // its answer is then IDDATAREPLACED, which no handler acts on, so that
     // neither OK's values nor Cancel's go into the data that came in its place.

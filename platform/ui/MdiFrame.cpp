@@ -47,12 +47,7 @@ void SplitMenuText(const std::string& s, QString* text, QKeySequence* keys) {
 }
 } // namespace
 
-MdiFrameWindow::MdiFrameWindow()
-    : Wnd(this),
-      // A change from outside waits for the user's commands queued before
-      // it: a command picked from a menu runs in the pane it was picked in.
-      m_changesHeld(
-          std::make_unique<OutsideChanges::Hold>([this] { return !m_pendingCommands.empty(); })) {
+MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
     g_instance = this;
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
@@ -70,11 +65,15 @@ MdiFrameWindow::MdiFrameWindow()
     }
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MdiFrameWindow::SubWindowActivated);
     qApp->installEventFilter(this);
+    OutsideChanges::SetBeforeChange([this] { LeaveMenuBarKeys(); });
+    OutsideChanges::SetWaitingNotice([this](const QString& text) { ShowWaiting(text); });
 }
 
 MdiFrameWindow::~MdiFrameWindow() {
     qApp->removeEventFilter(this);
-    m_changesHeld.reset();
+    OutsideChanges::SetBeforeChange(nullptr);
+    OutsideChanges::SetWaitingNotice(nullptr);
+    m_pendingCommands.clear();
     // The area outlives this part of the object: its last signals must not reach it.
     disconnect(m_mdi, nullptr, this, nullptr);
     if (g_instance == this) g_instance = nullptr;
@@ -242,8 +241,12 @@ QAction* MdiFrameWindow::MakeCommandAction(const QString& text, UINT id, QObject
 void MdiFrameWindow::PostCommand(UINT id) {
     // The menu, button or shortcut that sent the command finishes first: a
     // command that switches the pane replaces the menu bar it came from.
-    m_pendingCommands.push_back({id, ModalState::ModalMark(), QApplication::activeModalWidget(),
-                                 QApplication::activePopupWidget()});
+    // A change from outside waits for the user's commands queued before
+    // it: a command picked from a menu runs in the pane it was picked in.
+    m_pendingCommands.push_back(
+        {id, ModalState::ModalMark(), QApplication::activeModalWidget(),
+         QApplication::activePopupWidget(),
+         std::make_unique<OutsideChanges::Hold>(QStringLiteral("the command picked to run"))});
     QMetaObject::invokeMethod(
         this, [this] { RunNextCommand(); }, Qt::QueuedConnection);
 }
@@ -273,17 +276,17 @@ bool MdiFrameWindow::RunNextCommand() {
         }
         return false;
     }
-    const UINT id = m_pendingCommands.front().id;
+    // Its hold ends once it has run (or been refused), which wakes the changes.
+    const PendingCommand command = std::move(m_pendingCommands.front());
     m_pendingCommands.pop_front();
     // What was enabled at the click may not be any more (the pane changed,
     // a run started): the update handler is asked again.
-    CmdUI ui(id);
+    CmdUI ui(command.id);
     RouteUpdate(ui);
-    if (ui.m_enabled) RouteCommand(id);
+    if (ui.m_enabled) RouteCommand(command.id);
     if (!m_pendingCommands.empty())
         QMetaObject::invokeMethod(
             this, [this] { RunNextCommand(); }, Qt::QueuedConnection);
-    OutsideChanges::Recheck();
     return true;
 }
 
@@ -460,6 +463,30 @@ void MdiFrameWindow::UpdateToolBarState() {
 
 void MdiFrameWindow::SetMessageText(const QString& text) {
     m_message->setText(text);
+}
+
+void MdiFrameWindow::LeaveMenuBarKeys() {
+    // A bar walked with the keys (its popup closed, the bar holding the
+    // focus) is left as Escape leaves it: the focus goes back where it came
+    // from before the change moves it, not afterwards over the change.
+    QWidget* bar = menuWidget();
+    if (!bar || QApplication::focusWidget() != bar) return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &escape);
+}
+
+void MdiFrameWindow::ShowWaiting(const QString& text) {
+    // What a change from outside waits for stands in the message until it
+    // runs; then the message it stood in for comes back.
+    if (!text.isEmpty()) {
+        if (m_waitShown.isEmpty()) m_messageBeforeWait = m_message->text();
+        m_waitShown = text;
+        m_message->setText(text);
+        return;
+    }
+    if (m_waitShown.isEmpty()) return;
+    if (m_message->text() == m_waitShown) m_message->setText(m_messageBeforeWait);
+    m_waitShown.clear();
 }
 
 void MdiFrameWindow::changeEvent(QEvent* e) {

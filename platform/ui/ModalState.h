@@ -7,6 +7,7 @@
 // a window hidden, a modal dialog gone, the focus moving.
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 namespace ModalState {
@@ -31,7 +32,9 @@ void WakeWhenModalChanges(QObject* context, std::function<void()> wake);
 // Idle work rests while one is open.
 class ModalScope {
 public:
-    ModalScope();
+    // `what` names the loop for whoever waits on it ("the pick with the
+    // mouse to end"); empty for a dialog, which names itself.
+    explicit ModalScope(QString what = QString());
     ~ModalScope();
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
@@ -45,5 +48,10 @@ private:
 // waits for it to close).
 unsigned ModalMark();
 bool OpenedAfter(unsigned mark);
+
+// What holds the modal state now, in words that follow "waiting for": the
+// open menu, the dialog by its title, the innermost named modal scope;
+// empty when nothing is open.
+QString WhatIsOpen();
 
 } // namespace ModalState
