@@ -85,16 +85,23 @@ TEST_F(QueueTest, ChangesRunInTheOrderTheyCameAndANewerOfAKindReplacesTheOlder) 
          {false, false, false},
          {"x", "y", "z"}},
     };
+    bool turned = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
-        std::vector<size_t> waitingWhenRun;
+        // One a turn: what each change posts to the event loop has been
+        // handled by the time the next runs.
+        std::vector<bool> turnedBefore;
+        turned = true;
         for (size_t i = 0; i < c.queued.size(); ++i) {
             const std::string what = c.queued[i].first;
             const bool replaced = OutsideChanges::RunWhenSafe(
-                [this, what, &waitingWhenRun] {
+                [this, what, &turnedBefore, &turned] {
                     log.push_back(what);
-                    waitingWhenRun.push_back(OutsideChanges::Waiting());
+                    turnedBefore.push_back(turned);
+                    turned = false;
+                    QMetaObject::invokeMethod(
+                        qApp, [&turned] { turned = true; }, Qt::QueuedConnection);
                 },
                 c.queued[i].second);
             EXPECT_EQ(replaced, c.replaced[i]);
@@ -102,9 +109,7 @@ TEST_F(QueueTest, ChangesRunInTheOrderTheyCameAndANewerOfAKindReplacesTheOlder) 
         EXPECT_TRUE(log.empty()) << "a change ran inside RunWhenSafe";
         ASSERT_TRUE(QTest::qWaitFor([&] { return OutsideChanges::Waiting() == 0; }));
         EXPECT_EQ(log, c.ran);
-        // One a turn: each ran with the ones after it still waiting.
-        for (size_t i = 0; i < waitingWhenRun.size(); ++i)
-            EXPECT_EQ(waitingWhenRun[i], c.ran.size() - 1 - i);
+        EXPECT_EQ(turnedBefore, std::vector<bool>(c.ran.size(), true));
     }
 }
 
