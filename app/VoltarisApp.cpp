@@ -541,14 +541,14 @@ void CVoltarisApp::OnRestoreLayout() {
 
 void CVoltarisApp::ChooseStartModel() {
     CModelChooserDlg dlg;
-    dlg.DoModal();
     // Whatever ended the dialog, the choice stands (0 unless a model was picked).
+    static_cast<void>(dlg.DoModal());
     m_nStartModel = dlg.m_nModel;
 }
 
 void CVoltarisApp::OnAppAbout() {
     CAboutDlg dlg;
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal()); // OK and Cancel alike only close it
 }
 
 void CVoltarisApp::OnFileOpen() {

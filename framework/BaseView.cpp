@@ -567,7 +567,7 @@ void CVoltarisBaseView::OnPrintOptions() {
     dlg.m_nLeftMargin = d->m_nLeftMargin;
     dlg.m_nPrintAsText = d->m_nSetupAsText;
     dlg.m_nColour = d->m_nColourCapture;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     d->m_nPictureHeight = dlg.m_nPictureHeight;
     d->m_nTopMargin = dlg.m_nTopMargin;
     d->m_nLeftMargin = dlg.m_nLeftMargin;

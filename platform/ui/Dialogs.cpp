@@ -190,7 +190,7 @@ LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old) {
     return lf;
 }
 
-int FontDialog(LogFont* font, COLORREF* colour) {
+DialogResult FontDialog(LogFont* font, COLORREF* colour) {
     const ModalState::ModalScope modal;
     // As for a dialog: a choice made over data replaced meanwhile is dropped.
     const Lifetime::DataGuard data;
@@ -209,14 +209,14 @@ int FontDialog(LogFont* font, COLORREF* colour) {
             if (c.isValid()) chosenColour = FromQColor(c);
         }
     }
-    if (!data.Holds()) return IDDATAREPLACED;
-    if (!chosen) return IDCANCEL;
+    if (!data.Holds()) return DialogResult::DataReplaced;
+    if (!chosen) return DialogResult::Cancel;
     *font = chosenFont;
     *colour = chosenColour;
-    return IDOK;
+    return DialogResult::OK;
 }
 
-int ColourDialog(COLORREF* colour) {
+DialogResult ColourDialog(COLORREF* colour) {
     const ModalState::ModalScope modal;
     const Lifetime::DataGuard data;
     COLORREF chosen = *colour;
@@ -229,9 +229,9 @@ int ColourDialog(COLORREF* colour) {
         taken = c.isValid();
         if (taken) chosen = FromQColor(c);
     }
-    if (!data.Holds()) return IDDATAREPLACED;
-    if (!taken) return IDCANCEL;
+    if (!data.Holds()) return DialogResult::DataReplaced;
+    if (!taken) return DialogResult::Cancel;
     *colour = chosen;
-    return IDOK;
+    return DialogResult::OK;
 }
 } // namespace Dialogs
