@@ -56,6 +56,7 @@ MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
     m_toolBar->setObjectName("mainToolBar");
     m_toolBar->setIconSize(QSize(16, 15));
     m_message = new QLabel("Ready", this);
+    m_message->setObjectName("statusMessage");
     statusBar()->addWidget(m_message, 1);
     const char* names[3] = {"CAP", "NUM", "SCRL"};
     for (int i = 0; i < 3; ++i) {

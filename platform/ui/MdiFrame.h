@@ -53,7 +53,8 @@ public:
     // Routes `id` once the event that sent it has been handled: how menus,
     // toolbar buttons, shortcuts and context menus run their commands. It
     // runs once no modal loop opened after it is still open, and only if
-    // its update handler still enables it.
+    // its update handler still enables it. Changes from outside wait while
+    // any posted command does (each holds them, OutsideChanges::Hold).
     void PostCommand(UINT id);
     // Runs the posted commands that may run now (tests, which do not turn
     // the event loop).

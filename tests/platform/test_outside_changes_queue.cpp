@@ -267,9 +267,8 @@ protected:
         QueueTest::TearDown();
     }
     QString Message() const {
-        for (QLabel* l : frame->statusBar()->findChildren<QLabel*>())
-            if (l->text() != "CAP" && l->text() != "NUM" && l->text() != "SCRL") return l->text();
-        return QString();
+        auto* message = frame->findChild<QLabel*>("statusMessage");
+        return message ? message->text() : QString("(no message)");
     }
 
     std::unique_ptr<MdiFrameWindow> frame;
