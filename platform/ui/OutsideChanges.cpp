@@ -180,7 +180,7 @@ QString WaitingText() {
     QString what = ModalState::WhatIsOpen();
     if (what.isEmpty() && !BusyHolds().empty()) what = BusyHolds().front()->What();
     if (what.isEmpty()) return QString();
-    return QString("A change from outside is waiting for %1").arg(what);
+    return QString("A change from outside waits for %1").arg(what);
 }
 
 Hold::Hold(QString what, bool busy) : m_what(std::move(what)) {
