@@ -49,7 +49,7 @@ private:
 unsigned ModalMark();
 bool OpenedAfter(unsigned mark);
 
-// What holds the modal state now, in words that follow "waiting for": the
+// What holds the modal state now, in words that follow "waits for": the
 // open menu, the dialog by its title, the innermost named modal scope;
 // empty when nothing is open.
 QString WhatIsOpen();

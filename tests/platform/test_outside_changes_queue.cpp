@@ -86,6 +86,7 @@ TEST_F(QueueTest, ChangesRunInTheOrderTheyCameAndANewerOfAKindReplacesTheOlder) 
          {"x", "y", "z"}},
     };
     bool turned = true;
+    QObject turns; // what is still posted to it goes with it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
@@ -96,12 +97,12 @@ TEST_F(QueueTest, ChangesRunInTheOrderTheyCameAndANewerOfAKindReplacesTheOlder) 
         for (size_t i = 0; i < c.queued.size(); ++i) {
             const std::string what = c.queued[i].first;
             const bool replaced = OutsideChanges::RunWhenSafe(
-                [this, what, &turnedBefore, &turned] {
+                [this, what, &turnedBefore, &turned, &turns] {
                     log.push_back(what);
                     turnedBefore.push_back(turned);
                     turned = false;
                     QMetaObject::invokeMethod(
-                        qApp, [&turned] { turned = true; }, Qt::QueuedConnection);
+                        &turns, [&turned] { turned = true; }, Qt::QueuedConnection);
                 },
                 c.queued[i].second);
             EXPECT_EQ(replaced, c.replaced[i]);
