@@ -72,7 +72,7 @@ void CAnnotationDlg::DoDataExchange(CDataExchange* pDX) {
 void CAnnotationDlg::OnFont() {
     LogFont lf = m_logFont;
     COLORREF colour = m_colour;
-    if (Dialogs::FontDialog(&lf, &colour) != IDOK) return;
+    if (Dialogs::FontDialog(&lf, &colour) != DialogResult::OK) return;
     m_logFont = lf;
     m_font = FontFromLogFont(lf);
     m_colour = colour;
@@ -83,7 +83,7 @@ void CAnnotationDlg::OnFont() {
 bool RunAnnotationDialog(QWidget* parent, std::string* text, LogFont* font, COLORREF* colour) {
     CAnnotationDlg dlg(parent);
     dlg.SetAnnotation(*text, *font, *colour);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     *text = dlg.m_strText;
     *font = dlg.m_logFont;
     *colour = dlg.m_colour;

@@ -29,7 +29,8 @@ void CLegacyWarningDlg::DoDataExchange(CDataExchange* pDX) {
 
 void RunLegacyWarningDialog(bool* pDontShowAgain) {
     CLegacyWarningDlg dlg(QApplication::activeWindow());
-    dlg.DoModal();
+    // However it closes, the box's tick is what the user left.
+    static_cast<void>(dlg.DoModal());
     *pDontShowAgain = dlg.m_bDontShow != 0;
 }
 

@@ -629,7 +629,7 @@ void CVoltarisView::OnColour() {
     COLORREF colour = hasColour ? FromQColor(s.first.foreground().color()) : RGB(0, 0, 0);
     // Cancel too leaves the current colour set, no longer automatic; notes
     // replaced while the dialog was open take nothing.
-    if (Dialogs::ColourDialog(&colour) == IDDATAREPLACED) return;
+    if (Dialogs::ColourDialog(&colour) == DialogResult::DataReplaced) return;
     QTextCharFormat f;
     f.setForeground(ToQColor(colour));
     MergeFormat(f);
@@ -694,7 +694,8 @@ void CVoltarisView::OnFormatFont() {
     int uniform = 0;
     dlg.m_strCurrentFont = GetSelFontName(&uniform);
     dlg.m_pFontNames = &m_strFontNames;
-    if (dlg.DoModal() == IDOK && !dlg.m_strFontName.isEmpty() && dlg.m_strFontName != " ")
+    if (dlg.DoModal() == DialogResult::OK && !dlg.m_strFontName.isEmpty() &&
+        dlg.m_strFontName != " ")
         SetFontName(dlg.m_strFontName);
 }
 
@@ -703,7 +704,7 @@ void CVoltarisView::OnFormatSize() {
     CFontSizeDlg dlg(this);
     int uniform = 0;
     dlg.m_nFontSize = GetSelFontSize(&uniform);
-    if (dlg.DoModal() == IDOK) SetFontSize(dlg.m_nFontSize);
+    if (dlg.DoModal() == DialogResult::OK) SetFontSize(dlg.m_nFontSize);
 }
 
 void CVoltarisView::OnReadOnly() {

@@ -225,7 +225,7 @@ int CVoltarisDoc::VerifyPassword() {
         return 0;
     }
     CPasswordDlg dlg(QApplication::activeWindow());
-    if (dlg.DoModal() != IDOK) return -1;
+    if (dlg.DoModal() != DialogResult::OK) return -1;
     if (PasswordStore::Matches(dlg.m_strPassword, record)) {
         // A record of an earlier form is made again now that the password is known.
         if (PasswordStore::IsOutdated(record)) {
@@ -254,7 +254,7 @@ void SetOrChangePassword(CVoltarisDoc& doc) {
     const int check = doc.VerifyPassword();
     if (check == 0 || check == -1) return;
     CNewPasswordDlg dlg(QApplication::activeWindow());
-    while (dlg.DoModal() == IDOK) {
+    while (dlg.DoModal() == DialogResult::OK) {
         if (dlg.m_strPassword1 == dlg.m_strPassword2) {
             if (dlg.m_strPassword1.isEmpty()) {
                 PasswordStore::Store(QString());

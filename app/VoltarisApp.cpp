@@ -215,7 +215,7 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     // 3. Parse the command line early: an automation start that finds the
     //    server running hands over before any window is made. What the bus
     //    asks from here on waits for the start model.
-    m_pStartHold = std::make_unique<OutsideChanges::Hold>([this] { return !m_bStartModelSet; });
+    m_pStartHold = std::make_unique<OutsideChanges::Hold>(QStringLiteral("the start-up to finish"));
     CVoltarisCommandLineInfo cmd;
     cmd.Parse(args);
     if (!StartAutomation(cmd)) return false;
@@ -279,7 +279,6 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     else
         ChooseStartModel();
     m_pDoc->SetModel(m_nStartModel);
-    m_bStartModelSet = true;
     m_pStartHold.reset();
 
     m_pIdle = std::make_unique<IdleDriver>([this](long n) { return OnIdle(n) != FALSE; });
@@ -524,15 +523,15 @@ void CVoltarisApp::OnRestoreLayout() {
 
 void CVoltarisApp::ChooseStartModel() {
     CModelChooserDlg dlg;
-    dlg.DoModal();
     // Whatever ended the dialog, the choice stands (the default model unless
     // one was picked).
+    static_cast<void>(dlg.DoModal());
     m_nStartModel = dlg.m_nModel;
 }
 
 void CVoltarisApp::OnAppAbout() {
     CAboutDlg dlg;
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal()); // OK and Cancel alike only close it
 }
 
 void CVoltarisApp::OnFileOpen() {

@@ -137,7 +137,6 @@ private:
     RecentFileList m_recent{4};
     // Until the start-up model is set, changes from outside wait: the switch
     // to that model would throw away a document loaded before it.
-    bool m_bStartModelSet = false;
     std::unique_ptr<OutsideChanges::Hold> m_pStartHold;
 };
 

@@ -209,7 +209,7 @@ void CVoltarisDoc::OnLinkHtml() {
     m_strHtmlLink = current;
     CLinkHtmlDlg dlg;
     dlg.m_strLink = Q(m_strHtmlLink);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     const QString text = dlg.m_strLink.trimmed();
     if (text.isEmpty()) {
         m_strHtmlLink.clear();

@@ -42,7 +42,7 @@ public:
 
 private:
     // The build turns the event loop inside the handler that started it.
-    Lifetime::ModalScope m_modal;
+    ModalState::ModalScope m_modal;
     QPointer<CLookupTableDlg> m_dlg;
     QPointer<QWidget> m_pMain;
     bool m_bMainWasEnabled = true;

@@ -452,7 +452,7 @@ void CChannelPropsDlg::OnCaDependence(int nDependence) {
 }
 
 void CChannelPropsDlg::OnColour() {
-    if (Dialogs::ColourDialog(&m_colour) == IDOK) m_pSwatch->SetColour(m_colour);
+    if (Dialogs::ColourDialog(&m_colour) == DialogResult::OK) m_pSwatch->SetColour(m_colour);
 }
 
 bool CChannelPropsDlg::ReadPanes(const int order[4]) {
@@ -500,7 +500,7 @@ void CChannelPropsDlg::OnGraph() {
         dlg.m_dInactABMax = m_dGraphInactABMax;
     }
     dlg.Graph()->m_nQ = m_nQ;
-    if (dlg.DoModal() == IDOK) {
+    if (dlg.DoModal() == DialogResult::OK) {
         m_dGraphTauMax = dlg.m_dTauMax;
         m_dGraphActABMax = dlg.m_dActABMax;
         m_dGraphInactABMax = dlg.m_dInactABMax;
@@ -516,11 +516,12 @@ void CChannelPropsDlg::OnTestEq() {
     if (!ReadPanes(order) || !CheckFormulas()) return;
     m_pTempChannel = std::make_unique<CChannel>(*this);
     if (m_nEquationKind == 1 || m_nEquationKind == 3) {
+        // The solvers show their results only: OK and Cancel alike close them.
         CAlphaBetaSolverDlg dlg(m_pTempChannel.get(), this);
-        dlg.DoModal();
+        static_cast<void>(dlg.DoModal());
     } else {
         CVarTauSolverDlg dlg(m_pTempChannel.get(), this);
-        dlg.DoModal();
+        static_cast<void>(dlg.DoModal());
     }
     m_pTempChannel.reset();
 }

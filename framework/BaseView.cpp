@@ -427,7 +427,7 @@ void CVoltarisBaseView::ShowPopupMenu(QContextMenuEvent* e, const std::vector<Me
             if (MdiFrameWindow* main = MdiFrameWindow::Instance()) main->PostCommand(id);
         });
     }
-    const Lifetime::ModalScope modal; // the menu is this view's child
+    const ModalState::ModalScope modal; // the menu is this view's child
     menu.exec(e->globalPos());
 }
 
@@ -572,7 +572,7 @@ void CVoltarisBaseView::OnPrintOptions() {
     dlg.m_nLeftMargin = d->m_nLeftMargin;
     dlg.m_nPrintAsText = d->m_nSetupAsText;
     dlg.m_nColour = d->m_nColourCapture;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     d->m_nPictureHeight = dlg.m_nPictureHeight;
     d->m_nTopMargin = dlg.m_nTopMargin;
     d->m_nLeftMargin = dlg.m_nLeftMargin;

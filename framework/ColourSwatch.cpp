@@ -78,7 +78,7 @@ void CColourPanel::OnPalette(int i) {
 
 void CColourPanel::OnCustom() {
     COLORREF chosen = m_start == CustomStart::Black ? RGB(0, 0, 0) : *m_pColour;
-    if (Dialogs::ColourDialog(&chosen) != IDOK) return;
+    if (Dialogs::ColourDialog(&chosen) != DialogResult::OK) return;
     const auto same = std::find(m_palette.begin(), m_palette.end(), *m_pColour);
     if (same != m_palette.end()) *same = chosen;
     *m_pColour = chosen;

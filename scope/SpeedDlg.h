@@ -56,7 +56,7 @@ private:
 template <class Dlg, class Data> bool EditSpeedOptions(Data& data, QWidget* pParent) {
     Dlg dlg(pParent);
     dlg.LoadFrom(data);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     dlg.StoreTo(data);
     return true;
 }

@@ -82,7 +82,7 @@ bool RunCableHideShowDialog(CCableData& d) {
     dlg.m_bCheck[8] = Flag(d.m_bShow[CABLE_SHOW_DISPLAY_MODES]);
     dlg.m_bCheck[9] = Flag(d.m_bAnnotationsAllowed);
     dlg.m_bCheck[10] = Flag(d.m_bDatumLinesAllowed);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     for (int i = 0; i < 7; ++i)
         d.m_bShow[kShowFlagOfCheck[i]] = dlg.m_bCheck[i];
     d.m_bTraceLabelsAllowed = dlg.m_bCheck[7];
@@ -92,16 +92,17 @@ bool RunCableHideShowDialog(CCableData& d) {
     return true;
 }
 
-int RunCableConfigDialog(CCableData& d) {
+bool RunCableConfigDialog(CCableData& d) {
     CCableConfigDlg dlg(QApplication::activeWindow());
     dlg.m_bDiameter = Flag(d.m_bShow[CABLE_GROUP_DIAMETER]);
     dlg.m_bSpecific = Flag(d.m_bShow[CABLE_GROUP_SPECIFIC]);
     dlg.m_bDerived = Flag(d.m_bShow[CABLE_GROUP_DERIVED]);
-    const int result = dlg.DoModal();
-    if (result != IDOK && result != IDCANCEL) return 0; // the data was replaced
+    const DialogResult result = dlg.DoModal();
+    if (result != DialogResult::OK && result != DialogResult::Cancel)
+        return false; // the data was replaced
     // After Cancel the members still hold what they were filled with.
     d.m_bShow[CABLE_GROUP_DIAMETER] = Flag(dlg.m_bDiameter);
     d.m_bShow[CABLE_GROUP_SPECIFIC] = Flag(dlg.m_bSpecific);
     d.m_bShow[CABLE_GROUP_DERIVED] = Flag(dlg.m_bDerived);
-    return result;
+    return true;
 }

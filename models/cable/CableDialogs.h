@@ -26,9 +26,9 @@ enum CableHideShowControl {
 bool RunCableHideShowDialog(CCableData& data);
 
 // The Configure Setup View dialog on the three group flags. Any ending
-// copies its checks back (unchanged after Cancel); returns the dialog's
-// result (IDOK or IDCANCEL), or 0 when the data was replaced meanwhile.
-int RunCableConfigDialog(CCableData& data);
+// copies its checks back (unchanged after Cancel) and answers true; false
+// when the data was replaced meanwhile (nothing copied).
+bool RunCableConfigDialog(CCableData& data);
 
 // Registers the dialog templates of CableDialogs.cpp (FormTemplates.h).
 void RegisterCableDialogsForms();

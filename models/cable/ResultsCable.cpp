@@ -433,7 +433,7 @@ void CResultsCable::OnTraces() {
     CCableData* d = CableData();
     if (!d) return;
     CCableTraceSetupDlg dlg(d, g_nRunState == RUN_IDLE, this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     if (Doc()) Doc()->SetModifiedFlag();
     const bool axesChanged = dlg.StoreTo(*d);
     if (axesChanged) UpdateAxisWindows();
@@ -448,8 +448,8 @@ void CResultsCable::OnSpeedOptions() {
     dlg.LoadFrom(*d);
     // OK and Cancel alike store the two fields (unchanged after Cancel);
     // a dialog whose data was replaced meanwhile answers neither.
-    const int result = dlg.DoModal();
-    if (result != IDOK && result != IDCANCEL) return;
+    const DialogResult result = dlg.DoModal();
+    if (result != DialogResult::OK && result != DialogResult::Cancel) return;
     dlg.StoreTo(*d);
     if (Doc()) Doc()->SetModifiedFlag();
 }

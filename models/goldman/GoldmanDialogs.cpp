@@ -104,7 +104,7 @@ bool RunHideShowGoldmanDialog(CGoldmanData& data) {
     for (int i = 0; i < kCheckCount; ++i)
         dlg.m_nCheck[i] =
             Flag(kChecks[i].flag < 0 ? data.m_bAnnotationsAllowed : data.m_bShow[kChecks[i].flag]);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     for (int i = 0; i < kCheckCount; ++i) {
         if (kChecks[i].flag < 0)
             data.m_bAnnotationsAllowed = Flag(dlg.m_nCheck[i]);

@@ -295,7 +295,7 @@ void CSetupGoldman::OnConfigureView() {
     CGoldmanConfigDlg dlg(this);
     dlg.m_nIons = d->m_bIncludeCl && d->m_bIncludeNa ? 0 : d->m_bIncludeNa ? 1 : 2;
     dlg.m_bShowTemperature = d->m_bShowTemperatureGroup ? 1 : 0;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     d->m_bIncludeCl = dlg.m_nIons == 0 ? 1 : 0;
     d->m_bIncludeNa = dlg.m_nIons == 0 || dlg.m_nIons == 1 ? 1 : 0;
     d->m_bShowTemperatureGroup = dlg.m_bShowTemperature ? 1 : 0;

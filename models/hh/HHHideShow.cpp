@@ -154,7 +154,7 @@ void CHideShowHHDlg::StoreTo(CHHData& d) const {
 bool RunHideShowHHDialog(CHHData& data) {
     CHideShowHHDlg dlg(QApplication::activeWindow());
     dlg.LoadFrom(data);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     dlg.StoreTo(data);
     return true;
 }
@@ -169,7 +169,7 @@ bool RunHHConfigDialog(CHHData& data) {
     dlg.m_bIonConcentrations = Flag(cfg[HH_CONFIG_IONS]);
     dlg.m_bMembraneProperties = Flag(cfg[HH_CONFIG_MEMBRANE]);
     dlg.m_bPatchCount = Flag(cfg[HH_CONFIG_PATCH_COUNT]);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     cfg[HH_CONFIG_STIMULUS_DISPLAY] = dlg.m_nStimulusDisplay == 1 ? 1 : 0;
     cfg[HH_CONFIG_TEMPERATURE] = Flag(dlg.m_bTemperature);
     cfg[HH_CONFIG_DRUGS] = Flag(dlg.m_bDrugs);

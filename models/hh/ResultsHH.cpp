@@ -262,7 +262,7 @@ void CResultsHH::OnTraces() {
     CHHData* d = HHData();
     if (!d) return;
     CHHTraceSetupDlg dlg(d, g_nRunState == RUN_IDLE, this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     const bool axesChanged = dlg.StoreTo(*d);
     if (Doc()) Doc()->SetModifiedFlag();
     if (axesChanged) UpdateAxisWindows();

@@ -9,13 +9,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "models/network/SetupNetwork.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/FormTemplates.h"
 #include "platform/ui/Lifetime.h"
+#include "platform/ui/MdiFrame.h"
 
 namespace {
 // The symbol of the component at the item's left, then its text.
@@ -210,11 +210,11 @@ void CComponentPalette::ArmConnexion(const CNetworkSynapse& t, bool bDialog) {
     CNetworkData* d = m_pView ? m_pView->NetData() : nullptr;
     if (!d) return;
     d->SetDefaultConnexion(t.Kind(), t.m_nIndex, t.Kind() == NET_SPIKING ? 3.0 : 0.0);
-    // The pick runs after the click or drop that asked for it has finished.
-    QPointer<CSetupNetwork> view(m_pView);
-    QTimer::singleShot(0, m_pView, [view, bDialog] {
-        if (view) view->OnCmdMsg(bDialog ? ID_CX_ADD : ID_CX_ADD_QUIET);
-    });
+    // The pick runs as a command of the pane, once the click or drop that
+    // asked for it has finished: changes from outside wait for it in the
+    // open and see what it waits for.
+    if (MdiFrameWindow* main = MdiFrameWindow::Instance())
+        main->PostCommand(bDialog ? ID_CX_ADD : ID_CX_ADD_QUIET);
 }
 
 void CComponentPalette::OnDoubleClick(int row) {
@@ -262,7 +262,7 @@ void CComponentPalette::StartDrag(int row) {
     auto* drag = new QDrag(m_pList);
     drag->setMimeData(data.release());
     // The drag turns the event loop while the palette's handler waits.
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 

@@ -16,7 +16,7 @@ bool RunHideShowNetworkDialog(CNetworkData& d) {
                        &d.m_bDatumLinesAllowed};
     for (int i = 0; i < 10; ++i)
         dlg.m_bCheck[i] = *flags[i] ? 1 : 0;
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     for (int i = 0; i < 10; ++i)
         *flags[i] = dlg.m_bCheck[i] ? 1 : 0;
     return true;
@@ -31,7 +31,7 @@ BOOL CNetworkData::EditNeuronProperties(int n) {
     props.m_nMax = NeuronCount();
     CNeuronPropertiesDlg dlg(props, QApplication::activeWindow());
     dlg.onTonicInput = [this](int from) { EditTonicInput(from - 1); };
-    if (dlg.DoModal() != IDOK) return FALSE;
+    if (dlg.DoModal() != DialogResult::OK) return FALSE;
     // Neurons may have gone while the dialog was open only in a run, which
     // the editor does not allow; the range is held inside the list anyway.
     const int from = std::clamp(dlg.m_props.m_nFrom, 1, NeuronCount());
@@ -56,7 +56,7 @@ void CNetworkData::EditTonicInput(int n) {
     dlg.m_dNoise = neuron->m_dNoise;
     dlg.m_nFrom = dlg.m_nTo = n + 1;
     dlg.m_nMax = NeuronCount();
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     const int from = std::clamp(dlg.m_nFrom, 1, NeuronCount());
     const int to = std::clamp(dlg.m_nTo, from, NeuronCount());
     for (int i = from - 1; i < to; ++i) {

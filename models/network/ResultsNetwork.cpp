@@ -492,7 +492,7 @@ void CResultsNetwork::OnTraces() {
         CModeSetupDlg dlg(profile, this);
         dlg.m_nColour = d->m_nModeSetting[profile ? 0 : 2];
         dlg.m_nMarker = d->m_nModeSetting[profile ? 1 : 3];
-        if (dlg.DoModal() != IDOK) return;
+        if (dlg.DoModal() != DialogResult::OK) return;
         if (dlg.m_nColour >= 0) d->m_nModeSetting[profile ? 0 : 2] = dlg.m_nColour;
         if (dlg.m_nMarker >= 0) d->m_nModeSetting[profile ? 1 : 3] = dlg.m_nMarker;
         if (Doc()) Doc()->SetModifiedFlag();
@@ -503,7 +503,7 @@ void CResultsNetwork::OnTraces() {
         Dialogs::MessageBox("Note: you are not allowed to edit traces.",
                             MB_OK | MB_ICONINFORMATION);
     CNetworkTraceSetupDlg dlg(*d, editable, this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     bool refused = false;
     if (g_nRunState == RUN_IDLE) {
         bool changed = false, any = false;
@@ -582,7 +582,7 @@ void CResultsNetwork::RegisterMemoryCommands() {
         CNetworkData* d = NetData();
         if (!d) return;
         CHebbMemoryDlg dlg(CHebbMemoryDlg::MemoryText(*d), this);
-        dlg.DoModal();
+        static_cast<void>(dlg.DoModal()); // a list to read: OK and Cancel alike close it
     });
     OnUpdateCommand(ID_NET_LIST_HEBB, [this, hebbian, idle](CmdUI& ui) {
         CNetworkData* d = NetData();
@@ -618,7 +618,7 @@ void CResultsNetwork::RegisterMemoryCommands() {
         CCriticalPeriodDlg dlg(this);
         dlg.m_dStart = d->m_dCritStart * 0.001;
         dlg.m_dEnd = d->m_dCritEnd * 0.001;
-        if (dlg.DoModal() != IDOK) return;
+        if (dlg.DoModal() != DialogResult::OK) return;
         d->m_dCritStart = dlg.m_dStart * 1000.0;
         d->m_dCritEnd = dlg.m_dEnd * 1000.0;
         if (Doc()) Doc()->SetModifiedFlag();

@@ -660,7 +660,7 @@ bool CSetupNetwork::EditConnexion(int n) {
     CSynapticConnexionDlg dlg(d, d->m_bAllowSynTypes, d->m_bRetainMemory || d->m_bMemoryRandomised,
                               this);
     dlg.FillFrom(*c);
-    if (dlg.DoModal() != IDOK || !EditAllowed()) return false;
+    if (dlg.DoModal() != DialogResult::OK || !EditAllowed()) return false;
     const int oldKind = c->m_nKind, oldType = c->m_nType;
     dlg.StoreTo(*c);
     // A retyped connexion starts again from its new type's conductance.
@@ -860,7 +860,7 @@ void CSetupNetwork::OnNeuronMultiAdd() {
     CNetworkData* d = NetData();
     if (!d || !EditAllowed()) return;
     CAddMultipleNeuronsDlg dlg(this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     for (int i = 0; i < dlg.m_nCount; ++i)
         d->AddNeuron(0, 0);
     ArrangeNeurons();
@@ -965,7 +965,7 @@ void CSetupNetwork::OnDefineDrugs() {
     for (int i = 0; i < kNetworkDrugCount; ++i)
         for (int k = 0; k < 4; ++k)
             dlg.m_str[i][k] = FromAnsi(d->m_strDrug[i][k]);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     for (int i = 0; i < kNetworkDrugCount; ++i) {
         for (int k = 0; k < 4; ++k)
             d->m_strDrug[i][k] = ToAnsi(dlg.m_str[i][k]);
@@ -1012,7 +1012,7 @@ void CSetupNetwork::OnConfigureView() {
     dlg.m_bShowDrugs = d->m_bShowDrugs, dlg.m_bShowGrid = d->m_bShowGrid,
     dlg.m_bSnapToGrid = d->m_bSnapToGrid;
     dlg.m_nGridSpacing = d->m_nGridSpacing;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     const bool drugsChanged = (dlg.m_bShowDrugs != 0) != (d->m_bShowDrugs != 0);
     d->m_bShowDrugs = dlg.m_bShowDrugs, d->m_bShowGrid = dlg.m_bShowGrid,
     d->m_bSnapToGrid = dlg.m_bSnapToGrid;
@@ -1043,7 +1043,7 @@ void CSetupNetwork::OnColourMap() {
     CColourMappingDlg dlg(this);
     dlg.m_dCondMin = d->m_dCondColourMin, dlg.m_dPotMin = d->m_dPotColourMin;
     dlg.m_dCondMax = d->m_dCondColourMax, dlg.m_dPotMax = d->m_dPotColourMax;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     d->m_dCondColourMin = dlg.m_dCondMin, d->m_dPotColourMin = dlg.m_dPotMin;
     d->m_dCondColourMax = dlg.m_dCondMax, d->m_dPotColourMax = dlg.m_dPotMax;
     SetModified();

@@ -240,7 +240,7 @@ double* CElectricalTypesDlg::DoubleAt(CNetworkSynapse& type, int i) const {
 
 bool EditSynapseTypes(CNetworkData& net, int nKind, COLORREF* pPalette, QWidget* parent) {
     const BOOL memory = net.m_bRetainMemory || net.m_bMemoryRandomised;
-    int result = IDCANCEL;
+    DialogResult result = DialogResult::Cancel;
     COLORREF palette[kNetworkPaletteSize];
     std::copy(pPalette, pPalette + kNetworkPaletteSize, palette);
     const COLORREF* used = nullptr;
@@ -251,7 +251,7 @@ bool EditSynapseTypes(CNetworkData& net, int nKind, COLORREF* pPalette, QWidget*
             copies[t].CopyFrom(net.m_SpikingTypes[t]);
         CSpikingTypesDlg dlg(copies, palette, memory, parent);
         result = dlg.DoModal();
-        if (result == IDOK) {
+        if (result == DialogResult::OK) {
             for (int t = 0; t < kNetworkTypeCount; ++t)
                 net.m_SpikingTypes[t].CopyFrom(copies[t]);
             std::copy(dlg.m_palette, dlg.m_palette + kNetworkPaletteSize, palette);
@@ -270,7 +270,7 @@ bool EditSynapseTypes(CNetworkData& net, int nKind, COLORREF* pPalette, QWidget*
             copies[t].CopyFrom(net.m_NonSpikingTypes[t]);
         CNonSpikingTypesDlg dlg(copies, palette, parent);
         result = dlg.DoModal();
-        if (result == IDOK) {
+        if (result == DialogResult::OK) {
             for (int t = 0; t < kNetworkTypeCount; ++t)
                 net.m_NonSpikingTypes[t].CopyFrom(copies[t]);
             std::copy(dlg.m_palette, dlg.m_palette + kNetworkPaletteSize, palette);
@@ -284,7 +284,7 @@ bool EditSynapseTypes(CNetworkData& net, int nKind, COLORREF* pPalette, QWidget*
             copies[t].CopyFrom(net.m_ElectricalTypes[t]);
         CElectricalTypesDlg dlg(copies, palette, parent);
         result = dlg.DoModal();
-        if (result == IDOK) {
+        if (result == DialogResult::OK) {
             for (int t = 0; t < kNetworkTypeCount; ++t)
                 net.m_ElectricalTypes[t].CopyFrom(copies[t]);
             std::copy(dlg.m_palette, dlg.m_palette + kNetworkPaletteSize, palette);
@@ -294,7 +294,7 @@ bool EditSynapseTypes(CNetworkData& net, int nKind, COLORREF* pPalette, QWidget*
     }
     }
     if (used) std::copy(used, used + kNetworkPaletteSize, pPalette);
-    return result == IDOK;
+    return result == DialogResult::OK;
 }
 
 // ---- for the checks that walk every dialog ----

@@ -132,7 +132,7 @@ void CHideShowNeuronDlg::StoreTo(CNeuronData& d) const {
 bool RunHideShowNeuronDialog(CNeuronData& data) {
     CHideShowNeuronDlg dlg(QApplication::activeWindow());
     dlg.LoadFrom(data);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     dlg.StoreTo(data);
     return true;
 }

@@ -424,7 +424,7 @@ void CResultsNeuron::OnQuantalContent(int k) {
     CQuantalContentDlg dlg(this);
     dlg.m_strList = CQuantalContentDlg::ListText(s);
     dlg.m_nCount = s.m_nReleaseCount;
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal()); // a list to read: OK and Cancel alike close it
 }
 
 void CResultsNeuron::OnSpeedOptions() {
@@ -438,7 +438,7 @@ void CResultsNeuron::OnTraces() {
     if (!d) return;
     CNeuronTraceSetupDlg dlg(this);
     FillTraceSetup(dlg);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     ApplyTraceSetup(dlg);
     InvalidateTraceIDs();
     update();

@@ -524,7 +524,7 @@ void CSetupNeuron::OnDefineDrugs() {
         return;
     CNeuronDrugsDlg dlg(this);
     dlg.LoadFrom(*d);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     dlg.StoreTo(*d);
     if (Doc()) Doc()->SetModifiedFlag();
     OnUpdate(nullptr, HINT_REFRESH, nullptr);
@@ -537,7 +537,7 @@ void CSetupNeuron::OnPassive() {
     if (!d) return;
     CPassiveNeuronProps dlg(this);
     dlg.LoadFrom(*d);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     dlg.StoreTo(*d);
     if (Doc()) Doc()->SetModifiedFlag();
 }
@@ -547,7 +547,7 @@ void CSetupNeuron::OnIntCa() {
     if (!d) return;
     CCalciumProps dlg(this);
     dlg.LoadFrom(*d);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     dlg.StoreTo(*d);
     if (Doc()) Doc()->SetModifiedFlag();
 }
@@ -563,7 +563,7 @@ void CSetupNeuron::OnConfigure() {
     dlg.m_bPassive = d->m_bSetupShow[NEURON_SETUP_PASSIVE] ? 1 : 0;
     dlg.m_bSize = d->m_bSetupShow[NEURON_SETUP_SIZE] ? 1 : 0;
     dlg.m_nActiveChannels = d->m_nActiveChannelDisplay;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     if (dlg.m_nStimulusDisplay >= 0) d->m_nStimulusDisplay = dlg.m_nStimulusDisplay;
     d->m_bSetupShow[NEURON_SETUP_CA_EXT] = dlg.m_bCaExt ? TRUE : FALSE;
     d->m_bSetupShow[NEURON_SETUP_INTERNAL_CA] = dlg.m_bInternalCa ? TRUE : FALSE;
@@ -629,7 +629,7 @@ void CSetupNeuron::EditChannelAt() {
     if (!identity) values.strName.clear(), values.strMnemonic.clear();
     CChannelPropsDlg dlg(this);
     dlg.SetValues(values);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     const COLORREF oldColour = ch->m_colour;
     ch->StoreEdit(dlg.Values(), identity);
     if (Doc()) {
@@ -662,7 +662,7 @@ void CSetupNeuron::OnGraph() {
         return;
     }
     CChannelKineticsDlg dlg(d, std::min(count, d->ChannelCount()), this);
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal()); // graphs to read: OK and Cancel alike close them
 }
 
 bool CSetupNeuron::ChannelListEditable() {

@@ -137,7 +137,7 @@ CSynapticPropsDlg::CSynapticPropsDlg(QWidget* pParent) : CDialog(122, pParent) {
                 [this] { EnableDependents(); });
     connect(colour, &QPushButton::clicked, this, [this] {
         COLORREF chosen = RGB(0, 0, 0);
-        if (Dialogs::ColourDialog(&chosen) != IDOK) return;
+        if (Dialogs::ColourDialog(&chosen) != DialogResult::OK) return;
         m_colour = chosen;
         GetControlAs<CColourSwatch>(IDC_SWATCH)->SetColour(m_colour);
     });
@@ -432,7 +432,7 @@ void CNeuronSynapseView::OnProps(int k) {
     CSynapse& s = d->m_synapses[k];
     CSynapticPropsDlg dlg(this);
     dlg.LoadFrom(s, s.m_dRepeatInterval);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     dlg.StoreTo(s);
     if (Doc()) {
         Doc()->SetModifiedFlag();

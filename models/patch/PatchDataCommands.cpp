@@ -19,8 +19,9 @@ void CResultsPatch::OnSaveTimes() {
 
 void CResultsPatch::OnViewData() {
     if (g_nRunState != RUN_ENDED) return;
+    // The analyses show what the run gave: OK and Cancel alike close them.
     CViewDataDlg dlg(m_engine.ShutSojourns(), m_engine.OpenSojourns(), m_engine.Count(), this);
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }
 
 void CResultsPatch::OnSummary() {
@@ -32,7 +33,7 @@ void CResultsPatch::OnSummary() {
     dlg.m_dMeanOpen = m_engine.MeanOpenTime();
     dlg.m_dMeanShut = m_engine.MeanShutTime();
     dlg.m_nPairs = m_engine.Count();
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }
 
 void CResultsPatch::OnSojournAnalysis(bool bOpen) {
@@ -43,12 +44,12 @@ void CResultsPatch::OnSojournAnalysis(bool bOpen) {
                             m_engine.Count(),
                             bOpen ? m_engine.MeanOpenTime() : m_engine.MeanShutTime(),
                             live->m_dTimebase, live->m_nFullScale * live->m_nDivisor, this);
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }
 
 void CResultsPatch::OnBurstAnalysis() {
     if (g_nRunState != RUN_ENDED) return;
     CBurstAnalysisDlg dlg(m_engine.ShutSojourns(), m_engine.OpenSojourns(), m_engine.Count(),
                           m_engine.MeanOpenTime(), this);
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }

@@ -69,7 +69,7 @@ bool RunPatchHideShowDialog(CPatchData& data) {
     CHideShowPatchDlg dlg(QApplication::activeWindow());
     for (int f = 0; f < PATCH_SHOW_FLAG_COUNT; ++f)
         dlg.m_bShown[f] = data.m_bShown[f] ? 1 : 0;
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     for (int f = 0; f < PATCH_SHOW_FLAG_COUNT; ++f)
         data.m_bShown[f] = dlg.m_bShown[f] ? 1 : 0;
     return true;
@@ -78,7 +78,7 @@ bool RunPatchHideShowDialog(CPatchData& data) {
 bool RunPatchSetupDisplayDialog(CPatchData& data) {
     CPatchSetupDisplayDlg dlg(QApplication::activeWindow());
     dlg.m_bAllowChangeModel = data.m_bAllowChangeModel ? 1 : 0;
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != DialogResult::OK) return false;
     data.m_bAllowChangeModel = dlg.m_bAllowChangeModel ? 1 : 0;
     return true;
 }

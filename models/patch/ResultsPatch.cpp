@@ -279,7 +279,7 @@ void CResultsPatch::OnSpeedOptions() {
     if (!d) return;
     CPatchSpeedDlg dlg(this);
     dlg.m_nSlowDown = d->m_nSlowDown;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != DialogResult::OK) return;
     d->m_nSlowDown = dlg.m_nSlowDown;
 }
 

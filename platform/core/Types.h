@@ -45,6 +45,15 @@ constexpr int IDNO = 7;
 // was open: neither OK nor Cancel, so that no handler acts on it.
 constexpr int IDDATAREPLACED = 256;
 
+// How a modal dialog ended, as DoModal and the font and colour dialogs
+// answer. A type of its own, so that every caller names the answer it acts
+// on: no answer reads as true or as a number, and none is dropped unread.
+// A dialog ended with another code (EndDialog) answers that code.
+enum class [[nodiscard]] DialogResult : int{
+    OK = IDOK,
+    Cancel = IDCANCEL,
+    DataReplaced = IDDATAREPLACED,
+};
 // Dialog base units are fixed, so that a half dialog unit is one pixel.
 constexpr int kDialogBaseUnitX = 8;
 constexpr int kDialogBaseUnitY = 16;

@@ -47,16 +47,18 @@ CDialog::ModalHook CDialog::SetModalHook(ModalHook hook) {
     return previous;
 }
 
-int CDialog::DoModal() {
+DialogResult CDialog::DoModal() {
     m_bEnded = false;
     m_nEndResult = IDCANCEL;
     OnInitDialog();
-    if (m_bEnded) return m_nEndResult;
+    if (m_bEnded) return static_cast<DialogResult>(m_nEndResult);
     // Whatever the dialog's loop takes down waits until the dialog returns
     // to the code that opened it.
-    Lifetime::ModalScope modal;
+    ModalState::ModalScope modal(windowTitle().isEmpty()
+                                     ? QString()
+                                     : QString("the dialog \"%1\" to close").arg(windowTitle()));
     // The data the dialog was filled from may be replaced while it is open:
-    // its answer is then IDDATAREPLACED, which no handler acts on, so that
+    // its answer is then DataReplaced, which no handler acts on, so that
     // neither OK's values nor Cancel's go into the data that came in its place.
     const Lifetime::DataGuard data;
     int result = IDCANCEL;
@@ -72,7 +74,7 @@ int CDialog::DoModal() {
     } else {
         result = exec() == IDOK ? IDOK : IDCANCEL;
     }
-    return data.Holds() ? result : IDDATAREPLACED;
+    return data.Holds() ? static_cast<DialogResult>(result) : DialogResult::DataReplaced;
 }
 
 bool CDialog::Create() {

@@ -36,9 +36,9 @@ public:
     UINT TemplateID() const { return m_nIDTemplate; }
 
     // Runs the dialog: OnInitDialog, then the user (or the modal hook) until
-    // the dialog ends. IDOK or IDCANCEL; IDDATAREPLACED, which no handler
-    // acts on, when the data it was opened over was replaced meanwhile.
-    int DoModal();
+    // the dialog ends. OK or Cancel; DataReplaced, which no handler acts on,
+    // when the data it was opened over was replaced meanwhile.
+    [[nodiscard]] DialogResult DoModal();
     // Modeless: OnInitDialog, then shown.
     bool Create();
 

@@ -67,7 +67,7 @@ int MessageBox(const QString& text, UINT type, const QString& caption) {
         return IDOK;
     }
     const QString title = caption.isEmpty() ? QStringLiteral("Voltaris") : caption;
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     if (g_seam && g_seam->messageBox) return g_seam->messageBox(text, title, type);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -128,7 +128,7 @@ QString QtFilter(const QString& stored) {
 }
 
 std::optional<QString> FileDialog(const FileDialogRequest& r) {
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     if (g_seam && g_seam->fileDialog) return g_seam->fileDialog(r);
     QFileDialog dlg(QApplication::activeWindow(), r.title, r.initialPath, QtFilter(r.filter));
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -140,7 +140,7 @@ std::optional<QString> FileDialog(const FileDialogRequest& r) {
 }
 
 bool PrintDialog(QPrinter* printer) {
-    const Lifetime::ModalScope modal;
+    const ModalState::ModalScope modal;
     if (g_seam && g_seam->printDialog) return g_seam->printDialog(printer);
     QPrintDialog dlg(printer, QApplication::activeWindow());
     return dlg.exec() == QDialog::Accepted;
@@ -189,8 +189,8 @@ LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old) {
     return lf;
 }
 
-int FontDialog(LogFont* font, COLORREF* colour) {
-    const Lifetime::ModalScope modal;
+DialogResult FontDialog(LogFont* font, COLORREF* colour) {
+    const ModalState::ModalScope modal;
     // As for a dialog: a choice made over data replaced meanwhile is dropped.
     const Lifetime::DataGuard data;
     LogFont chosenFont = *font;
@@ -208,15 +208,15 @@ int FontDialog(LogFont* font, COLORREF* colour) {
             if (c.isValid()) chosenColour = FromQColor(c);
         }
     }
-    if (!data.Holds()) return IDDATAREPLACED;
-    if (!chosen) return IDCANCEL;
+    if (!data.Holds()) return DialogResult::DataReplaced;
+    if (!chosen) return DialogResult::Cancel;
     *font = chosenFont;
     *colour = chosenColour;
-    return IDOK;
+    return DialogResult::OK;
 }
 
-int ColourDialog(COLORREF* colour) {
-    const Lifetime::ModalScope modal;
+DialogResult ColourDialog(COLORREF* colour) {
+    const ModalState::ModalScope modal;
     const Lifetime::DataGuard data;
     COLORREF chosen = *colour;
     bool taken = false;
@@ -228,9 +228,9 @@ int ColourDialog(COLORREF* colour) {
         taken = c.isValid();
         if (taken) chosen = FromQColor(c);
     }
-    if (!data.Holds()) return IDDATAREPLACED;
-    if (!taken) return IDCANCEL;
+    if (!data.Holds()) return DialogResult::DataReplaced;
+    if (!taken) return DialogResult::Cancel;
     *colour = chosen;
-    return IDOK;
+    return DialogResult::OK;
 }
 } // namespace Dialogs

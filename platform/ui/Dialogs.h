@@ -59,15 +59,15 @@ int MessageBox(const QString& text, UINT type = MB_OK | MB_ICONEXCLAMATION,
                const QString& caption = QString());
 std::optional<QString> FileDialog(const FileDialogRequest& request);
 bool PrintDialog(QPrinter* printer);
-// The font and colour dialogs answer as a dialog does: IDOK with the choice
-// stored, IDCANCEL, or IDDATAREPLACED when the data they were opened over
-// was replaced meanwhile (nothing stored).
-int FontDialog(LogFont* font, COLORREF* colour);
+// The font and colour dialogs answer as a dialog does: OK with the choice
+// stored, Cancel, or DataReplaced when the data they were opened over was
+// replaced meanwhile (nothing stored).
+[[nodiscard]] DialogResult FontDialog(LogFont* font, COLORREF* colour);
 // The font the font dialog opens on for a stored font (its face, size,
 // weight and slant), and the stored font that a font chosen there gives.
 QFont FontDialogStart(const LogFont& font);
 LogFont LogFontFromChosen(const QFont& chosen, const LogFont& old);
-int ColourDialog(COLORREF* colour);
+[[nodiscard]] DialogResult ColourDialog(COLORREF* colour);
 // "Voltaris Files (*.vtx)|*.vtx||" -> "Voltaris Files (*.vtx)" for Qt.
 QString QtFilter(const QString& storedFilter);
 } // namespace Dialogs

@@ -37,7 +37,7 @@ void IdleDriver::Kick() {
 
 bool IdleDriver::Blocked() const {
     // The one notion of a modal state: every modal scope, dialog and popup.
-    return Lifetime::InModalState();
+    return ModalState::InModalState();
 }
 
 void IdleDriver::Slice() {
@@ -47,7 +47,7 @@ void IdleDriver::Slice() {
         m_timer.stop();
         if (!m_wakeArmed) {
             m_wakeArmed = true;
-            Lifetime::WakeWhenModalChanges(this, [this] {
+            ModalState::WakeWhenModalChanges(this, [this] {
                 m_wakeArmed = false;
                 if (!m_inHandler) Kick();
             });

@@ -32,7 +32,7 @@ void Reap();
 void WaitToReap() {
     if (g_reapWaiting) return;
     g_reapWaiting = true;
-    Lifetime::WakeWhenModalChanges(nullptr, [] {
+    ModalState::WakeWhenModalChanges(nullptr, [] {
         g_reapWaiting = false;
         Reap();
     });
@@ -40,7 +40,7 @@ void WaitToReap() {
 
 void Reap() {
     if (SetAside().empty()) return;
-    if (Lifetime::InModalState()) {
+    if (ModalState::InModalState()) {
         WaitToReap();
         return;
     }
@@ -57,7 +57,7 @@ namespace Lifetime {
 
 void DeleteWhenSafe(QObject* object) {
     if (!object) return;
-    if (!InModalState() && SetAside().empty()) {
+    if (!ModalState::InModalState() && SetAside().empty()) {
         object->deleteLater();
         return;
     }
@@ -68,7 +68,7 @@ void DeleteWhenSafe(QObject* object) {
 
 void DeleteNowOrWhenSafe(std::function<void()> deleter) {
     if (!deleter) return;
-    if (!InModalState())
+    if (!ModalState::InModalState())
         deleter();
     else
         DeleteWhenSafe(new DeleterHolder(std::move(deleter)));

@@ -36,7 +36,7 @@ void DeleteAllNow();
 // Counts the replacements of what the views stand on (a model's data retired,
 // a document loaded). A dialog holds a DataGuard across its loop: once it no
 // longer holds, the dialog's values belong to data that is gone, and it
-// answers IDDATAREPLACED.
+// answers DialogResult::DataReplaced.
 void DataReplaced();
 class DataGuard {
 public:

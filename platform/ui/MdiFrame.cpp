@@ -47,12 +47,7 @@ void SplitMenuText(const std::string& s, QString* text, QKeySequence* keys) {
 }
 } // namespace
 
-MdiFrameWindow::MdiFrameWindow()
-    : Wnd(this),
-      // A change from outside waits for the user's commands queued before
-      // it: a command picked from a menu runs in the pane it was picked in.
-      m_changesHeld(
-          std::make_unique<OutsideChanges::Hold>([this] { return !m_pendingCommands.empty(); })) {
+MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
     g_instance = this;
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
@@ -61,6 +56,7 @@ MdiFrameWindow::MdiFrameWindow()
     m_toolBar->setObjectName("mainToolBar");
     m_toolBar->setIconSize(QSize(16, 15));
     m_message = new QLabel("Ready", this);
+    m_message->setObjectName("statusMessage");
     statusBar()->addWidget(m_message, 1);
     const char* names[3] = {"CAP", "NUM", "SCRL"};
     for (int i = 0; i < 3; ++i) {
@@ -70,11 +66,15 @@ MdiFrameWindow::MdiFrameWindow()
     }
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MdiFrameWindow::SubWindowActivated);
     qApp->installEventFilter(this);
+    OutsideChanges::SetBeforeChange([this] { LeaveMenuBarKeys(); });
+    OutsideChanges::SetWaitingNotice([this](const QString& text) { ShowWaiting(text); });
 }
 
 MdiFrameWindow::~MdiFrameWindow() {
     qApp->removeEventFilter(this);
-    m_changesHeld.reset();
+    OutsideChanges::SetBeforeChange(nullptr);
+    OutsideChanges::SetWaitingNotice(nullptr);
+    m_pendingCommands.clear();
     // The area outlives this part of the object: its last signals must not reach it.
     disconnect(m_mdi, nullptr, this, nullptr);
     if (g_instance == this) g_instance = nullptr;
@@ -250,9 +250,9 @@ void MdiFrameWindow::CheckLeftPane() {
         m_leftPane = nullptr;
         return;
     }
-    if (Lifetime::InModalState()) {
+    if (ModalState::InModalState()) {
         // Asked once nothing is open any more.
-        Lifetime::WakeWhenModalChanges(this, [this] { CheckLeftPane(); });
+        ModalState::WakeWhenModalChanges(this, [this] { CheckLeftPane(); });
         return;
     }
     m_leftPane = nullptr;
@@ -304,8 +304,12 @@ QAction* MdiFrameWindow::MakeCommandAction(const QString& text, UINT id, QObject
 void MdiFrameWindow::PostCommand(UINT id) {
     // The menu, button or shortcut that sent the command finishes first: a
     // command that switches the pane replaces the menu bar it came from.
-    m_pendingCommands.push_back({id, Lifetime::ModalMark(), QApplication::activeModalWidget(),
-                                 QApplication::activePopupWidget()});
+    // A change from outside waits for the user's commands queued before
+    // it: a command picked from a menu runs in the pane it was picked in.
+    m_pendingCommands.push_back(
+        {id, ModalState::ModalMark(), QApplication::activeModalWidget(),
+         QApplication::activePopupWidget(),
+         std::make_unique<OutsideChanges::Hold>(QStringLiteral("the command picked to run"))});
     QMetaObject::invokeMethod(
         this, [this] { RunNextCommand(); }, Qt::QueuedConnection);
 }
@@ -314,7 +318,7 @@ bool MdiFrameWindow::MayRun(const PendingCommand& c) const {
     // A modal loop, dialog or popup opened after the command was queued
     // (the dialog of the command before it) is still open: the command
     // waits, and does not run inside it.
-    if (Lifetime::OpenedAfter(c.mark)) return false;
+    if (ModalState::OpenedAfter(c.mark)) return false;
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != c.modal) return false;
     QWidget* popup = QApplication::activePopupWidget();
@@ -328,24 +332,24 @@ bool MdiFrameWindow::RunNextCommand() {
         // something closes.
         if (!m_bCommandRecheck) {
             m_bCommandRecheck = true;
-            Lifetime::WakeWhenModalChanges(this, [this] {
+            ModalState::WakeWhenModalChanges(this, [this] {
                 m_bCommandRecheck = false;
                 RunNextCommand();
             });
         }
         return false;
     }
-    const UINT id = m_pendingCommands.front().id;
+    // Its hold ends once it has run (or been refused), which wakes the changes.
+    const PendingCommand command = std::move(m_pendingCommands.front());
     m_pendingCommands.pop_front();
     // What was enabled at the click may not be any more (the pane changed,
     // a run started): the update handler is asked again.
-    CmdUI ui(id);
+    CmdUI ui(command.id);
     RouteUpdate(ui);
-    if (ui.m_enabled) RouteCommand(id);
+    if (ui.m_enabled) RouteCommand(command.id);
     if (!m_pendingCommands.empty())
         QMetaObject::invokeMethod(
             this, [this] { RunNextCommand(); }, Qt::QueuedConnection);
-    OutsideChanges::Recheck();
     return true;
 }
 
@@ -476,7 +480,7 @@ void MdiFrameWindow::SetMenuResource(UINT id) {
 
 void MdiFrameWindow::WaitToReplaceMenu() {
     // A popup is open: woken once something closes.
-    Lifetime::WakeWhenModalChanges(this, [this] {
+    ModalState::WakeWhenModalChanges(this, [this] {
         if (!m_bMenuWaiting) return;
         if (MenuBarPopupOpen()) {
             WaitToReplaceMenu();
@@ -522,6 +526,30 @@ void MdiFrameWindow::UpdateToolBarState() {
 
 void MdiFrameWindow::SetMessageText(const QString& text) {
     m_message->setText(text);
+}
+
+void MdiFrameWindow::LeaveMenuBarKeys() {
+    // A bar walked with the keys (its popup closed, the bar holding the
+    // focus) is left as Escape leaves it: the focus goes back where it came
+    // from before the change moves it, not afterwards over the change.
+    QWidget* bar = menuWidget();
+    if (!bar || QApplication::focusWidget() != bar) return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &escape);
+}
+
+void MdiFrameWindow::ShowWaiting(const QString& text) {
+    // What a change from outside waits for stands in the message until it
+    // runs; then the message it stood in for comes back.
+    if (!text.isEmpty()) {
+        if (m_waitShown.isEmpty()) m_messageBeforeWait = m_message->text();
+        m_waitShown = text;
+        m_message->setText(text);
+        return;
+    }
+    if (m_waitShown.isEmpty()) return;
+    if (m_message->text() == m_waitShown) m_message->setText(m_messageBeforeWait);
+    m_waitShown.clear();
 }
 
 void MdiFrameWindow::changeEvent(QEvent* e) {

@@ -61,7 +61,8 @@ public:
     // Routes `id` once the event that sent it has been handled: how menus,
     // toolbar buttons, shortcuts and context menus run their commands. It
     // runs once no modal loop opened after it is still open, and only if
-    // its update handler still enables it.
+    // its update handler still enables it. Changes from outside wait while
+    // any posted command does (each holds them, OutsideChanges::Hold).
     void PostCommand(UINT id);
     // Runs the posted commands that may run now (tests, which do not turn
     // the event loop).
@@ -119,11 +120,16 @@ private:
         unsigned mark; // the modal scopes opened before it
         QPointer<QWidget> modal;
         QPointer<QWidget> popup;
+        std::unique_ptr<OutsideChanges::Hold> hold; // changes from outside wait for it
     };
     bool MayRun(const PendingCommand& c) const;
     // Runs the first queued command if it may run now; false if none ran.
     bool RunNextCommand();
     bool MenuBarPopupOpen() const;
+    // Installed in the queue of changes from outside: run before each
+    // change, and told what a change that has waited a second waits for.
+    void LeaveMenuBarKeys();
+    void ShowWaiting(const QString& text);
     void WaitToReplaceMenu();
     // The top-level menu whose mnemonic is the key pressed with Alt, or null.
     QAction* MenuWithMnemonic(const QKeyEvent* e) const;
@@ -145,7 +151,8 @@ private:
     bool m_bRestoringTitle = false;
     std::function<std::vector<std::string>()> m_recentFiles;
     std::deque<PendingCommand> m_pendingCommands;
-    std::unique_ptr<OutsideChanges::Hold> m_changesHeld;
+    QString m_waitShown; // the wait on the status bar, empty when none is
+    QString m_messageBeforeWait;
     bool m_bCommandRecheck = false;
     bool m_bMenuWaiting = false;
     bool m_bTiled = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -13,8 +14,12 @@
 namespace {
 int g_modalDepth = 0;
 unsigned g_modalMarks = 0;
-std::vector<unsigned>& OpenScopes() {
-    static std::vector<unsigned> open;
+struct OpenScope {
+    unsigned mark;
+    QString what;
+};
+std::vector<OpenScope>& OpenScopes() {
+    static std::vector<OpenScope> open;
     return open;
 }
 
@@ -88,7 +93,7 @@ Watcher* EnsureWatcher() {
 }
 } // namespace
 
-namespace Lifetime {
+namespace ModalState {
 
 bool InModalState() {
     if (g_modalDepth > 0) return true;
@@ -105,14 +110,16 @@ void WakeWhenModalChanges(QObject* context, std::function<void()> wake) {
     if (!InModalState()) watcher->Post();
 }
 
-ModalScope::ModalScope() : m_mark(++g_modalMarks) {
+ModalScope::ModalScope(QString what) : m_mark(++g_modalMarks) {
     ++g_modalDepth;
-    OpenScopes().push_back(m_mark);
+    OpenScopes().push_back({m_mark, std::move(what)});
 }
 
 ModalScope::~ModalScope() {
-    std::vector<unsigned>& open = OpenScopes();
-    open.erase(std::remove(open.begin(), open.end(), m_mark), open.end());
+    std::vector<OpenScope>& open = OpenScopes();
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [this](const OpenScope& s) { return s.mark == m_mark; }),
+               open.end());
     --g_modalDepth;
     // A command queued before an inner scope may run in the outer one.
     if (Watcher* watcher = TheWatcher()) watcher->Post();
@@ -125,8 +132,26 @@ unsigned ModalMark() {
 }
 
 bool OpenedAfter(unsigned mark) {
-    const std::vector<unsigned>& open = OpenScopes();
-    return std::any_of(open.begin(), open.end(), [mark](unsigned m) { return m > mark; });
+    const std::vector<OpenScope>& open = OpenScopes();
+    return std::any_of(open.begin(), open.end(),
+                       [mark](const OpenScope& s) { return s.mark > mark; });
 }
 
-} // namespace Lifetime
+QString WhatIsOpen() {
+    if (!InModalState()) return QString();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return qobject_cast<QMenu*>(popup) ? QStringLiteral("the open menu to close")
+                                               : QStringLiteral("the open popup to close");
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            const QString title = modal->windowTitle();
+            if (!title.isEmpty()) return QString("the dialog \"%1\" to close").arg(title);
+        }
+    }
+    const std::vector<OpenScope>& open = OpenScopes();
+    for (auto s = open.rbegin(); s != open.rend(); ++s)
+        if (!s->what.isEmpty()) return s->what;
+    return QStringLiteral("the open dialog to close");
+}
+
+} // namespace ModalState

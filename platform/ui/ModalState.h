@@ -7,9 +7,10 @@
 // a window hidden, a modal dialog gone, the focus moving.
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
-namespace Lifetime {
+namespace ModalState {
 
 // True while a popup menu, a modal dialog or a modal loop is open. Qt's own
 // dialogs (print setup, page setup, print preview, file and message boxes)
@@ -31,7 +32,9 @@ void WakeWhenModalChanges(QObject* context, std::function<void()> wake);
 // Idle work rests while one is open.
 class ModalScope {
 public:
-    ModalScope();
+    // `what` names the loop for whoever waits on it ("the pick with the
+    // mouse to end"); empty for a dialog, which names itself.
+    explicit ModalScope(QString what = QString());
     ~ModalScope();
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
@@ -46,4 +49,9 @@ private:
 unsigned ModalMark();
 bool OpenedAfter(unsigned mark);
 
-} // namespace Lifetime
+// What holds the modal state now, in words that follow "waits for": the
+// open menu, the dialog by its title, the innermost named modal scope;
+// empty when nothing is open.
+QString WhatIsOpen();
+
+} // namespace ModalState

@@ -138,7 +138,8 @@ bool Run(QWidget* window, const CRect& clip,
     g_active = true;
     // A bus call during the drag must not delete the window under it, and
     // idle work rests until the drag ends.
-    Lifetime::ModalScope modal;
+    ModalState::ModalScope modal(
+        QStringLiteral("the pick or drag with the mouse to end (Escape ends it)"));
     QEventLoop loop;
     LoopFilter filter(window, clip, handler, &loop);
     qApp->installEventFilter(&filter);

@@ -269,7 +269,7 @@ TEST_F(AppTest, ModelSwitchesLeaveNoToolbarActionsBehind) {
     // A switch while a popup or dialog is open keeps the old buttons until it ends.
     QPointer<QAction> old = Main()->FindToolBarAction(ID_VIEW_NOTES);
     {
-        Lifetime::ModalScope modal;
+        ModalState::ModalScope modal;
         Menu(ID_MODEL_HH);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(old.isNull());

@@ -236,7 +236,7 @@ TEST_F(LifetimeTest, AChangeAskedDuringQtsOwnPrintDialogsFollowsOnceTheyClose) {
                 if (pending.isFinished() && ++turnsAfterAnswer > 20) ++stage;
                 return false;
             default:
-                heldInDialog = !Lifetime::SafeNow() && OutsideChanges::Waiting() == 1 &&
+                heldInDialog = !ModalState::SafeNow() && OutsideChanges::Waiting() == 1 &&
                                Main()->ActiveFrame() != Doc()->ResultsFrame();
                 dlg->reject();
                 return true;

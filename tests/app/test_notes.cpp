@@ -365,7 +365,7 @@ TEST_F(NotesTest, ALoadInAModalLoopKeepsTheOldNotesUntilItEnds) {
     QPointer<QTextDocument> old = Edit()->document();
     {
         // A load from inside a dialog or a menu of the notes.
-        Lifetime::ModalScope modal;
+        ModalState::ModalScope modal;
         LoadNotes(kNotesHead + "second\\par}");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(old.isNull());

@@ -585,7 +585,7 @@ TEST_F(OutsideChangeTest, ADroppedDocumentWaitsForTheDialogOpen) {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(network))});
         {
-            const Lifetime::ModalScope dialog;
+            const ModalState::ModalScope dialog;
             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton,
                                   Qt::NoModifier);
             QApplication::sendEvent(target, &enter);
@@ -652,7 +652,7 @@ TEST_F(OutsideChangeTest, RefusedLoadsWaitForTheBoxOpenAndDoNotPileUp) {
     int boxes = 0;
     DialogSeam seam;
     seam.messageBox = [&](const QString&, const QString&, UINT) {
-        const Lifetime::ModalScope modal;
+        const ModalState::ModalScope modal;
         ++boxes;
         deepest = std::max(deepest, ++depth);
         if (boxes == 1) {
@@ -741,7 +741,7 @@ TEST_F(OutsideChangeTest, AQueuedCommandAsksItsUpdateHandlerAgain) {
     // Queued before a modal loop opened: it waits for the loop to end.
     Main()->PostCommand(ProbeTarget::kProbe);
     {
-        const Lifetime::ModalScope modal;
+        const ModalState::ModalScope modal;
         Main()->RunPendingCommands();
         TurnAFewTimes();
         EXPECT_EQ(probe.ran, 1);

@@ -135,7 +135,7 @@ TEST_F(ScaledDrawingTest, HistogramFramesAreWholeAtEveryScale) {
         d.OnOK();
         return IDOK;
     });
-    analysis.DoModal();
+    static_cast<void>(analysis.DoModal());
 }
 
 // The channel cartoons' and the histograms' frames are whole at every scale
@@ -223,7 +223,7 @@ TEST_F(ScaledDrawingTest, HistogramTextIsDrawnAtTheDevicesPixels) {
         d.OnOK();
         return IDOK;
     });
-    analysis.DoModal();
+    static_cast<void>(analysis.DoModal());
 }
 
 // The nerve-cell model's pictures are drawn at the device's pixels, not

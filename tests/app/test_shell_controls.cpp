@@ -57,7 +57,7 @@ TEST(ToolTipDialog, ControlsGetTheirStringAsTipAndOthersNone) {
         EXPECT_EQ(TipShownFor(t.untipped), "");
         return IDCANCEL;
     });
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
     QToolTip::hideText();
 }
 

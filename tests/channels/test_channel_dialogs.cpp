@@ -80,7 +80,7 @@ protected:
             if (nested) nested(d);
             return IDCANCEL;
         });
-        return dlg.DoModal();
+        return static_cast<int>(dlg.DoModal());
     }
 
     std::vector<std::string> messages;
@@ -308,7 +308,7 @@ protected:
             play(dlg);
             return IDOK;
         });
-        dlg.DoModal();
+        static_cast<void>(dlg.DoModal());
     }
     static int Columns(CEquationVarsDlg& d) { return d.Graph()->contentsRect().width() - 80; }
 };
@@ -473,7 +473,7 @@ TEST_F(ChannelDialogs, AlphaBetaSolverOnTheDefaultChannel) {
         EXPECT_FALSE(calc->isEnabled());
         return IDOK;
     });
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }
 
 TEST_F(ChannelDialogs, VarTauSolverWithTauMaxZero) {
@@ -488,7 +488,7 @@ TEST_F(ChannelDialogs, VarTauSolverWithTauMaxZero) {
                   FormatDouble15(25.0 / (std::exp(68.0 / -13.0) + std::exp(-68.0 / -13.0))));
         return IDOK;
     });
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }
 
 TEST_F(ChannelDialogs, LookupTableWindowShowsProgressAndCancels) {

@@ -34,7 +34,7 @@ protected:
             user();
             return IDCANCEL;
         });
-        return dlg.DoModal();
+        return static_cast<int>(dlg.DoModal());
     }
 
     static void Click(CDialog& dlg, int id) {

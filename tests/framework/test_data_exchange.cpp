@@ -73,7 +73,7 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
             return user(static_cast<FormDialog&>(d));
         });
-        return dlg.DoModal();
+        return static_cast<int>(dlg.DoModal());
     }
 
     static void Type(QLineEdit* edit, const QString& text) {

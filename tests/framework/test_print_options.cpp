@@ -78,7 +78,7 @@ protected:
             user();
             return IDCANCEL;
         });
-        return dlg.DoModal();
+        return static_cast<int>(dlg.DoModal());
     }
 
     static QLineEdit* Edit(CPrintOptionsDlg& dlg, int id) {

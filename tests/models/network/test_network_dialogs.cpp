@@ -90,7 +90,7 @@ TEST(NetworkDialogs, TheTonicDialogKeepsEachTypesFrequencyAndRefusesTooHighOnes)
         d.OnOK();
         return IDOK;
     });
-    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.DoModal(), DialogResult::OK);
     EXPECT_EQ(dlg.m_dFrequency[2], 20.0);
     EXPECT_EQ(dlg.m_dFrequency[0], 0.0);
     ASSERT_FALSE(messages.texts.empty());

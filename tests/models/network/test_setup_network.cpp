@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "models/network/ComponentPalette.h"
@@ -21,6 +23,7 @@
 #include "models/network/SetupNetwork.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/MouseLoop.h"
+#include "platform/ui/OutsideChanges.h"
 #include "tests/support/AppFixture.h"
 
 namespace apptest {
@@ -302,6 +305,51 @@ TEST_F(NetworkEditorTest, ADropOfAPaletteNeuronAddsItAtThePointAndForeignDataDoe
                   QByteArray::number(QCoreApplication::applicationPid() + 1) + ":1");
     EXPECT_FALSE(palette->Drop(&other, CPoint(o.x + 100, o.y + 100)));
     EXPECT_EQ(Data()->NeuronCount(), 3);
+}
+
+// A connexion type dropped from the palette arms the pick as a command of the
+// pane: a load from outside that comes before the pick has started waits for
+// it as for any command picked before it, then for the pick itself, and once
+// it has waited a second the status bar says what for. Escape ends the pick,
+// the load runs and the status bar is as it was.
+TEST_F(NetworkEditorTest, ALoadWaitingForAPaletteDropsPickSaysSoUntilThePickEnds) {
+    const std::string path = Path("waiting.vtx");
+    ASSERT_TRUE(Doc()->OnSaveDocument(path));
+    Doc()->SetPathName(std::string());
+    auto* message = Main()->findChild<QLabel*>("statusMessage");
+    ASSERT_NE(message, nullptr);
+    const QString before = message->text();
+    CComponentPalette* palette = Editor()->Palette();
+    ASSERT_TRUE(palette->AddSpikingType(Data()->m_SpikingTypes[0]));
+    std::unique_ptr<QMimeData> data = palette->DragData(palette->ItemCount() - 1);
+
+    bool inPick = false, loadWaited = false, shown = false;
+    qint64 waited = 0;
+    QElapsedTimer clock;
+    std::function<void()> duringPick = [&] {
+        // The pick starts from the event loop after the drop: looked for
+        // again until it runs.
+        if (!MouseLoop::Active()) return Later(duringPick);
+        inPick = true;
+        shown = QTest::qWaitFor([&] { return message->text().contains("pick"); }, 10000);
+        waited = clock.elapsed();
+        loadWaited = OutsideChanges::Waiting() == 1 && Doc()->GetPathName().empty();
+        QTest::keyClick(Editor(), Qt::Key_Escape);
+    };
+    const CPoint o = Editor()->GridOrigin();
+    EXPECT_TRUE(palette->Drop(data.get(), CPoint(o.x + 100, o.y + 150)));
+    EXPECT_TRUE(Main()->HasPendingCommands()) << "the pick is not armed as a command";
+    clock.start();
+    App()->HandOverDocument(path);
+    EXPECT_EQ(message->text(), before) << "a fresh wait shows";
+    Later(duringPick);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inPick && !MouseLoop::Active(); }, 15000));
+    EXPECT_TRUE(shown) << message->text().toStdString();
+    EXPECT_GE(waited, 1000) << "shown before a second had passed";
+    EXPECT_TRUE(loadWaited) << "the load ran during the pick";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OutsideChanges::Waiting() == 0; }));
+    EXPECT_EQ(Doc()->GetPathName(), path);
+    EXPECT_EQ(message->text(), before);
 }
 
 // Repaints of part of the editor (a step's recolouring, a drag) leave on

@@ -96,7 +96,7 @@ TEST_F(PatchDataMenuTest, AnalysisScaleIsCappedAndAZeroPredictionEndsTheLnCurve)
         a.OnOK();
         return IDOK;
     });
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }
 
 // A fitted mean of 1087.30782249584 ms and a long chi-square are wider than
@@ -123,7 +123,7 @@ TEST_F(PatchDataMenuTest, LongFitValuesShowFromTheirFirstDigit) {
         a.OnOK();
         return IDOK;
     });
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }
 
 TEST_F(PatchDataMenuTest, DoubleClickOnAHistogramOpensItsAnalysisOnlyAfterARun) {
@@ -267,7 +267,7 @@ TEST_F(PatchDataMenuTest, TabMovesThroughTheHistogramFields) {
         static_cast<CSojournAnalysisDlg&>(d).OnOK();
         return IDOK;
     });
-    dlg.DoModal();
+    static_cast<void>(dlg.DoModal());
 }
 
 } // namespace
