@@ -22,6 +22,7 @@
 #include "app/Rtf.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Lifetime.h"
+#include "tests/support/CountingMime.h"
 
 namespace apptest {
 namespace {
@@ -30,22 +31,6 @@ const std::string kNotesHead =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
     "{\\f1\\froman\\fcharset2 Symbol;}{\\f2\\fmodern\\fcharset0 Courier New;}}"
     "\\viewkind4\\uc1\\pard ";
-
-// Every question to the clipboard's contents is counted: with another
-// program owning the selection, each is a round trip that may hang.
-class CountingMime : public QMimeData {
-public:
-    mutable int asked = 0;
-    QStringList formats() const override { return ++asked, QMimeData::formats(); }
-    bool hasFormat(const QString& type) const override {
-        return ++asked, QMimeData::hasFormat(type);
-    }
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType meta) const override {
-        return ++asked, QMimeData::retrieveData(type, meta);
-    }
-};
 
 class NotesTest : public AppTest {
 protected:

@@ -34,6 +34,7 @@
 #include "scope/ScopeData.h"
 #include "scope/ScopeView.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/CountingMime.h"
 
 namespace apptest {
 namespace {
@@ -157,21 +158,6 @@ TEST_F(ContextMenuTest, OnACircuitElementTheNetworkMenuAddsItsOwnCommands) {
 }
 
 // ---- the text edits' own menus and pastes ----
-
-// A clipboard's contents that count every look into them.
-class CountingMime : public QMimeData {
-public:
-    mutable int asked = 0;
-    QStringList formats() const override { return ++asked, QMimeData::formats(); }
-    bool hasFormat(const QString& type) const override {
-        return ++asked, QMimeData::hasFormat(type);
-    }
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType meta) const override {
-        return ++asked, QMimeData::retrieveData(type, meta);
-    }
-};
 
 class EditMenuTest : public ContextMenuTest {
 protected:
