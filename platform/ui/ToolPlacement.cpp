@@ -50,14 +50,6 @@ long long Area(const QRect& r) {
 
 } // namespace
 
-QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& within,
-                       const QRect& screen) {
-    KeepLevels levels;
-    for (const QRect& k : keep)
-        levels.push_back({k});
-    return PlaceClearOfLevels(size, levels, within, screen);
-}
-
 QPoint PlaceClearOfLevels(QSize size, const KeepLevels& keep, const QRect& within,
                           const QRect& screen) {
     // Every place against an edge of what to keep clear or of the window or

@@ -23,10 +23,6 @@ using KeepLevels = std::vector<std::vector<QRect>>;
 QPoint PlaceClearOfLevels(QSize size, const KeepLevels& keep, const QRect& within,
                           const QRect& screen);
 
-// As PlaceClearOfLevels, each rectangle of `keep` a level of its own.
-QPoint PlaceClearOfAll(QSize size, const std::vector<QRect>& keep, const QRect& within,
-                       const QRect& screen);
-
 // A widget's rectangle in global coordinates.
 QRect GlobalRect(const QWidget* w);
 

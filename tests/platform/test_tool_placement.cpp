@@ -59,7 +59,7 @@ TEST(ToolPlacement, ClearOfTracesAndButtonsInsideTheMainWindowWhereItFits) {
             const QRect buttons(c.view.topLeft(), QSize(100, c.view.height()));
             const QRect traces(c.view.topLeft() + QPoint(110, 0),
                                QSize(c.view.width() - 110, c.view.height()));
-            const QRect at(PlaceClearOfAll(tool, {buttons, traces}, main, screen), tool);
+            const QRect at(PlaceClearOfLevels(tool, {{buttons}, {traces}}, main, screen), tool);
             EXPECT_TRUE(screen.contains(at));
             const bool room = screen.width() - main.right() - 1 >= tool.width() ||
                               main.left() >= tool.width() || c.roomInside;
