@@ -397,7 +397,7 @@ void CScopeView::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         // The stored picture is in pixels of the trace bitmap it was taken
         // from. One from a maximised frame fills the plot as it is now; any
         // other shows at its own size from the top left, cut where it does
-        // not fit, since a scaled one would show traces the run never drew.
+        // not fit: scaled, its one-pixel traces would break up or thicken.
         QPainter p(&m_traceImage);
         if (d->StoredPlacement().IsMaximized())
             p.drawImage(0, 0, StretchKeepingLines(img, m_traceImage.size()));
