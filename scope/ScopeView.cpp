@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "app/Annotation.h"
 #include "app/CommandIds.h"
@@ -50,6 +54,50 @@ CRect Inflated(CRect r, int d) {
     return r;
 }
 constexpr qint64 kFlushIntervalMs = 15; // about the display's pace
+
+// `source` stretched to `size` so that no one-pixel trace is lost. Along an
+// axis that shrinks, the source pixels are shared out among the pixels of
+// the result, and each takes the darkest of its share: a trace keeps its
+// colour on the white ground. Along one that grows, each pixel takes the
+// source pixel under its centre.
+QImage StretchKeepingLines(const QImage& source, const QSize& size) {
+    const QImage src = source.convertToFormat(QImage::Format_RGB32);
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    if (src.isNull() || out.isNull()) return out;
+    // The first and last source index of each index of the result.
+    const auto shares = [](int from, int to) {
+        std::vector<std::pair<int, int>> s(static_cast<size_t>(to));
+        for (int64_t i = 0; i < to; ++i) {
+            if (to >= from) {
+                const int c = int((2 * i + 1) * from / (2 * int64_t(to)));
+                s[size_t(i)] = {c, c};
+            } else {
+                s[size_t(i)] = {int(i * from / to), int(((i + 1) * from) / to) - 1};
+            }
+        }
+        return s;
+    };
+    const auto columns = shares(src.width(), size.width());
+    const auto rows = shares(src.height(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            QRgb darkest = qRgb(255, 255, 255);
+            int darkness = INT_MAX;
+            for (int sy = rows[size_t(y)].first; sy <= rows[size_t(y)].second; ++sy) {
+                const auto* from = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+                for (int sx = columns[size_t(x)].first; sx <= columns[size_t(x)].second; ++sx)
+                    if (const int g = qGray(from[sx]); g < darkness) {
+                        darkness = g;
+                        darkest = from[sx];
+                    }
+            }
+            line[x] = darkest;
+        }
+    }
+    return out;
+}
 } // namespace
 
 CScopeView::CScopeView(UINT nIDTemplate, QWidget* parent) : CVoltarisBaseView(parent) {
@@ -346,11 +394,15 @@ void CScopeView::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         m_traceImage.fill(Qt::white);
     }
     if (!img.isNull() && !m_traceImage.isNull()) {
+        // The stored picture is in pixels of the trace bitmap it was taken
+        // from. One from a maximised frame fills the plot as it is now; any
+        // other shows at its own size from the top left, cut where it does
+        // not fit: scaled, its one-pixel traces would break up or thicken.
         QPainter p(&m_traceImage);
-        if (img.size() == m_traceImage.size())
-            p.drawImage(0, 0, img);
+        if (d->StoredPlacement().IsMaximized())
+            p.drawImage(0, 0, StretchKeepingLines(img, m_traceImage.size()));
         else
-            p.drawImage(m_traceImage.rect(), img);
+            p.drawImage(0, 0, img);
     }
     UpdateRunButtons();
     update();

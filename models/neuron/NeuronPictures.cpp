@@ -35,12 +35,14 @@ struct Piece {
 };
 
 // The device columns a glyph inks when its origin lies at device column 0
-// on a device row: [left, right], or empty (a space). Measured from the
-// glyph drawn alone at `ratio`, as the painter draws it there, since an
-// italic glyph's ink reaches past its advance by an amount the font's
-// hinting at that size decides.
+// on a device row: [left, right], or empty (a space); and the device rows,
+// [top, bottom] from the baseline's row. Measured from the glyph drawn
+// alone at `ratio`, as the painter draws it there, since an italic glyph's
+// ink reaches past its advance, and a glyph's past the font's ascent or
+// descent, by amounts the font's hinting at that size decides.
 struct Ink {
     int left = 0, right = -1;
+    int top = 0, bottom = -1;
     bool Empty() const { return right < left; }
 };
 
@@ -59,13 +61,15 @@ Ink GlyphInk(const QString& glyph, const QFont& font, qreal ratio) {
         p.setPen(Qt::black);
         p.drawText(QPointF(pad / ratio, (pad + std::ceil(m.ascent() * ratio)) / ratio), glyph);
     }
+    const int baseline = pad + int(std::ceil(m.ascent() * ratio));
     Ink ink;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
             if ((scratch.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-                if (ink.Empty()) ink.left = x - pad;
+                if (ink.Empty()) ink.left = x - pad, ink.top = y - baseline, ink.bottom = ink.top;
                 ink.right = x - pad;
-                break;
+                ink.top = std::min(ink.top, y - baseline);
+                ink.bottom = std::max(ink.bottom, y - baseline);
             }
     return ink;
 }
@@ -75,13 +79,16 @@ Ink GlyphInk(const QString& glyph, const QFont& font, qreal ratio) {
 // would come within a device column of the last glyph's, so that no two
 // glyphs touch at any scale (drawn as one string, "u/" in italic runs into
 // a "w"). The line's ink is placed in `box` as `align` says (left or
-// centred across, centred down on the first piece's font).
+// centred across, centred down on the first piece's font), and moved up or
+// down as far as it takes to lie within the box's device rows: a glyph
+// reaching past the font's descent is not cut by the picture's edge.
 void DrawSpaced(QPainter& p, qreal ratio, const QRectF& box, Qt::Alignment align,
                 const std::vector<Piece>& pieces) {
     struct Placed {
         QString glyph;
         const Piece* piece;
         int x; // device column of the origin
+        Ink ink;
     };
     std::vector<Placed> placed;
     int inkLeft = INT_MAX, inkRight = INT_MIN;
@@ -110,7 +117,7 @@ void DrawSpaced(QPainter& p, qreal ratio, const QRectF& box, Qt::Alignment align
                     inkLeft = std::min(inkLeft, x + ink.left);
                     inkRight = std::max(inkRight, lastInk);
                 }
-                placed.push_back({glyph, &piece, x});
+                placed.push_back({glyph, &piece, x, ink});
                 pen = x + advance;
             }
         }
@@ -127,12 +134,25 @@ void DrawSpaced(QPainter& p, qreal ratio, const QRectF& box, Qt::Alignment align
     const QFontMetricsF first(pieces.front().font);
     const qreal baseline =
         box.top() + (box.height() - first.ascent() - first.descent()) / 2 + first.ascent();
+    const auto row = [&](const Placed& g) {
+        return int(std::lround((baseline + g.piece->drop) * ratio));
+    };
+    int inkTop = INT_MAX, inkBottom = INT_MIN;
+    for (const Placed& g : placed)
+        if (!g.ink.Empty()) {
+            inkTop = std::min(inkTop, row(g) + g.ink.top);
+            inkBottom = std::max(inkBottom, row(g) + g.ink.bottom);
+        }
+    // A whole number of device rows, so every glyph keeps its place on them.
+    const int firstRow = int(std::ceil(box.top() * ratio));
+    const int lastRow = int(std::ceil((box.top() + box.height()) * ratio)) - 1;
+    int down = 0;
+    if (inkBottom > lastRow) down = lastRow - inkBottom;
+    if (inkTop + down < firstRow) down = firstRow - inkTop;
     // Origins on whole device pixels, as the ink was measured at.
     for (const Placed& g : placed) {
         p.setFont(g.piece->font);
-        p.drawText(
-            QPointF((g.x + shift) / ratio, std::round((baseline + g.piece->drop) * ratio) / ratio),
-            g.glyph);
+        p.drawText(QPointF((g.x + shift) / ratio, (row(g) + down) / ratio), g.glyph);
     }
 }
 
@@ -166,9 +186,11 @@ QImage BlockEquation(qreal ratio) {
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::black);
-    DrawSpaced(p, ratio, QRectF(0, 0, 85, 11), Qt::AlignCenter,
+    // Each line clear of the picture's edges and of the other line by a
+    // row of ours.
+    DrawSpaced(p, ratio, QRectF(0, 1, 85, 11), Qt::AlignCenter,
                {{"k = A exp(V/C)", Face(11, true)}});
-    DrawSpaced(p, ratio, QRectF(0, 11, 85, 12), Qt::AlignCenter, {{"f = u/(u+b)", Face(10, true)}});
+    DrawSpaced(p, ratio, QRectF(0, 12, 85, 10), Qt::AlignCenter, {{"f = u/(u+b)", Face(9, true)}});
     return image;
 }
 

@@ -9,7 +9,10 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QWidget>
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/NotesView.h"
 #include "app/SerializeHelpers.h"
@@ -113,6 +116,145 @@ TEST_F(LoadTest, SweepDocumentShowsItsOwnPictureOrNoneAndSavesNoOther) {
         EXPECT_EQ(g_nRunState, RUN_ENDED);
         SaveAs(again);
         EXPECT_EQ(ReadFile(again), ReadFile(ran)) << "the picture read, not the run cut short";
+        Stop();
+    }
+}
+
+// White, with one-pixel black rows and red columns: a trace picture whose
+// every line a scaled copy can lose.
+QImage OnePixelLines(const QSize& size, const std::vector<int>& rows,
+                     const std::vector<int>& columns) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int x : columns)
+        for (int y = 0; y < size.height(); ++y)
+            img.setPixel(x, y, qRgb(255, 0, 0));
+    for (int y : rows)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixel(x, y, qRgb(0, 0, 0));
+    return img;
+}
+
+// Where a stretch of `lines` (from OnePixelLines) into `shown` is not whole:
+// every row and column the lines were drawn at shows in full at its place
+// scaled (within a pixel), nothing is blended, and no ink lies away from a
+// line. Empty when whole.
+std::string StretchFaults(const QImage& shown, const QSize& stored, const std::vector<int>& rows,
+                          const std::vector<int>& columns) {
+    const double sx = double(shown.width()) / stored.width();
+    const double sy = double(shown.height()) / stored.height();
+    const auto nearLine = [](int at, const std::vector<int>& lines, double scale) {
+        for (int l : lines)
+            if (at >= std::floor(l * scale) - 1 && at <= std::ceil((l + 1) * scale)) return true;
+        return false;
+    };
+    std::string faults;
+    const auto wholeRow = [&](int y) {
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != qRgb(0, 0, 0)) return false;
+        return true;
+    };
+    const auto wholeColumn = [&](int x) {
+        for (int y = 0; y < shown.height(); ++y)
+            if (shown.pixel(x, y) == qRgb(255, 255, 255)) return false;
+        return true;
+    };
+    for (int r : rows) {
+        bool found = false;
+        for (int y = int(std::floor(r * sy)) - 1; y <= int(std::ceil((r + 1) * sy)) && !found; ++y)
+            found = y >= 0 && y < shown.height() && wholeRow(y);
+        if (!found) faults += "row " + std::to_string(r) + " lost; ";
+    }
+    for (int c : columns) {
+        bool found = false;
+        for (int x = int(std::floor(c * sx)) - 1; x <= int(std::ceil((c + 1) * sx)) && !found; ++x)
+            found = x >= 0 && x < shown.width() && wholeColumn(x);
+        if (!found) faults += "column " + std::to_string(c) + " lost; ";
+    }
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            if (p == qRgb(255, 255, 255)) continue;
+            if (p != qRgb(0, 0, 0) && p != qRgb(255, 0, 0)) {
+                faults += "blended at " + std::to_string(x) + "," + std::to_string(y) + "; ";
+                return faults;
+            }
+            if (!nearLine(y, rows, sy) && !nearLine(x, columns, sx)) {
+                faults += "stray ink at " + std::to_string(x) + "," + std::to_string(y) + "; ";
+                return faults;
+            }
+        }
+    return faults;
+}
+
+// A stored picture comes back as it was: from a normal frame 1:1 from its
+// top left corner, cut in a smaller plot and on white in a larger one;
+// from a maximised frame over the whole plot, smaller or larger, with
+// every one-pixel line kept.
+TEST_F(LoadTest, StoredPictureShowsOneToOneOrFillsAMaximisedFrameKeepingItsLines) {
+    const struct {
+        const char* name;
+        bool maximised;
+        bool largerPane;
+    } cases[] = {
+        {"normal, smaller pane", false, false},
+        {"normal, larger pane", false, true},
+        {"maximised, smaller pane", true, false},
+        {"maximised, larger pane", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        Menu(ID_MODEL_HH);
+        FlushDeferredDeletes();
+        Main()->resize(900, 700);
+        Main()->show();
+        FrameWnd* frame = Doc()->ResultsFrame();
+        ASSERT_NE(frame, nullptr);
+        if (c.maximised) frame->showMaximized();
+        QCoreApplication::processEvents();
+        Run();
+        ASSERT_EQ(g_nRunState, RUN_ENDED);
+        // The picture: the plot's size, but a normal frame's is smaller than
+        // the pane it comes back to when that is the case's point.
+        const QSize plot = Scope()->TraceImage().size();
+        const QSize stored = c.largerPane && !c.maximised ? plot * 2 / 3 : plot;
+        const std::vector<int> rows = {0, 1, 7, stored.height() / 2, stored.height() - 1};
+        const std::vector<int> columns = {0, 5, 6, stored.width() / 3, stored.width() - 1};
+        const QImage lines = OnePixelLines(stored, rows, columns);
+        Scope()->TraceImage() = lines;
+        const std::string doc = Path("lines.vtx");
+        SaveAs(doc);
+
+        if (c.maximised || !c.largerPane) {
+            Main()->resize(c.largerPane ? QSize(1200, 950) : QSize(650, 480));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(App()->OpenDocumentFile(doc));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(g_nRunState, RUN_ENDED);
+        EXPECT_EQ(Doc()->ResultsFrame()->isMaximized(), c.maximised);
+        const QImage shown = Scope()->TraceImage().convertToFormat(QImage::Format_RGB32);
+        if (c.largerPane) {
+            ASSERT_GT(shown.width(), stored.width());
+            ASSERT_GT(shown.height(), stored.height());
+        } else {
+            ASSERT_LT(shown.width(), stored.width());
+            ASSERT_LT(shown.height(), stored.height());
+        }
+        if (c.maximised) {
+            EXPECT_EQ(StretchFaults(shown, stored, rows, columns), "");
+        } else {
+            int differ = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb want = x < stored.width() && y < stored.height()
+                                          ? lines.pixel(x, y)
+                                          : qRgb(255, 255, 255);
+                    differ += shown.pixel(x, y) != want;
+                }
+            EXPECT_EQ(differ, 0) << "pixels not as stored from the top left";
+        }
         Stop();
     }
 }

@@ -320,5 +320,25 @@ TEST_F(ScaledDrawingTest, NeuronEquationGlyphsNeverTouch) {
         }
 }
 
+// Every glyph of an equation picture whole at every scale: its outermost
+// device rows and columns are bare, for a glyph reaching them would go on
+// past the edge. Where the picture's ink lies is printed on failure.
+TEST_F(ScaledDrawingTest, NeuronEquationGlyphsWholeInsideThePicture) {
+    for (const UINT id : {144u, 145u})
+        for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+            SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(scale));
+            QImage img = NeuronPictures::Bitmap(id, scale);
+            img.setDevicePixelRatio(1.0);
+            ASSERT_FALSE(img.isNull());
+            QRect ink;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ink |= QRect(x, y, 1, 1);
+            EXPECT_TRUE(QRect(1, 1, img.width() - 2, img.height() - 2).contains(ink))
+                << "ink " << ink.left() << "," << ink.top() << " to " << ink.right() << ","
+                << ink.bottom() << " in " << img.width() << " x " << img.height();
+        }
+}
+
 } // namespace
 } // namespace apptest
