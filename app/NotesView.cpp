@@ -138,16 +138,10 @@ void CNotesEdit::insertFromMimeData(const QMimeData* source) {
         QTextDocument pasted;
         Rtf::ReadRtf(reinterpret_cast<const uint8_t*>(rtf.constData()), size_t(rtf.size()),
                      &pasted);
-        // A lone paragraph comes in as text, not as a paragraph of its own.
-        QString plain = pasted.toPlainText();
+        // The stream's closing paragraph mark ends its last paragraph (the
+        // reader makes no paragraph of it): a lone paragraph comes in as text.
         QTextCursor all(&pasted);
         all.select(QTextCursor::Document);
-        if (plain.endsWith('\n')) {
-            all.movePosition(QTextCursor::End);
-            all.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-            if (all.selectedText() == QString(QChar::ParagraphSeparator)) all.removeSelectedText();
-            all.select(QTextCursor::Document);
-        }
         textCursor().insertFragment(QTextDocumentFragment(all));
         ensureCursorVisible();
         return;

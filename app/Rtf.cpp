@@ -326,6 +326,9 @@ private:
         size_t pos = 0;
         while (pos < m_size) {
             const uint8_t c = m_data[pos];
+            // Anything but line ends and closing groups after a paragraph mark
+            // belongs to a paragraph after it.
+            if (m_markPending && c != '}' && c != '\r' && c != '\n') OpenMarkedParagraph();
             if (c == '{') {
                 m_skip = 0;
                 if (m_groups.size() >= kMaxDepth) {
@@ -762,14 +765,34 @@ private:
         }
     }
 
+    // A paragraph mark ends its paragraph; the next one opens only once
+    // something follows the mark, so that the mark every stream ends with
+    // ends the last paragraph and makes none of its own. The writer puts a
+    // \pard at the start of every paragraph, an empty last one included.
     void Paragraph() {
         if (Top().dest != Dest::Text) return;
+        OpenMarkedParagraph();
         Flush();
         ApplyParagraph();
-        m_cursor.insertBlock(QTextBlockFormat(), Format(Top().chars));
+        m_markPending = true;
+        m_markFormat = Format(Top().chars);
+    }
+
+    void OpenMarkedParagraph() {
+        if (!m_markPending) return;
+        m_markPending = false;
+        m_cursor.insertBlock(QTextBlockFormat(), m_markFormat);
     }
 
     void Finish() {
+        if (m_markPending) {
+            // The last paragraph was ended and formatted at its mark. Empty,
+            // it takes the mark's format, in which typing there goes on.
+            m_markPending = false;
+            if (m_cursor.block().length() == 1 && !m_cursor.block().textList())
+                m_cursor.setBlockCharFormat(m_markFormat);
+            return;
+        }
         Flush();
         ApplyParagraph();
     }
@@ -790,6 +813,10 @@ private:
     QColor m_colour{0, 0, 0};
     bool m_colourSet = false;
     ParaState m_para;
+    // A paragraph mark read with nothing after it yet, and the format the
+    // paragraph after it starts in.
+    bool m_markPending = false;
+    QTextCharFormat m_markFormat;
     QTextList* m_list = nullptr;
     std::u16string m_run;
     CharState m_runState;

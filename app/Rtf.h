@@ -35,9 +35,11 @@ constexpr int kObjectType = QTextFormat::UserObject + 1;
 constexpr int kSymbolCharset = 2;
 constexpr int kDefaultSizeTwips = 240; // RTF's size when a stream gives none
 
-// Replaces the contents of `doc` with the notes read from `data`. A damaged
-// stream is read as far as it goes; false when it ended before its outer
-// group closed (or had none).
+// Replaces the contents of `doc` with the notes read from `data`. The
+// paragraph mark a stream ends with ends its last paragraph, so empty notes
+// are one empty paragraph; WriteRtf puts a mark between paragraphs only. A
+// damaged stream is read as far as it goes; false when it ended before its
+// outer group closed (or had none).
 bool ReadRtf(const uint8_t* data, size_t size, QTextDocument* doc);
 inline bool ReadRtf(const std::vector<uint8_t>& bytes, QTextDocument* doc) {
     return ReadRtf(bytes.data(), bytes.size(), doc);

@@ -345,6 +345,60 @@ TEST_F(NotesTest, UneditedNotesAreWrittenBackUnchangedAndTypingMarksTheDocument)
     EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw100\\pich100 0100}"), std::string::npos) << rtf;
 }
 
+// Every new document and a load of a default one: the notes are one empty
+// line, a click below it and a letter typed land on that line, in the notes'
+// 10-point Arial; a line ended with Enter at the end survives a save.
+TEST_F(NotesTest, EmptyNotesAreOneLineThatAClickBelowItTypesInto) {
+    auto expectOneEmptyLineTypedInto = [this] {
+        QTextDocument* doc = Edit()->document();
+        ASSERT_EQ(doc->blockCount(), 1);
+        EXPECT_TRUE(doc->toPlainText().isEmpty());
+        Edit()->resize(300, 200);
+        const QRect line = Edit()->cursorRect(QTextCursor(doc));
+        const QPoint below(line.left() + 20, line.bottom() + 4 * line.height());
+        ASSERT_TRUE(Edit()->viewport()->rect().contains(below));
+        QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QTest::keyClicks(Edit(), "x");
+        ASSERT_EQ(doc->blockCount(), 1);
+        EXPECT_EQ(doc->firstBlock().text(), "x");
+        EXPECT_EQ(Twips("x"), 200);
+        EXPECT_EQ(FormatAt("x").property(Rtf::kFace).toString(), "Arial");
+    };
+    {
+        SCOPED_TRACE("start-up");
+        expectOneEmptyLineTypedInto();
+    }
+    for (UINT command : {ID_MODEL_HH, ID_MODEL_GOLDMAN, ID_MODEL_PATCH, ID_MODEL_CABLE,
+                         ID_MODEL_NETWORK, ID_MODEL_NEURON}) {
+        SCOPED_TRACE(command);
+        LoadNotes(kNotesHead + "\\f0\\fs20 old\\par}");
+        Menu(command);
+        FlushDeferredDeletes();
+        App()->ActivatePane(1);
+        expectOneEmptyLineTypedInto();
+    }
+    for (const char* model : {"hh", "goldman", "patch", "cable", "network", "neuron"}) {
+        SCOPED_TRACE(model);
+        const std::string path = Path(QString("default_%1.vtx").arg(model));
+        WriteFile(path, ReadFile(std::string(VOLTARIS_SOURCE_DIR) + "/tests/app/golden/default_" +
+                                 model + ".vtx"));
+        LoadNotes(kNotesHead + "\\f0\\fs20 old\\par}");
+        ASSERT_TRUE(App()->OpenDocumentFile(path));
+        FlushDeferredDeletes();
+        App()->ActivatePane(1);
+        expectOneEmptyLineTypedInto();
+    }
+
+    SaveAndReload();
+    ASSERT_EQ(Edit()->document()->blockCount(), 1);
+    EXPECT_EQ(Text(), "x");
+    Edit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    SaveAndReload();
+    ASSERT_EQ(Edit()->document()->blockCount(), 2);
+    EXPECT_EQ(Text(), "x\n");
+}
+
 TEST_F(NotesTest, ALoadInAModalLoopKeepsTheOldNotesUntilItEnds) {
     LoadNotes(kNotesHead + "first\\par}");
     QPointer<QTextDocument> old = Edit()->document();
@@ -391,7 +445,7 @@ TEST_F(NotesTest, ReadOnlyNotesTakeNoTypingPasteOrFormatAcrossASave) {
     View()->SetFontSize(30);
     View()->SetFontName("Courier New");
     EXPECT_EQ(Rtf::WriteRtf(*Edit()->document()), before);
-    EXPECT_EQ(Text(), "locked\n");
+    EXPECT_EQ(Text(), "locked");
     EXPECT_FALSE(Doc()->IsModified());
     Bar()->OnIdleUpdate();
     EXPECT_FALSE(Bar()->FindAction(ID_CHAR_BOLD)->isEnabled());
@@ -454,7 +508,7 @@ TEST_F(NotesTest, AnotherProgramsClipboardIsAskedOnlyWhenTheUserPastes) {
         EXPECT_EQ(mime->asked, 0);
         Menu(ID_EDIT_PASTE);
         EXPECT_GT(mime->asked, 0);
-        EXPECT_EQ(Text(), withText ? "theirs base\n" : "base\n");
+        EXPECT_EQ(Text(), withText ? "theirs base" : "base");
         EXPECT_EQ(Doc()->IsModified(), withText);
     }
 }
@@ -472,7 +526,7 @@ TEST_F(NotesTest, ADroppedTextIsPastedWhereItFalls) {
     QApplication::sendEvent(area, &move);
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &drop);
-    EXPECT_EQ(Text(), "dropped base\n");
+    EXPECT_EQ(Text(), "dropped base");
     EXPECT_TRUE(Doc()->IsModified());
 }
 
@@ -484,11 +538,45 @@ TEST_F(NotesTest, PastedRichTextKeepsItsFormats) {
     mime->setText("strong abg");
     QApplication::clipboard()->setMimeData(mime);
     Edit()->moveCursor(QTextCursor::End);
-    Edit()->moveCursor(QTextCursor::PreviousCharacter);
     Menu(ID_EDIT_PASTE);
-    EXPECT_EQ(Edit()->toPlainText(), QString::fromUtf8("basestrong αβγ\n"));
+    EXPECT_EQ(Edit()->toPlainText(), QString::fromUtf8("basestrong αβγ"));
     EXPECT_EQ(FormatAt("strong").fontWeight(), QFont::Bold);
     EXPECT_EQ(FormatAt(QString::fromUtf8("αβγ")).intProperty(Rtf::kCharset), Rtf::kSymbolCharset);
+}
+
+TEST_F(NotesTest, APastedStreamBringsItsParagraphsAndNoMore) {
+    // Its closing mark ends its last paragraph: a lone paragraph comes in as
+    // text, a paragraph ended with Enter as a line with its end.
+    const struct {
+        std::string rtf;
+        const char* text;
+    } cases[] = {
+        {kNotesHead + "\\f0\\fs20 x\\par}", "baxse"},
+        {kNotesHead + "\\f0\\fs20 x}", "baxse"},
+        {kNotesHead + "\\f0\\fs20 x\\par\\par}", "bax\nse"},
+        {kNotesHead + "\\f0\\fs20 x\\par y\\par}", "bax\nyse"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        LoadNotes(kNotesHead + "\\f0\\fs20 base\\par}");
+        auto* mime = new QMimeData;
+        mime->setData("text/rtf", QByteArray::fromStdString(c.rtf));
+        QApplication::clipboard()->setMimeData(mime);
+        QTextCursor at(Edit()->document());
+        at.setPosition(2);
+        Edit()->setTextCursor(at);
+        Menu(ID_EDIT_PASTE);
+        EXPECT_EQ(Text(), c.text);
+    }
+    // A whole line copied with its end, pasted at the start: the line and its end.
+    LoadNotes(kNotesHead + "\\f0\\fs20 one\\par two\\par}");
+    QTextCursor line(Edit()->document());
+    line.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    Edit()->setTextCursor(line);
+    Menu(ID_EDIT_COPY);
+    Edit()->moveCursor(QTextCursor::Start);
+    Menu(ID_EDIT_PASTE);
+    EXPECT_EQ(Text(), "one\none\ntwo");
 }
 
 // ---- printing ----

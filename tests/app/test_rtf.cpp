@@ -96,7 +96,95 @@ TEST(Rtf, PlainTextBecomesOneParagraphALine) {
         EXPECT_EQ(Str(rtf), head + c.body + "\\par\n}\n");
         QTextDocument doc;
         EXPECT_TRUE(Rtf::ReadRtf(rtf, &doc));
-        EXPECT_EQ(doc.toPlainText(), c.shown + "\n");
+        EXPECT_EQ(doc.toPlainText(), c.shown);
+    }
+}
+
+// The paragraphs as a reader of the notes sees them, a list's marked "* ".
+std::vector<std::string> Paragraphs(const QTextDocument& doc) {
+    std::vector<std::string> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        out.push_back((b.textList() ? "* " : "") + b.text().toStdString());
+    return out;
+}
+
+const std::string kBullet =
+    "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 ";
+
+// Every stored stream ends its last paragraph with a mark; only a paragraph
+// after a mark, however empty, is one more.
+TEST(Rtf, TheClosingParagraphMarkEndsTheLastParagraph) {
+    struct Case {
+        std::string rtf;
+        bool complete;
+        std::vector<std::string> paragraphs;
+    };
+    const Case cases[] = {
+        {Str(Rtf::FromPlainText("")), true, {""}},
+        {Str(Rtf::FromPlainText("a\r\n")), true, {"a", ""}},
+        {kHead + "a\\par}", true, {"a"}},
+        {kHead + "a\\par\r\n}\n", true, {"a"}},
+        {kHead + "{\\b a\\par}}", true, {"a"}},
+        {kHead + "a\\par\\par}", true, {"a", ""}},
+        {kHead + "a\\par b}", true, {"a", "b"}},
+        // How the notes write an empty last paragraph.
+        {kHead + "a\\par\n\\pard}\n", true, {"a", ""}},
+        {kHead + kBullet + "one\\par " + kBullet + "two\\par}", true, {"* one", "* two"}},
+        {kHead + kBullet + "one\\par\\pard after\\par}", true, {"* one", "after"}},
+        {kHead + "a\\par", false, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        QTextDocument doc;
+        EXPECT_EQ(Rtf::ReadRtf(Bytes(c.rtf), &doc), c.complete);
+        EXPECT_EQ(Paragraphs(doc), c.paragraphs);
+        QTextDocument back;
+        EXPECT_TRUE(Rtf::ReadRtf(Rtf::WriteRtf(doc), &back));
+        EXPECT_EQ(Paragraphs(back), c.paragraphs);
+    }
+    // Empty notes are one empty line, in which typing goes on in the mark's
+    // format: 10-point Arial.
+    QTextDocument empty;
+    Rtf::ReadRtf(Rtf::FromPlainText(""), &empty);
+    ASSERT_EQ(empty.blockCount(), 1);
+    const QTextCharFormat mark = QTextCursor(&empty).charFormat();
+    EXPECT_EQ(mark.intProperty(Rtf::kSizeTwips), 200);
+    EXPECT_EQ(mark.property(Rtf::kFace).toString(), "Arial");
+}
+
+// Paragraphs as typed: written as before, one mark between two paragraphs,
+// and read back as many, an empty last one (Enter at the end) included.
+TEST(Rtf, TypedParagraphsAreWrittenAsBeforeAndReadBackAsMany) {
+    QTextCharFormat plain;
+    plain.setProperty(Rtf::kFace, QStringLiteral("Arial"));
+    plain.setProperty(Rtf::kSizeTwips, 200);
+    const struct {
+        std::vector<std::string> paragraphs;
+        const char* body; // what follows \viewkind4\uc1
+    } cases[] = {
+        {{""}, "\\pard}\n"},
+        {{"a"}, "\\pard\\f0\\fs20 a}\n"},
+        {{"a", "b"}, "\\pard\\f0\\fs20 a\\par\n\\pard b}\n"},
+        {{"a", ""}, "\\pard\\f0\\fs20 a\\par\n\\pard}\n"},
+        {{"", ""}, "\\pard\\par\n\\pard}\n"},
+        {{"a", "", "b", ""}, "\\pard\\f0\\fs20 a\\par\n\\pard\\par\n\\pard b\\par\n\\pard}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        QTextDocument doc;
+        QTextCursor typing(&doc);
+        for (size_t i = 0; i < c.paragraphs.size(); ++i) {
+            if (i > 0) typing.insertBlock();
+            typing.insertText(QString::fromStdString(c.paragraphs[i]), plain);
+        }
+        const std::string out = Str(Rtf::WriteRtf(doc));
+        const size_t body = out.find("\\viewkind4\\uc1");
+        ASSERT_NE(body, std::string::npos) << out;
+        EXPECT_EQ(out.substr(body + 14), c.body);
+        QTextDocument back;
+        ASSERT_TRUE(Rtf::ReadRtf(Bytes(out), &back));
+        EXPECT_EQ(Paragraphs(back), c.paragraphs);
+        EXPECT_EQ(Str(Rtf::WriteRtf(back)), out);
     }
 }
 
@@ -108,7 +196,7 @@ TEST(Rtf, RunsCarryTheirCharacterFormats) {
         Bytes(kHead + "\\f0\\fs20 plain \\b bold\\b0  \\i it\\i0  \\ul under\\ulnone  "
                       "\\cf1 red\\cf0  \\fs36 big\\fs20  \\f2 mono\\f0  \\plain reset\\par\n}"),
         &doc));
-    EXPECT_EQ(doc.toPlainText(), "plain bold it under red big mono reset\n");
+    EXPECT_EQ(doc.toPlainText(), "plain bold it under red big mono reset");
 
     const QTextCharFormat plain = FormatOf(doc, "plain");
     EXPECT_EQ(plain.property(Rtf::kFace).toString(), "Arial");
@@ -180,7 +268,7 @@ TEST(Rtf, FormatsSurviveAWriteAndARead) {
         SCOPED_TRACE(pass);
         QTextDocument doc;
         Rtf::ReadRtf(pass == 0 ? Bytes(src) : RoundTrip(Bytes(src)), &doc);
-        EXPECT_EQ(doc.toPlainText(), "centre\nright\none\ntwo\nall\n");
+        EXPECT_EQ(doc.toPlainText(), "centre\nright\none\ntwo\nall");
         QTextBlock b = doc.begin();
         EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         b = b.next();
@@ -321,7 +409,7 @@ TEST(Rtf, PicturesAndObjectsAreKeptByteForByte) {
     QTextDocument doc;
     ASSERT_TRUE(Rtf::ReadRtf(Bytes(src), &doc));
     EXPECT_EQ(doc.toPlainText(),
-              QString("a%1b%1c%1d\n").arg(QChar(QChar::ObjectReplacementCharacter)));
+              QString("a%1b%1c%1d").arg(QChar(QChar::ObjectReplacementCharacter)));
     std::vector<QTextCharFormat> objects;
     for (const TextRun& r : Runs(doc))
         if (r.format.objectType() == Rtf::kObjectType) objects.push_back(r.format);
@@ -377,7 +465,7 @@ TEST(Rtf, UnknownGroupsAndDestinationsAreSkipped) {
                        "{\\*\\unknown hidden}{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}} "
                        "\\bin2 {}\\par}"),
                  &doc);
-    EXPECT_EQ(doc.toPlainText(), "shown \n");
+    EXPECT_EQ(doc.toPlainText(), "shown ");
 }
 
 TEST(Rtf, DamagedStreamsAreReadAsFarAsTheyGo) {
@@ -386,7 +474,7 @@ TEST(Rtf, DamagedStreamsAreReadAsFarAsTheyGo) {
         bool complete;
         QString text;
     } cases[] = {
-        {kHead + "whole\\par}", true, "whole\n"},
+        {kHead + "whole\\par}", true, "whole"},
         {kHead + "cut off", false, "cut off"},
         {kHead + "cut {\\b inside", false, "cut inside"},
         {kHead + "a{\\pict\\pngblip 89504e47", false, "a"}, // an unclosed picture is dropped
