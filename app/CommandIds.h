@@ -51,8 +51,6 @@ constexpr UINT ID_FILE_OPEN_LEGACY = 32923;
 constexpr UINT ID_VIEW_SET_PASSWORD = 32808;
 
 // Menu and template resource ids.
-constexpr UINT IDR_MAINFRAME = 110;
-constexpr UINT IDR_NEURON_TOOLBAR = 240;
 constexpr UINT IDR_NOTES = 129;
 constexpr UINT IDR_HTML = 214;
 

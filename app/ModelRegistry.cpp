@@ -12,7 +12,7 @@
 
 namespace {
 ModelClasses g_models[kModelCount];
-ModelClasses g_none;
+const ModelClasses g_none{};
 
 // The shell's menus for the model's panes, before the model puts its own in.
 void RegisterPaneMenus(const ModelShell& shell) {

@@ -4,14 +4,12 @@
 
 #include "platform/ui/Resources.h"
 
-bool CToolTipDialog::s_bShowTips = true;
-
 CToolTipDialog::CToolTipDialog(UINT nIDTemplate, QWidget* pParent)
     : CDialog(nIDTemplate, pParent) {}
 
 bool CToolTipDialog::OnInitDialog() {
     const bool result = CDialog::OnInitDialog();
-    if (s_bShowTips) AddTips();
+    AddTips();
     return result;
 }
 

@@ -12,9 +12,6 @@ public:
     // The base initialisation, then the tips. Derived dialogs call it first.
     bool OnInitDialog() override;
 
-    // Whether tips are shown, program-wide. On; no command changes it.
-    static bool s_bShowTips;
-
 private:
     void AddTips();
 };

@@ -13,41 +13,14 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Lifetime.h"
-#include "platform/ui/OutsideChanges.h"
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 namespace {
 DialogSeam* g_seam = nullptr;
-
-struct PendingMessage {
-    QString text;
-    UINT type;
-    QString caption;
-};
-int g_nDeferring = 0;
-std::vector<PendingMessage>& Pending() {
-    static std::vector<PendingMessage> pending;
-    return pending;
-}
 } // namespace
-
-DeferredMessages::DeferredMessages() {
-    ++g_nDeferring;
-}
-
-DeferredMessages::~DeferredMessages() {
-    if (--g_nDeferring > 0 || Pending().empty()) return;
-    std::vector<PendingMessage> messages;
-    messages.swap(Pending());
-    // Shown from the event loop, once the caller has had its answer, and
-    // never inside another box: each waits until the one before has closed.
-    for (const PendingMessage& m : messages)
-        OutsideChanges::RunWhenSafe([m] { Dialogs::MessageBox(m.text, m.type, m.caption); });
-}
 
 namespace Dialogs {
 DialogSeam* SetSeam(DialogSeam* seam) {
@@ -61,11 +34,6 @@ DialogSeam* CurrentSeam() {
 }
 
 int MessageBox(const QString& text, UINT type, const QString& caption) {
-    // A note with only OK needs no answer now; a question is asked at once.
-    if (g_nDeferring > 0 && (type & 0x0F) == MB_OK) {
-        Pending().push_back({text, type, caption});
-        return IDOK;
-    }
     const QString title = caption.isEmpty() ? QStringLiteral("Voltaris") : caption;
     const ModalState::ModalScope modal;
     if (g_seam && g_seam->messageBox) return g_seam->messageBox(text, title, type);

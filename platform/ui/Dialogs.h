@@ -38,18 +38,6 @@ struct DialogSeam {
     std::function<bool(COLORREF* colour)> colourDialog;
 };
 
-// While one lives, message boxes that only say OK are kept back and shown
-// from the event loop after the last one ends: a caller that must answer at
-// once (an automation call) is not held up behind them. Questions are asked
-// at once.
-class DeferredMessages {
-public:
-    DeferredMessages();
-    ~DeferredMessages();
-    DeferredMessages(const DeferredMessages&) = delete;
-    DeferredMessages& operator=(const DeferredMessages&) = delete;
-};
-
 namespace Dialogs {
 // Installs a seam (null restores the real dialogs). Returns the previous one.
 DialogSeam* SetSeam(DialogSeam* seam);
