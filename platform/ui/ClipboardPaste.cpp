@@ -177,8 +177,9 @@ QTimer* NoticeTimer() {
         timer = new QTimer(app);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, [] {
-            g_noticeShown = !WaitingText().isEmpty();
-            if (g_noticeShown && WaitingHook()) WaitingHook()(WaitingText());
+            const QString text = WaitingText();
+            g_noticeShown = !text.isEmpty();
+            if (g_noticeShown && WaitingHook()) WaitingHook()(text);
         });
         // Reads of a document that is replaced end with it.
         Lifetime::WhenDataReplaced(timer, [] {
@@ -228,17 +229,6 @@ bool InsertAt(PendingRead& read, const QMimeData* mime) {
 }
 
 void ReadInReader(QWidget* edit, Place place, std::function<void()> pasted) {
-    // One read at a time for an edit; a second one would land twice.
-    for (const PendingRead& r : Reads())
-        if (r.target == edit && r.Live()) {
-            if (MessageHook())
-                MessageHook()(place.selection
-                                  ? QStringLiteral("Not pasted: a paste here still waits for the "
-                                                   "program that holds the selection")
-                                  : QStringLiteral("Not pasted: a paste here still waits for the "
-                                                   "program that holds the clipboard"));
-            return;
-        }
     // The reader belongs to the application, so that an edit that goes
     // first need not wait for it to end; it is ended then.
     auto* reader = new QProcess(QCoreApplication::instance());
@@ -274,6 +264,18 @@ void ReadInReader(QWidget* edit, Place place, std::function<void()> pasted) {
 // process, else in a reader.
 void Read(QWidget* edit, Place place, std::function<void()> pasted) {
     if (!Editable(edit)) return;
+    // One paste at a time for an edit: a second one would land twice, or
+    // before the first.
+    for (const PendingRead& r : Reads())
+        if (r.target == edit && r.Live()) {
+            if (MessageHook())
+                MessageHook()(r.place.selection
+                                  ? QStringLiteral("Not pasted: a paste here still waits for the "
+                                                   "program that holds the selection")
+                                  : QStringLiteral("Not pasted: a paste here still waits for the "
+                                                   "program that holds the clipboard"));
+            return;
+        }
     QClipboard* clipboard = QGuiApplication::clipboard();
     const bool here = place.selection ? clipboard->ownsSelection() : ClipboardState::InProcess();
     if (g_outOfProcessForTest || !here) {
