@@ -129,8 +129,10 @@ CVoltarisApp::CVoltarisApp() {
 CVoltarisApp::~CVoltarisApp() {
     m_pIdle.reset();
     m_pAutomation.reset();
-    // What came from outside and still waits has nothing left to change.
+    // What came from outside and still waits has nothing left to change;
+    // a paste still being read has nowhere left to land.
     OutsideChanges::Discard();
+    ClipboardPaste::EndReads();
     // What waited for a dialog to close goes now.
     Lifetime::DeleteAllNow();
     // The document goes first: its destructor touches no window.

@@ -7,6 +7,14 @@ desktop where a hung program holds the selection. Then the hung owner goes
 and one that answers takes the clipboard: its menus still ask it nothing,
 and Ctrl+V in the notes pastes its text.
 
+Then an owner that answers only after a few seconds: a paste in a Setup
+field or the notes whose document is replaced before the answer (a bus
+FileLoad of the same document, a new document from the Model menu) leaves
+the new document as it came. A middle click with a hung owner of PRIMARY
+leaves the bus answering; with a late one its text lands once, where the
+click was. Last, File > Exit with a paste still waiting on a hung owner:
+the program ends with no reader left behind and no warning about one.
+
 Usage: clipboard_hang_check.py VOLTARIS OUT
 Runs on a private X server and session bus (the monkey driver's world);
 fails when a bus call takes longer than a few seconds, or on a sanitizer
@@ -15,7 +23,9 @@ report or crash.
 
 import argparse
 import ctypes
+import json
 import os
+import subprocess
 import sys
 import threading
 import time
@@ -50,7 +60,7 @@ class HungOwner:
     """An X client that owns CLIPBOARD and never reads its events, so every
     request for the selection's contents waits for an answer that never comes."""
 
-    def __init__(self, display):
+    def __init__(self, display, selection=b"CLIPBOARD"):
         # A connection of its own (the driver's reads its replies).
         xd = monkey.XDisplay(display)
         x, self.dpy = xd.x, xd.dpy
@@ -81,7 +91,7 @@ class HungOwner:
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.x = x
         self.win = x.XCreateSimpleWindow(self.dpy, xd.root, 0, 0, 1, 1, 0, 0, 0)
-        self.atom = x.XInternAtom(self.dpy, b"CLIPBOARD", 0)
+        self.atom = x.XInternAtom(self.dpy, selection, 0)
 
     def take(self):
         self.x.XSetSelectionOwner(self.dpy, self.atom, self.win, 0)  # CurrentTime
@@ -98,8 +108,8 @@ class AnsweringOwner(HungOwner):
     """Owns CLIPBOARD with a text and answers every request for it at once,
     counting the requests."""
 
-    def __init__(self, display, text):
-        super().__init__(display)
+    def __init__(self, display, text, selection=b"CLIPBOARD"):
+        super().__init__(display, selection)
         self.text = text.encode()
         self.requests = 0
         self.targets = self.x.XInternAtom(self.dpy, b"TARGETS", 0)
@@ -142,6 +152,49 @@ class AnsweringOwner(HungOwner):
         self.stop.set()
         self.thread.join()
         super().close()
+
+
+class LateOwner(AnsweringOwner):
+    """Answers as AnsweringOwner, but the list of formats only DELAY seconds
+    after it was asked for: each paste waits that long."""
+
+    DELAY = 3.0
+
+    def serve(self):
+        x, ev, due = self.x, XEvent(), []
+        while not self.stop.is_set():
+            while x.XPending(self.dpy):
+                x.XNextEvent(self.dpy, ctypes.byref(ev))
+                if ev.type == SELECTION_REQUEST:
+                    self.requests += 1
+                    r = SelectionRequest.from_buffer_copy(ev.request)
+                    due.append((time.time() + (self.DELAY if r.target == self.targets else 0), r))
+            now = time.time()
+            for d in [d for d in due if d[0] <= now]:
+                due.remove(d)
+                self.answer(d[1])
+            time.sleep(0.01)
+
+
+def readers(exe):
+    """The clipboard readers of EXE still running, by process id."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                cmd = f.read().split(b"\0")
+        except OSError:
+            continue
+        if len(cmd) > 1 and cmd[1] == b"--read-clipboard" and os.path.realpath(cmd[0]) == exe.encode():
+            found.append(int(pid))
+    return found
+
+
+def wait_for_readers(run, seconds=40):
+    deadline = time.time() + seconds
+    while readers(run.exe) and time.time() < deadline:
+        time.sleep(0.2)
+    return not readers(run.exe)
 
 
 def clipboard_text(display):
@@ -296,6 +349,126 @@ def menus_and_pastes(run, bus, owner, notes, failures):
         failures.append(f"the notes hold {got!r} after the paste, not {text!r}")
 
 
+def late_pastes(run, bus, notes, failures):
+    """Pastes whose answer comes late: into the document they were asked in,
+    or nowhere."""
+    main = run.top(main=True)
+    centre = (str(main["x"] + main["w"] // 2), str(main["y"] + main["h"] // 2))
+    path = os.path.join(run.docs, "golden", "default_hh.vtx")
+    if run.call("FileLoad", json.dumps(path)) is None:
+        failures.append("FileLoad went unanswered")
+        return
+    # The first field's start: the Menu key opens the menu at its cursor,
+    # which stands there after Home.
+    bus.answers("the Setup pane", "SetupShow")
+    run.keys(["Tab", "Home", "Menu"])
+    time.sleep(0.5)
+    opened = menus(run)
+    run.keys(["Escape"])
+    if not opened:
+        failures.append("the Menu key opened no menu on a Setup field")
+        return
+    start = (str(opened[0]["x"]), str(opened[0]["y"] - 2))
+
+    def in_field(keys):
+        run.call("SetupShow")
+        time.sleep(0.3)
+        run.xdo("mousemove", *start, "click", "1")
+        run.keys(keys)
+
+    def in_notes(keys):
+        run.xdo("mousemove", *notes, "click", "1")
+        time.sleep(0.3)
+        run.xdo("mousemove", *centre, "click", "1")
+        run.keys(keys)
+
+    def copied(place, keys):
+        place(keys + ["ctrl+a", "ctrl+c"])
+        time.sleep(0.5)
+        return clipboard_text(run.display)
+
+    held = copied(in_field, [])
+    print(f"the field holds {held!r}", flush=True)
+    text = "7.71"
+    replacements = [("a FileLoad of the same document", lambda: run.call("FileLoad", json.dumps(path))),
+                    ("a new document from the Model menu", lambda: run.keys(["alt+m", "Return"]))]
+    for where, place in (("a field", in_field), ("the notes", in_notes)):
+        for what, replace in replacements:
+            owner = LateOwner(run.display, text)
+            if not owner.take():
+                failures.append("the late owner could not take the clipboard")
+                return
+            place(["ctrl+v"])
+            time.sleep(0.3)
+            if not readers(run.exe):
+                failures.append(f"Ctrl+V in {where} left no paste waiting")
+            replace()
+            bus.answers(f"a late paste in {where} and {what}")
+            if not wait_for_readers(run):
+                failures.append(f"a reader of a paste in {where} never ended")
+            owner.close()
+            if place is in_field:
+                got = copied(in_field, [])
+                bad = got != held
+            else:
+                # The notes end with a mark, for there to be something to copy.
+                got = copied(in_notes, ["ctrl+End", "z", "z"])
+                bad = got is None or text in got
+            print(f"after {what}, {where} holds {got!r}", flush=True)
+            if bad:
+                failures.append(f"a late paste in {where} reached the document after {what}: {got!r}")
+
+    # A middle click pastes the selection, which a hung owner holds: the bus
+    # goes on answering.
+    in_field(["End"])
+    hung = HungOwner(run.display, b"PRIMARY")
+    if not hung.take():
+        failures.append("the hung owner could not take PRIMARY")
+        return
+    run.xdo("mousemove", *start, "click", "2")
+    bus.answers("a middle click, a hung owner holding PRIMARY")
+    hung.close()
+    if not wait_for_readers(run):
+        failures.append("the reader of a middle click never ended")
+    # A late owner's text lands at the click, not where the cursor went since.
+    late = LateOwner(run.display, "42", b"PRIMARY")
+    if not late.take():
+        failures.append("the late owner could not take PRIMARY")
+        return
+    run.xdo("mousemove", *start, "click", "2")
+    run.keys(["End"])
+    bus.answers("a middle click, a late owner holding PRIMARY")
+    wait_for_readers(run)
+    late.close()
+    got = copied(in_field, [])
+    print(f"after the middle click the field holds {got!r}", flush=True)
+    if held is None or got != "42" + held:
+        failures.append(f"a middle click's late text landed as {got!r}, not once at the field's start")
+
+    # File > Exit while a paste waits on a hung owner.
+    hung = HungOwner(run.display)
+    if not hung.take():
+        failures.append("the hung owner could not take the clipboard")
+        return
+    in_field(["ctrl+v"])
+    time.sleep(0.5)
+    if not readers(run.exe):
+        failures.append("no reader was waiting at the exit")
+    run.keys(["alt+f", "x"])
+    try:
+        run.proc.wait(30)
+    except subprocess.TimeoutExpired:
+        failures.append("File > Exit did not end the program")
+    hung.close()
+    left = readers(run.exe)
+    if left:
+        failures.append(f"readers left after the exit: {left}")
+    with open(run.program_log, "rb") as f:
+        warned = [line for line in f.read().splitlines() if b"QProcess" in line]
+    if warned:
+        failures.append(f"the exit warned: {warned[0].decode('utf-8', 'replace')}")
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("exe")
@@ -331,6 +504,8 @@ def main():
                 failures.append("the toolbar's Notes button was not found")
             else:
                 menus_and_pastes(run, bus, owner, notes, failures)
+                if not failures:
+                    late_pastes(run, bus, notes, failures)
         f = run.check()
         f = run.check()
         if f:

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -18,15 +19,22 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QTextCursor>
+
+#include <algorithm>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <optional>
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Lifetime.h"
 
 namespace {
 
 const char* const kReaderFlag = "--read-clipboard";
-const char* const kPendingProperty = "clipboardReadPending";
+// After the reader flag: the selection, not the clipboard.
+const char* const kSelectionFlag = "--selection";
 const char* const kFormatsProperty = "clipboardPasteFormats";
 const QString kText = QStringLiteral("text/plain");
 // A reader asks for the list of formats and then each one wanted, every
@@ -104,35 +112,204 @@ QMimeData* ReadAnswer(QByteArray bytes) {
     return mime;
 }
 
-void ReadInReader(QWidget* edit, std::function<void()> pasted) {
-    // One read at a time for an edit. The reader belongs to the application,
-    // so that an edit that goes first need not wait for it to end.
-    if (edit->property(kPendingProperty).toBool()) return;
-    edit->setProperty(kPendingProperty, true);
+// A middle click pastes the selection where it was made, as the edits' own
+// middle-click paste does: a line edit's cursor position or a text edit's
+// cursor, which moves with what is typed meanwhile.
+struct Place {
+    bool selection = false;
+    int linePosition = -1;
+    QTextCursor textCursor;
+};
+
+// A paste being read by a reader process. It belongs to the document it
+// was asked in: once that is replaced (a load, a new document, a model
+// switch) the field may still be there, but the text is not for it.
+struct PendingRead {
+    QProcess* reader = nullptr;
+    QPointer<QWidget> target;
+    Lifetime::DataGuard data;
+    Place place;
+    std::function<void()> pasted;
+
+    // Still to land: its edit is there and its document too.
+    bool Live() const { return target && data.Holds(); }
+};
+
+std::list<PendingRead>& Reads() {
+    static std::list<PendingRead> reads;
+    return reads;
+}
+
+std::function<void(const QString&)>& WaitingHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+std::function<void(const QString&)>& MessageHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+bool g_noticeShown = false;
+// How long a paste waits before the status bar says so, as for the other waits.
+constexpr int kNoticeAfterMs = 1000;
+
+QString WaitingText() {
+    for (const PendingRead& r : Reads())
+        if (r.Live())
+            return r.place.selection
+                       ? QStringLiteral("A paste waits for the program that holds the selection")
+                       : QStringLiteral("A paste waits for the program that holds the clipboard");
+    return QString();
+}
+
+void RefreshNotice() {
+    if (!g_noticeShown) return;
+    const QString text = WaitingText();
+    if (text.isEmpty()) g_noticeShown = false;
+    if (WaitingHook()) WaitingHook()(text);
+}
+
+QTimer* NoticeTimer() {
+    static QPointer<QTimer> timer;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return nullptr;
+    if (!timer || timer->parent() != app) {
+        delete timer.data();
+        timer = new QTimer(app);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            const QString text = WaitingText();
+            g_noticeShown = !text.isEmpty();
+            if (g_noticeShown && WaitingHook()) WaitingHook()(text);
+        });
+        // Reads of a document that is replaced end with it.
+        Lifetime::WhenDataReplaced(timer, [] {
+            for (PendingRead& r : Reads())
+                if (!r.data.Holds()) r.reader->kill();
+            RefreshNotice();
+        });
+    }
+    return timer;
+}
+
+std::list<PendingRead>::iterator ReadOf(const QProcess* reader) {
+    return std::find_if(Reads().begin(), Reads().end(),
+                        [reader](const PendingRead& r) { return r.reader == reader; });
+}
+
+// The read of `reader` is over: it leaves the list, the reader goes.
+std::optional<PendingRead> TakeRead(QProcess* reader) {
+    const auto it = ReadOf(reader);
+    if (it == Reads().end()) return std::nullopt;
+    PendingRead read = std::move(*it);
+    Reads().erase(it);
+    reader->deleteLater();
+    RefreshNotice();
+    return read;
+}
+
+bool InsertAt(PendingRead& read, const QMimeData* mime) {
+    QWidget* edit = read.target;
+    if (read.place.selection) {
+        if (auto* e = qobject_cast<QLineEdit*>(edit)) {
+            e->deselect();
+            e->setCursorPosition(std::min<int>(read.place.linePosition, int(e->text().size())));
+        } else {
+            QTextCursor at = read.place.textCursor;
+            auto* t = qobject_cast<QTextEdit*>(edit);
+            auto* p = qobject_cast<QPlainTextEdit*>(edit);
+            QTextDocument* doc = t ? t->document() : p ? p->document() : nullptr;
+            // The edit shows another text now: the place is gone.
+            if (!doc || at.document() != doc) return false;
+            at.clearSelection();
+            if (t) t->setTextCursor(at);
+            if (p) p->setTextCursor(at);
+        }
+    }
+    return Insert(edit, mime);
+}
+
+void ReadInReader(QWidget* edit, Place place, std::function<void()> pasted) {
+    // The reader belongs to the application, so that an edit that goes
+    // first need not wait for it to end; it is ended then.
     auto* reader = new QProcess(QCoreApplication::instance());
     reader->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QPointer<QWidget> target(edit);
-    auto finish = [reader, target] {
-        reader->deleteLater();
-        if (target) target->setProperty(kPendingProperty, QVariant());
-    };
-    QObject::connect(reader, &QProcess::finished, reader,
-                     [reader, target, finish,
-                      pasted = std::move(pasted)](int code, QProcess::ExitStatus status) {
-                         finish();
-                         if (status != QProcess::NormalExit || code != 0 || !target) return;
-                         const std::unique_ptr<QMimeData> mime(
-                             ReadAnswer(reader->readAllStandardOutput()));
-                         if (Insert(target, mime.get()) && pasted) pasted();
-                     });
-    QObject::connect(reader, &QProcess::errorOccurred, reader, [finish](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) finish();
+    PendingRead read;
+    read.reader = reader;
+    read.target = edit;
+    read.place = std::move(place);
+    read.pasted = std::move(pasted);
+    const bool selection = read.place.selection;
+    Reads().push_back(std::move(read));
+    QObject::connect(
+        reader, &QProcess::finished, reader, [reader](int code, QProcess::ExitStatus status) {
+            std::optional<PendingRead> r = TakeRead(reader);
+            if (!r || status != QProcess::NormalExit || code != 0 || !r->Live()) return;
+            const std::unique_ptr<QMimeData> mime(ReadAnswer(reader->readAllStandardOutput()));
+            if (InsertAt(*r, mime.get()) && r->pasted) r->pasted();
+        });
+    QObject::connect(reader, &QProcess::errorOccurred, reader, [reader](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) TakeRead(reader);
     });
+    QObject::connect(edit, &QObject::destroyed, reader, &QProcess::kill);
     QTimer::singleShot(kReaderMs, reader, &QProcess::kill);
+    if (QTimer* t = NoticeTimer(); t && !t->isActive() && !g_noticeShown) t->start(kNoticeAfterMs);
     QStringList args{QString::fromLatin1(kReaderFlag), QStringLiteral("-platform"),
                      QGuiApplication::platformName()};
+    if (selection) args += QString::fromLatin1(kSelectionFlag);
     args += Formats(edit);
     reader->start(QCoreApplication::applicationFilePath(), args);
+}
+
+// Reads `place`'s clipboard or selection at once where it lives in this
+// process, else in a reader.
+void Read(QWidget* edit, Place place, std::function<void()> pasted) {
+    if (!Editable(edit)) return;
+    // One paste at a time for an edit: a second one would land twice, or
+    // before the first.
+    for (const PendingRead& r : Reads())
+        if (r.target == edit && r.Live()) {
+            if (MessageHook())
+                MessageHook()(r.place.selection
+                                  ? QStringLiteral("Not pasted: a paste here still waits for the "
+                                                   "program that holds the selection")
+                                  : QStringLiteral("Not pasted: a paste here still waits for the "
+                                                   "program that holds the clipboard"));
+            return;
+        }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool here = place.selection ? clipboard->ownsSelection() : ClipboardState::InProcess();
+    if (g_outOfProcessForTest || !here) {
+        ReadInReader(edit, std::move(place), std::move(pasted));
+        return;
+    }
+    PendingRead now;
+    now.target = edit;
+    now.place = std::move(place);
+    if (InsertAt(now, clipboard->mimeData(now.place.selection ? QClipboard::Selection
+                                                              : QClipboard::Clipboard)) &&
+        pasted)
+        pasted();
+}
+
+// A middle click's release on an editable edit (or its viewport), where the
+// selection is the platform's: what the edits' own middle-click paste would
+// read, read as a paste.
+bool MiddleClickPaste(QWidget* w, QMouseEvent* ev) {
+    if (ev->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+        return false;
+    QWidget* edit = ClipboardPaste::EditFor(w);
+    if (!edit || qobject_cast<QComboBox*>(w) || !Editable(edit)) return false;
+    Place place;
+    place.selection = true;
+    const QPoint at = ev->position().toPoint();
+    if (auto* e = qobject_cast<QLineEdit*>(edit))
+        place.linePosition = e->cursorPositionAt(at);
+    else if (auto* t = qobject_cast<QTextEdit*>(edit))
+        place.textCursor = t->cursorForPosition(at);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(edit))
+        place.textCursor = p->cursorForPosition(at);
+    Read(edit, std::move(place), {});
+    return true;
 }
 
 // ---- the standard menus, Paste from what is known ----
@@ -198,9 +375,13 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() != QEvent::ContextMenu && ev->type() != QEvent::KeyPress) return false;
+        if (ev->type() != QEvent::ContextMenu && ev->type() != QEvent::KeyPress &&
+            ev->type() != QEvent::MouseButtonRelease)
+            return false;
         auto* w = qobject_cast<QWidget*>(obj);
         if (!w) return false;
+        if (ev->type() == QEvent::MouseButtonRelease)
+            return MiddleClickPaste(w, static_cast<QMouseEvent*>(ev));
         if (ev->type() == QEvent::KeyPress) {
             if (!static_cast<QKeyEvent*>(ev)->matches(QKeySequence::Paste)) return false;
             // Keys come to the edit itself (or to the combo box around one).
@@ -248,12 +429,7 @@ QWidget* EditFor(QWidget* w) {
 }
 
 void Into(QWidget* edit, std::function<void()> pasted) {
-    if (!Editable(edit)) return;
-    if (g_outOfProcessForTest || !ClipboardState::InProcess()) {
-        ReadInReader(edit, std::move(pasted));
-        return;
-    }
-    if (Insert(edit, QGuiApplication::clipboard()->mimeData()) && pasted) pasted();
+    Read(edit, Place(), std::move(pasted));
 }
 
 bool MayPaste(QWidget* edit) {
@@ -282,8 +458,11 @@ int ReadForCaller() {
     QStringList wanted = QCoreApplication::arguments();
     const qsizetype at = wanted.indexOf(QString::fromLatin1(kReaderFlag));
     wanted = at < 0 ? QStringList() : wanted.mid(at + 1);
+    const bool selection = !wanted.isEmpty() && wanted.front() == QLatin1String(kSelectionFlag);
+    if (selection) wanted.removeFirst();
     QList<QPair<QString, QByteArray>> found;
-    if (const QMimeData* m = QGuiApplication::clipboard()->mimeData()) {
+    if (const QMimeData* m = QGuiApplication::clipboard()->mimeData(
+            selection ? QClipboard::Selection : QClipboard::Clipboard)) {
         const QStringList offered = m->formats();
         for (const QString& f : wanted) {
             if (f == kText) {
@@ -301,6 +480,29 @@ int ReadForCaller() {
     for (const auto& [format, data] : found)
         s << format << data;
     return s.status() == QDataStream::Ok ? 0 : 1;
+}
+
+void SetStatusHooks(std::function<void(const QString&)> waiting,
+                    std::function<void(const QString&)> message) {
+    WaitingHook() = std::move(waiting);
+    MessageHook() = std::move(message);
+}
+
+void EndReads() {
+    // Each reader ends before the program does: none is left behind, and
+    // none is destroyed still running.
+    std::list<PendingRead> reads;
+    reads.swap(Reads());
+    for (PendingRead& r : reads) {
+        QObject::disconnect(r.reader, nullptr, nullptr, nullptr);
+        r.reader->kill();
+        r.reader->waitForFinished(5000);
+        delete r.reader;
+    }
+    if (g_noticeShown) {
+        g_noticeShown = false;
+        if (WaitingHook()) WaitingHook()(QString());
+    }
 }
 
 void ReadOutOfProcessForTest(bool outOfProcess) {

@@ -9,7 +9,10 @@
 // - a paste reads a clipboard that lives in this process at once, and
 //   another program's in a short-lived copy of this program started only to
 //   read it (ReadForCaller); its answer is inserted when it comes, if the
-//   edit still exists, while the event loop goes on.
+//   edit still exists and the document it was asked in is still the one
+//   open (Lifetime's data generation), while the event loop goes on;
+// - a middle click in an edit pastes the selection the same way, where the
+//   click was, on platforms that have a selection.
 
 #include <QStringList>
 
@@ -26,7 +29,8 @@ QWidget* EditFor(QWidget* w);
 
 // Pastes into `edit` as its own paste would, but an empty clipboard leaves
 // the selection be. `pasted` runs after something was inserted (never if
-// the edit went first). A read already pending for the edit takes this one.
+// the edit or the document went first). While a read for the edit is
+// pending this one does nothing, and the status bar says why.
 void Into(QWidget* edit, std::function<void()> pasted = {});
 
 // Whether Paste is offered for `edit`: editable, and the clipboard as last
@@ -40,6 +44,14 @@ void SetFormats(QWidget* edit, const QStringList& formats);
 // From here on the standard context menus of every editable line and text
 // edit, and their paste keys (Ctrl+V, Shift+Insert), go through this file.
 void HandleEdits();
+
+// The status bar (the main frame sets these; null removes them): `waiting`
+// is told what a paste that has waited a second waits for, and an empty
+// text once none waits; `message` why a paste did nothing.
+void SetStatusHooks(std::function<void(const QString&)> waiting,
+                    std::function<void(const QString&)> message);
+// Ends every reader and drops its paste: for the end of the program.
+void EndReads();
 
 // The reader's side: `argv` asks for a clipboard read (checked before any
 // application object exists); ReadForCaller, with a QGuiApplication made,

@@ -22,6 +22,15 @@ private:
     std::function<void()> m_deleter;
 };
 
+struct ReplacedWatcher {
+    QPointer<QObject> context;
+    std::function<void()> run;
+};
+std::vector<ReplacedWatcher>& ReplacedWatchers() {
+    static std::vector<ReplacedWatcher> watchers;
+    return watchers;
+}
+
 std::vector<QPointer<QObject>>& SetAside() {
     static std::vector<QPointer<QObject>> objects;
     return objects;
@@ -87,6 +96,16 @@ void DeleteAllNow() {
 
 void DataReplaced() {
     ++g_dataGeneration;
+    auto& watchers = ReplacedWatchers();
+    std::erase_if(watchers, [](const ReplacedWatcher& w) { return !w.context; });
+    // A copy: a watcher may add another.
+    const std::vector<ReplacedWatcher> now = watchers;
+    for (const ReplacedWatcher& w : now)
+        if (w.context) w.run();
+}
+
+void WhenDataReplaced(QObject* context, std::function<void()> onReplaced) {
+    if (context && onReplaced) ReplacedWatchers().push_back({context, std::move(onReplaced)});
 }
 
 DataGuard::DataGuard() : m_generation(g_dataGeneration) {}

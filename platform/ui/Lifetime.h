@@ -38,6 +38,9 @@ void DeleteAllNow();
 // longer holds, the dialog's values belong to data that is gone, and it
 // answers DialogResult::DataReplaced.
 void DataReplaced();
+// From here on `onReplaced` runs at each DataReplaced while `context` lives:
+// for work that belongs to the data and ends with it (a paste being read).
+void WhenDataReplaced(QObject* context, std::function<void()> onReplaced);
 class DataGuard {
 public:
     DataGuard();

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "platform/core/ReentryGuard.h"
+#include "platform/ui/ClipboardPaste.h"
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/OutsideChanges.h"
 
@@ -45,6 +46,8 @@ void SplitMenuText(const std::string& s, QString* text, QKeySequence* keys) {
     *text = tab < 0 ? all : all.left(tab);
     *keys = tab < 0 ? QKeySequence() : QKeySequence(all.mid(tab + 1));
 }
+// How long the status bar says why a paste did nothing.
+constexpr int kPasteMessageMs = 5000;
 } // namespace
 
 MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
@@ -67,13 +70,18 @@ MdiFrameWindow::MdiFrameWindow() : Wnd(this) {
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MdiFrameWindow::SubWindowActivated);
     qApp->installEventFilter(this);
     OutsideChanges::SetBeforeChange([this] { LeaveMenuBarKeys(); });
-    OutsideChanges::SetWaitingNotice([this](const QString& text) { ShowWaiting(text); });
+    OutsideChanges::SetWaitingNotice(
+        [this](const QString& text) { ShowWaiting(kOutsideChange, text); });
+    ClipboardPaste::SetStatusHooks(
+        [this](const QString& text) { ShowWaiting(kPaste, text); },
+        [this](const QString& text) { statusBar()->showMessage(text, kPasteMessageMs); });
 }
 
 MdiFrameWindow::~MdiFrameWindow() {
     qApp->removeEventFilter(this);
     OutsideChanges::SetBeforeChange(nullptr);
     OutsideChanges::SetWaitingNotice(nullptr);
+    ClipboardPaste::SetStatusHooks(nullptr, nullptr);
     m_pendingCommands.clear();
     // The area outlives this part of the object: its last signals must not reach it.
     disconnect(m_mdi, nullptr, this, nullptr);
@@ -538,13 +546,19 @@ void MdiFrameWindow::LeaveMenuBarKeys() {
     QCoreApplication::sendEvent(bar, &escape);
 }
 
-void MdiFrameWindow::ShowWaiting(const QString& text) {
-    // What a change from outside waits for stands in the message until it
-    // runs; then the message it stood in for comes back.
-    if (!text.isEmpty()) {
+void MdiFrameWindow::ShowWaiting(int kind, const QString& text) {
+    // What a change from outside or a paste waits for stands in the message
+    // until it is over (the one that began last, while both wait); then the
+    // message it stood in for comes back.
+    if (kind < 0 || kind >= kWaitKinds) return;
+    if (!text.isEmpty() && m_waits[kind].isEmpty()) m_lastWait = kind;
+    m_waits[kind] = text;
+    if (m_waits[m_lastWait].isEmpty()) m_lastWait = kind == kPaste ? kOutsideChange : kPaste;
+    const QString shown = m_waits[m_lastWait];
+    if (!shown.isEmpty()) {
         if (m_waitShown.isEmpty()) m_messageBeforeWait = m_message->text();
-        m_waitShown = text;
-        m_message->setText(text);
+        m_waitShown = shown;
+        m_message->setText(shown);
         return;
     }
     if (m_waitShown.isEmpty()) return;

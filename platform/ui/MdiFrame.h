@@ -129,7 +129,9 @@ private:
     // Installed in the queue of changes from outside: run before each
     // change, and told what a change that has waited a second waits for.
     void LeaveMenuBarKeys();
-    void ShowWaiting(const QString& text);
+    // What a wait (`kind`, one of WaitKind) waits for, or empty once it is over.
+    enum WaitKind { kOutsideChange, kPaste, kWaitKinds };
+    void ShowWaiting(int kind, const QString& text);
     void WaitToReplaceMenu();
     // The top-level menu whose mnemonic is the key pressed with Alt, or null.
     QAction* MenuWithMnemonic(const QKeyEvent* e) const;
@@ -151,7 +153,9 @@ private:
     bool m_bRestoringTitle = false;
     std::function<std::vector<std::string>()> m_recentFiles;
     std::deque<PendingCommand> m_pendingCommands;
-    QString m_waitShown; // the wait on the status bar, empty when none is
+    QString m_waits[kWaitKinds];     // what each kind of wait waits for, empty when none
+    int m_lastWait = kOutsideChange; // the one that began last, shown when both wait
+    QString m_waitShown;             // the wait on the status bar, empty when none is
     QString m_messageBeforeWait;
     bool m_bCommandRecheck = false;
     bool m_bMenuWaiting = false;

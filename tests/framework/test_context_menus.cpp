@@ -11,11 +11,13 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +30,7 @@
 #include "app/VoltarisApp.h"
 #include "app/VoltarisDoc.h"
 #include "framework/BaseView.h"
+#include "models/ModelRegistration.h"
 #include "models/network/NetworkData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ClipboardPaste.h"
@@ -190,6 +193,7 @@ protected:
     void TearDown() override {
         ClipboardPaste::ReadOutOfProcessForTest(false);
         qunsetenv("VOLTARIS_TEST_READER_TEXT");
+        qunsetenv("VOLTARIS_TEST_READER_WAIT_MS");
         // No reader outlives its test.
         EXPECT_TRUE(QTest::qWaitFor([] { return Readers() == 0; }, 30000));
         delete dialog;
@@ -225,6 +229,27 @@ protected:
         if (auto* e = qobject_cast<QLineEdit*>(edit)) e->clear();
         if (auto* e = qobject_cast<QTextEdit*>(edit)) e->clear();
         if (auto* e = qobject_cast<QPlainTextEdit*>(edit)) e->clear();
+    }
+
+    // The keyboard in `edit`'s pane, in the window the user is in.
+    void FocusOn(QWidget* edit) {
+        if (edit == field) App()->ActivatePane(2);
+        if (edit == notes) App()->ActivatePane(1);
+        edit->window()->activateWindow();
+        edit->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+    }
+    // Another program's clipboard holding `text`, whose reader answers
+    // after `waitMs`.
+    static void SlowForeignText(const char* text, const char* waitMs) {
+        QGuiApplication::clipboard()->clear();
+        ClipboardPaste::ReadOutOfProcessForTest(true);
+        qputenv("VOLTARIS_TEST_READER_TEXT", text);
+        qputenv("VOLTARIS_TEST_READER_WAIT_MS", waitMs);
+    }
+    QString StatusMessage() const {
+        auto* message = Main()->findChild<QLabel*>("statusMessage");
+        return message ? message->text() : QString("(no message)");
     }
 
     struct Target {
@@ -381,6 +406,84 @@ TEST_F(EditMenuTest, APasteFromAReaderLandsWhenItComesAndOnlyInAnEditStillThere)
     EXPECT_EQ(Readers(), 1);
     delete gone;
     EXPECT_TRUE(QTest::qWaitFor([] { return Readers() == 0; }, 30000));
+}
+
+TEST_F(EditMenuTest, APasteWhoseDocumentIsReplacedBeforeItsAnswerIsDropped) {
+    ForeignClipboard foreign;
+    SlowForeignText("7.71", "1000");
+    const std::string path = Path("held.vtx");
+    FocusOn(field);
+    SaveAs(path);
+    // The field's widget outlives a load of its model; the notes outlive
+    // every load and model switch.
+    const struct {
+        const char* name;
+        QWidget* edit;
+        std::function<void()> replace;
+    } cases[] = {
+        {"a field, the same document loaded", field,
+         [&] { ASSERT_TRUE(App()->OpenDocumentFile(path)); }},
+        {"the notes, the same document loaded", notes,
+         [&] { ASSERT_TRUE(App()->OpenDocumentFile(path)); }},
+        {"the notes, another model chosen", notes, [this] { Menu(ID_MODEL_GOLDMAN); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<QWidget> edit(c.edit);
+        FocusOn(edit);
+        const QString held = TextOf(edit);
+        ASSERT_FALSE(Doc()->IsModified());
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(Readers(), 1);
+        c.replace();
+        EXPECT_TRUE(QTest::qWaitFor([] { return Readers() == 0; }, 30000));
+        ASSERT_FALSE(edit.isNull());
+        EXPECT_EQ(TextOf(edit), held);
+        EXPECT_FALSE(Doc()->IsModified());
+    }
+    // A paste in the document now open lands as ever.
+    qputenv("VOLTARIS_TEST_READER_WAIT_MS", "0");
+    FocusOn(notes);
+    QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return TextOf(notes).contains("7.71"); }, 30000));
+}
+
+TEST_F(EditMenuTest, APasteThatWaitsSaysSoAndASecondOneThereSaysWhyItDoesNothing) {
+    ForeignClipboard foreign;
+    SlowForeignText("34", "3000");
+    FocusOn(field);
+    Empty(field);
+    const QString before = StatusMessage();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Readers(), 1);
+    EXPECT_EQ(Main()->statusBar()->currentMessage(),
+              "Not pasted: a paste here still waits for the program that holds the clipboard");
+    const QString waiting = "A paste waits for the program that holds the clipboard";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StatusMessage() == waiting; }, 15000));
+    // It lands once, and the message it stood in for comes back.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Readers() == 0; }, 30000));
+    EXPECT_EQ(field->text(), "34");
+    EXPECT_EQ(StatusMessage(), before);
+    // Once it has landed, a paste there reads again.
+    qputenv("VOLTARIS_TEST_READER_WAIT_MS", "0");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return field->text() == "3434"; }, 30000));
+}
+
+TEST_F(EditMenuTest, TheProgramsEndEndsAReaderStillWaiting) {
+    ForeignClipboard foreign;
+    SlowForeignText("34", "60000");
+    FocusOn(notes);
+    QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
+    const QList<QProcess*> readers = QCoreApplication::instance()->findChildren<QProcess*>();
+    ASSERT_EQ(readers.size(), 1);
+    const qint64 pid = readers.front()->processId();
+    ASSERT_GT(pid, 0);
+    Stop();
+    // Ended and gone before the program's object is.
+    EXPECT_EQ(Readers(), 0);
+    EXPECT_FALSE(QFile::exists(QString("/proc/%1").arg(pid)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "platform/ui/ClipboardPaste.h"
@@ -15,9 +16,12 @@
 
 int main(int argc, char** argv) {
     // A paste's clipboard reader, started by a test: on the offscreen
-    // platform its clipboard is its own, holding what the test gave it.
+    // platform its clipboard is its own, holding what the test gave it,
+    // and it answers as late as the test says, as a slow owner would.
     if (ClipboardPaste::IsReaderCall(argc, argv)) {
         QGuiApplication reader(argc, argv);
+        if (const int ms = qEnvironmentVariableIntValue("VOLTARIS_TEST_READER_WAIT_MS"); ms > 0)
+            QThread::msleep(ms);
         if (const QByteArray text = qgetenv("VOLTARIS_TEST_READER_TEXT"); !text.isEmpty())
             QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
         return ClipboardPaste::ReadForCaller();
