@@ -171,12 +171,19 @@ void CVoltarisBaseView::OnActivateView(bool active) {
 }
 
 bool CVoltarisBaseView::MayLeave() {
-    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return StoreEditedField();
+}
+
+bool CVoltarisBaseView::StoreEditedField() {
+    if (m_bExchanging) return true;
+    // The window's focus, which it keeps while another window (a box, the
+    // tutorial, another program) is active.
+    auto* edit = qobject_cast<QLineEdit*>(window()->focusWidget());
     // Left by the MDI area's own switch: the field that had the focus then.
     if (FrameWnd* f = GetParentFrame(); f && (!edit || !isAncestorOf(edit)))
         edit = qobject_cast<QLineEdit*>(f->FocusLeft());
     if (!edit || !isAncestorOf(edit)) edit = qobject_cast<QLineEdit*>(m_pRefused);
-    if (!edit || edit->isReadOnly() || !edit->isVisible() || m_bExchanging) return true;
+    if (!edit || !isAncestorOf(edit) || edit->isReadOnly() || !edit->isVisible()) return true;
     return StoreField(ControlID(edit));
 }
 

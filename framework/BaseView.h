@@ -54,6 +54,10 @@ public:
     // The field being left (or one refused before that still shows what was
     // refused) is stored first; refused, the pane stays.
     bool MayLeave() override;
+    // The same for the field being edited as the document is closed or
+    // replaced: a value typed and not yet left is stored, so it counts as
+    // a change.
+    bool StoreEditedField() override;
 
     virtual void OnSpeedOptions() {}
     virtual bool IsEditControl(int nID) const {
