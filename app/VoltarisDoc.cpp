@@ -260,8 +260,7 @@ bool CVoltarisDoc::StoreEditedFields() {
     const std::vector<ViewBase*> views = Views();
     for (ViewBase* v : views) {
         if (std::find(Views().begin(), Views().end(), v) == Views().end()) continue;
-        if (auto* view = dynamic_cast<CView*>(v); view && !view->StoreEditedField())
-            return false;
+        if (auto* view = dynamic_cast<CView*>(v); view && !view->StoreEditedField()) return false;
     }
     return true;
 }

@@ -239,8 +239,8 @@ TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
         const char* start;
         const char* name;
         bool synapses; // the nerve-cell's synapse pane, not its Setup
-    } models[] = {{"/1", "HH", false},     {"/2", "Goldman", false}, {"/3", "patch", false},
-                  {"/5", "network", false}, {"/4", "cable", false},  {"/6", "nerve-cell", false},
+    } models[] = {{"/1", "HH", false},      {"/2", "Goldman", false}, {"/3", "patch", false},
+                  {"/5", "network", false}, {"/4", "cable", false},   {"/6", "nerve-cell", false},
                   {"/6", "synapses", true}};
     for (const auto& m : models) {
         StartShown(m.start);
