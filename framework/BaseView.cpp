@@ -46,6 +46,30 @@ QRect ToQ(const CRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
+// Why a field last lost the focus, until it has it again.
+class FocusOutWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool OutFor(std::initializer_list<Qt::FocusReason> reasons) const {
+        return m_out && std::find(reasons.begin(), reasons.end(), m_reason) != reasons.end();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            m_out = true;
+            m_reason = static_cast<QFocusEvent*>(e)->reason();
+        } else if (e->type() == QEvent::FocusIn) {
+            m_out = false;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    bool m_out = false;
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
+};
+
 std::string TrimRight(std::string s) {
     while (!s.empty() &&
            (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
@@ -328,6 +352,18 @@ QLineEdit* CVoltarisBaseView::AddEdit(int id, const QRect& r, QWidget* parent) {
     e->setGeometry(r);
     e->installEventFilter(this);
     return e;
+}
+
+void CVoltarisBaseView::StoreWhenLeft(QLineEdit* e) {
+    auto* why = new FocusOutWatch(e);
+    e->installEventFilter(why);
+    connect(e, &QLineEdit::editingFinished, this, [this, e, why] {
+        // Leaving the window (or opening a menu) is not leaving the field.
+        if (QApplication::activePopupWidget() ||
+            why->OutFor({Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}))
+            return;
+        if (!LeavesPaneByArea(e)) StoreField(ControlID(e));
+    });
 }
 
 QLabel* CVoltarisBaseView::AddLabel(int id, const QString& text, const QRect& r, QWidget* parent) {

@@ -110,11 +110,7 @@ void CSetupNetwork::CreateForm() {
             QPalette pal = e->palette();
             pal.setColor(QPalette::Text, Qt::red);
             e->setPalette(pal);
-            const int id = IDC_NETS_AMP1 + 4 * p + r;
-            // Checked as the view's other fields are: as it loses the focus
-            // (not to another window or a menu), as the pane is left, and on Enter.
-            e->installEventFilter(this);
-            connect(e, &QLineEdit::returnPressed, this, [this, id] { StoreField(id); });
+            StoreWhenLeft(e);
             if (units[r][0]) label(units[r], Dlu(69, y + 2, 14, 8));
         }
     }

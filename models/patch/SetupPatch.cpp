@@ -389,13 +389,8 @@ CSetupPatch::CSetupPatch() {
     m_pPanel[PATCH_GENERAL] = new CGeneralModelDlg(this);
     for (CPatchPanel* panel : m_pPanel) {
         panel->hide();
-        // The panels' fields are checked as the view's own are: as they
-        // lose the focus (not to another window or a menu), as their pane
-        // is left, and on Enter.
-        for (QLineEdit* e : panel->findChildren<QLineEdit*>()) {
-            e->installEventFilter(this);
-            connect(e, &QLineEdit::returnPressed, this, [this, e] { StoreField(ControlID(e)); });
-        }
+        for (QLineEdit* e : panel->findChildren<QLineEdit*>())
+            StoreWhenLeft(e);
     }
     RegisterAsSetupView(MODEL_PATCH);
 }
@@ -426,16 +421,16 @@ void CSetupPatch::OnInitialUpdate() {
 }
 
 bool CSetupPatch::StoreField(int nID) {
-    // The field lies in the panel of the scheme shown.
+    // The panel of the scheme shown, where the panels share the id.
+    CPatchPanel* holder = nullptr;
     for (CPatchPanel* panel : m_pPanel)
-        if (panel && !panel->isHidden() && FindControl(panel, nID)) {
-            QWidget* refused = nullptr;
-            const bool stored = panel->OnFieldKillFocus(nID, &refused);
-            // Still showing what was refused: asked again whenever the pane is left.
-            m_pRefused = stored ? nullptr : refused;
-            return stored;
-        }
-    return true;
+        if (panel && FindControl(panel, nID) && (!holder || !panel->isHidden())) holder = panel;
+    if (!holder) return true;
+    QWidget* refused = nullptr;
+    const bool stored = holder->OnFieldKillFocus(nID, &refused);
+    // Still showing what was refused: asked again whenever the pane is left.
+    m_pRefused = stored ? nullptr : refused;
+    return stored;
 }
 
 void CSetupPatch::OnDataReleased() {

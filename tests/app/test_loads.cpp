@@ -526,7 +526,9 @@ TEST_F(TypedFieldTest, AValueNotYetLeftIsCheckedBeforeTheDocumentGoes) {
                 dialogs.Clear();
                 dialogs.answers = {IDCANCEL}; // to the save question
                 route.go();
-                ASSERT_EQ(dialogs.messages.size(), 1u);
+                ASSERT_EQ(dialogs.messages.size(), 1u)
+                    << dialogs.messages.back().toStdString() << " after "
+                    << dialogs.messages.front().toStdString();
                 if (refused)
                     EXPECT_TRUE(dialogs.messages[0].startsWith("Please enter a"))
                         << dialogs.messages[0].toStdString();
