@@ -66,7 +66,7 @@ bool& PaneLoadFlag() {
 // The document about to be replaced is offered for saving first.
 bool MayReplaceDocument() {
     CVoltarisDoc* doc = Doc();
-    return !doc || !doc->IsModified() || doc->SaveModified();
+    return !doc || doc->SaveModified();
 }
 } // namespace
 

@@ -123,7 +123,7 @@ BOOL CTutorialDlg::LoadTutorialFile(const std::string& path) {
         return FALSE;
     }
     // The first page replaces the document: offered for saving first.
-    if (m_pDoc && m_pDoc->IsModified() && !m_pDoc->SaveModified()) return FALSE;
+    if (m_pDoc && !m_pDoc->SaveModified()) return FALSE;
 
     if (!t.title.empty()) setWindowTitle(Q(t.title));
     m_pages = t.pages;
@@ -167,7 +167,7 @@ void CTutorialDlg::GoToPage() {
 
 void CTutorialDlg::ChangePage(int page) {
     if (page < 0 || page >= m_nPageCount) return;
-    if (m_pDoc && m_pDoc->IsModified() && !m_pDoc->SaveModified()) {
+    if (m_pDoc && !m_pDoc->SaveModified()) {
         m_nPageNumber = m_nCurrentPage + 1;
         UpdateData(false);
         return;

@@ -197,7 +197,7 @@ void CVoltarisDoc::NewDocument() {
 }
 
 void CVoltarisDoc::OnModelCommand(int nModel) {
-    if (IsModified() && !SaveModified()) return;
+    if (!SaveModified()) return;
     NewDocument();
     SetModel(nModel);
 }
@@ -255,7 +255,19 @@ void CVoltarisDoc::OnRunTutorial() {
     }
 }
 
+bool CVoltarisDoc::StoreEditedFields() {
+    // A copy: a field's message runs a modal loop.
+    const std::vector<ViewBase*> views = Views();
+    for (ViewBase* v : views) {
+        if (std::find(Views().begin(), Views().end(), v) == Views().end()) continue;
+        if (auto* view = dynamic_cast<CView*>(v); view && !view->StoreEditedField()) return false;
+    }
+    return true;
+}
+
 bool CVoltarisDoc::SaveModified() {
+    // What the fields show is what is saved or given up.
+    if (!StoreEditedFields()) return false;
     if (!m_bCheckBeforeClose || !IsModified()) return true;
     const QString text = QString("Save changes to %1?").arg(Q(GetTitle()));
     switch (Dialogs::MessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {

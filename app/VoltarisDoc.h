@@ -62,7 +62,12 @@ public:
     // names the file (its folder resolves a stored page name).
     bool LoadFromBytes(std::vector<uint8_t> bytes, const std::string& path);
     bool OnSaveDocument(const std::string& path);
+    // The fields being edited are stored first (false, the document kept,
+    // when one is refused), then the question whether to save.
     bool SaveModified();
+    // Each view's field being edited, checked and stored as when it loses
+    // the focus; false at the first one refused, after its message.
+    bool StoreEditedFields();
     // Whether SaveModified would ask (check before close on, changes made).
     bool NeedsSaveQuestion() const { return m_bCheckBeforeClose && IsModified(); }
 

@@ -46,6 +46,30 @@ QRect ToQ(const CRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
+// Why a field last lost the focus, until it has it again.
+class FocusOutWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool OutFor(std::initializer_list<Qt::FocusReason> reasons) const {
+        return m_out && std::find(reasons.begin(), reasons.end(), m_reason) != reasons.end();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            m_out = true;
+            m_reason = static_cast<QFocusEvent*>(e)->reason();
+        } else if (e->type() == QEvent::FocusIn) {
+            m_out = false;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    bool m_out = false;
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
+};
+
 std::string TrimRight(std::string s) {
     while (!s.empty() &&
            (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
@@ -171,12 +195,19 @@ void CVoltarisBaseView::OnActivateView(bool active) {
 }
 
 bool CVoltarisBaseView::MayLeave() {
-    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return StoreEditedField();
+}
+
+bool CVoltarisBaseView::StoreEditedField() {
+    if (m_bExchanging) return true;
+    // The window's focus, which it keeps while another window (a box, the
+    // tutorial, another program) is active.
+    auto* edit = qobject_cast<QLineEdit*>(window()->focusWidget());
     // Left by the MDI area's own switch: the field that had the focus then.
     if (FrameWnd* f = GetParentFrame(); f && (!edit || !isAncestorOf(edit)))
         edit = qobject_cast<QLineEdit*>(f->FocusLeft());
     if (!edit || !isAncestorOf(edit)) edit = qobject_cast<QLineEdit*>(m_pRefused);
-    if (!edit || edit->isReadOnly() || !edit->isVisible() || m_bExchanging) return true;
+    if (!edit || !isAncestorOf(edit) || edit->isReadOnly() || !edit->isVisible()) return true;
     return StoreField(ControlID(edit));
 }
 
@@ -321,6 +352,18 @@ QLineEdit* CVoltarisBaseView::AddEdit(int id, const QRect& r, QWidget* parent) {
     e->setGeometry(r);
     e->installEventFilter(this);
     return e;
+}
+
+void CVoltarisBaseView::StoreWhenLeft(QLineEdit* e) {
+    auto* why = new FocusOutWatch(e);
+    e->installEventFilter(why);
+    connect(e, &QLineEdit::editingFinished, this, [this, e, why] {
+        // Leaving the window (or opening a menu) is not leaving the field.
+        if (QApplication::activePopupWidget() ||
+            why->OutFor({Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}))
+            return;
+        if (!LeavesPaneByArea(e)) StoreField(ControlID(e));
+    });
 }
 
 QLabel* CVoltarisBaseView::AddLabel(int id, const QString& text, const QRect& r, QWidget* parent) {

@@ -54,6 +54,10 @@ public:
     // The field being left (or one refused before that still shows what was
     // refused) is stored first; refused, the pane stays.
     bool MayLeave() override;
+    // The same for the field being edited as the document is closed or
+    // replaced: a value typed and not yet left is stored, so it counts as
+    // a change.
+    bool StoreEditedField() override;
 
     virtual void OnSpeedOptions() {}
     virtual bool IsEditControl(int nID) const {
@@ -138,6 +142,11 @@ protected:
     // Form building: a child control with its id at r (in the form, or in
     // the given parent); an edit stores itself as it loses the focus.
     QLineEdit* AddEdit(int id, const QRect& r, QWidget* parent = nullptr);
+    // A field made elsewhere stores itself (StoreField) as its editing
+    // finishes: on Enter, or as it loses the focus within the window (not
+    // to another window or a menu, nor to another pane by the MDI area's
+    // switch, whose leave check asks it).
+    void StoreWhenLeft(QLineEdit* e);
     QLabel* AddLabel(int id, const QString& text, const QRect& r, QWidget* parent = nullptr);
     QGroupBox* AddGroup(int id, const QString& title, const QRect& r);
     QPushButton* AddButton(int id, const QString& text, const QRect& r);

@@ -110,12 +110,7 @@ void CSetupNetwork::CreateForm() {
             QPalette pal = e->palette();
             pal.setColor(QPalette::Text, Qt::red);
             e->setPalette(pal);
-            const int id = IDC_NETS_AMP1 + 4 * p + r;
-            connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
-                // Left for another pane by the MDI area's switch: the pane's
-                // leave check asks the field once the switch is over.
-                if (!LeavesPaneByArea(e)) StoreStimulus(id);
-            });
+            StoreWhenLeft(e);
             if (units[r][0]) label(units[r], Dlu(69, y + 2, 14, 8));
         }
     }
@@ -207,6 +202,7 @@ void CSetupNetwork::OnUpdate(ViewBase* sender, long hint, void* pHint) {
         UpdateData(false);
         return;
     default:
+        m_pRefused = nullptr;
         RefreshFromModel();
         return;
     }
@@ -302,7 +298,12 @@ bool CSetupNetwork::StoreStimulus(int nID) {
             if (r == 2) (p == 0 ? d->m_dStim1Start : d->m_dStim2Start) = (m_dDelay[p] = v) * 1000.0;
         }
     }
-    if (dx.Failed()) return false;
+    // Still showing what was refused: asked again whenever the pane is left.
+    if (dx.Failed()) {
+        m_pRefused = dx.LastControl();
+        return false;
+    }
+    m_pRefused = nullptr;
     SetModified();
     return true;
 }

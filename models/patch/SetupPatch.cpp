@@ -116,11 +116,6 @@ QLineEdit* CPatchPanel::AddField(int id, int x, int y) {
     p.setColor(QPalette::Text, Qt::red);
     p.setColor(QPalette::Base, Qt::white);
     e->setPalette(p);
-    connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
-        // Left for another pane by the MDI area's switch: the view's leave
-        // check asks the field once the switch is over.
-        if (!LeavesPaneByArea(e)) OnFieldKillFocus(id);
-    });
     return e;
 }
 
@@ -156,10 +151,16 @@ void CPatchPanel::ShowFields() {
     UpdateData(false);
 }
 
-bool CPatchPanel::OnFieldKillFocus(int nID) {
+bool CPatchPanel::OnFieldKillFocus(int nID, QWidget** pRefused) {
+    if (pRefused) *pRefused = nullptr;
     if (m_bExchanging || !m_pData) return true;
     ReentryGuard exchanging(m_bExchanging);
-    if (!UpdateData(true)) return false;
+    CDataExchange dx(this, true);
+    DoDataExchange(&dx);
+    if (dx.Failed()) {
+        if (pRefused) *pRefused = dx.LastControl();
+        return false;
+    }
     int n = 0;
     const Field* f = Fields(&n);
     for (int i = 0; i < n; ++i)
@@ -386,8 +387,11 @@ CSetupPatch::CSetupPatch() {
     m_pPanel[PATCH_AGONIST] = new CAgonistDlg(this);
     m_pPanel[PATCH_ANTAGONIST] = new CAntagonistDlg(this);
     m_pPanel[PATCH_GENERAL] = new CGeneralModelDlg(this);
-    for (CPatchPanel* panel : m_pPanel)
+    for (CPatchPanel* panel : m_pPanel) {
         panel->hide();
+        for (QLineEdit* e : panel->findChildren<QLineEdit*>())
+            StoreWhenLeft(e);
+    }
     RegisterAsSetupView(MODEL_PATCH);
 }
 
@@ -417,11 +421,16 @@ void CSetupPatch::OnInitialUpdate() {
 }
 
 bool CSetupPatch::StoreField(int nID) {
-    // The field lies in the panel of the scheme shown.
+    // The panel of the scheme shown, where the panels share the id.
+    CPatchPanel* holder = nullptr;
     for (CPatchPanel* panel : m_pPanel)
-        if (panel && !panel->isHidden() && FindControl(panel, nID))
-            return panel->OnFieldKillFocus(nID);
-    return true;
+        if (panel && FindControl(panel, nID) && (!holder || !panel->isHidden())) holder = panel;
+    if (!holder) return true;
+    QWidget* refused = nullptr;
+    const bool stored = holder->OnFieldKillFocus(nID, &refused);
+    // Still showing what was refused: asked again whenever the pane is left.
+    m_pRefused = stored ? nullptr : refused;
+    return stored;
 }
 
 void CSetupPatch::OnDataReleased() {
@@ -446,6 +455,7 @@ void CSetupPatch::OnUpdate(ViewBase*, long hint, void*) {
         panel->SetData(d);
         panel->RefreshFromData();
     }
+    m_pRefused = nullptr;
     if (!d) return;
     const bool allow = d->m_bAllowChangeModel > 0;
     m_pGroup->setVisible(allow);

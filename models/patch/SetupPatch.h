@@ -44,8 +44,9 @@ public:
     // Shows or hides the fields by the shown flags, then the data's values.
     virtual void RefreshFromData() = 0;
     // A field left: all fields validated, the changed one stored; false
-    // when one was refused (after its message, the focus back on it).
-    bool OnFieldKillFocus(int nID);
+    // when one was refused (after its message, the focus back on it, and
+    // that field in *pRefused).
+    bool OnFieldKillFocus(int nID, QWidget** pRefused = nullptr);
 
 protected:
     // One rate or concentration field, and the shown flag that hides it.

@@ -31,6 +31,10 @@ public:
     // Asked before the user's switch to another pane: false keeps this one
     // (a field being left was refused, its message shown).
     virtual bool MayLeave() { return true; }
+    // Asked before the document is closed or replaced: the field being
+    // edited is checked and stored as when it loses the focus; false keeps
+    // the document (the field was refused, its message shown).
+    virtual bool StoreEditedField() { return true; }
 };
 
 // Puts the focus on `w`, the one way the program's own code does: at once

@@ -225,10 +225,10 @@ TEST_F(FocusTest, TheNotesTakeTypedTextInTheirEditorUnlessTheUserClickedTheForma
     EXPECT_EQ(QApplication::focusWidget(), box) << Describe(QApplication::focusWidget());
 }
 
-// "5E" refused as Setup is left: the pane stays, with one box, each time
-// the user tries to leave it, whichever way, until the field holds a
-// number; a valid value leaves without a word. Arranging the panes leaves
-// none.
+// "5E" refused as a form pane is left: the pane stays, with one box, each
+// time the user tries to leave it, whichever way and however often, until
+// the field holds a number; a valid value leaves without a word. Arranging
+// the panes leaves none.
 struct LeaveCase {
     const char* name;
     std::function<void()> leave;
@@ -238,14 +238,20 @@ TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
     const struct {
         const char* start;
         const char* name;
-    } models[] = {{"/1", "HH"}, {"/3", "patch"}, {"/5", "network"}, {"/4", "cable"}};
+        bool synapses; // the nerve-cell's synapse pane, not its Setup
+    } models[] = {{"/1", "HH", false},      {"/2", "Goldman", false}, {"/3", "patch", false},
+                  {"/5", "network", false}, {"/4", "cable", false},   {"/6", "nerve-cell", false},
+                  {"/6", "synapses", true}};
     for (const auto& m : models) {
         StartShown(m.start);
-        FrameWnd* setup = Doc()->SetupFrame();
+        FrameWnd* pane = m.synapses ? Doc()->SynapseFrame() : Doc()->SetupFrame();
+        const UINT showPane = m.synapses ? ID_VIEW_SYNAPSE : ID_VIEW_SETUP;
         FrameWnd* results = Doc()->ResultsFrame();
         const LeaveCase ways[] = {
             {"the toolbar", [&] { ToolBarButton(ID_VIEW_RESULTS); }},
             {"the bus", [&] { EXPECT_TRUE(BusCall("ResultsShow")); }},
+            {"the bus from another program",
+             [&] { WorkElsewhere([&] { EXPECT_TRUE(BusCall("ResultsShow")); }); }},
             {"a click on the pane's title bar",
              [&] {
                  const int title =
@@ -271,10 +277,10 @@ TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
         };
         for (const LeaveCase& way : ways) {
             SCOPED_TRACE(std::string(m.name) + ", " + way.name);
-            ShowPane(ID_VIEW_SETUP, setup);
-            ExpectFocusIn(setup, "Setup in front");
+            ShowPane(showPane, pane);
+            ExpectFocusIn(pane, "the pane in front");
             QLineEdit* field = nullptr;
-            for (QLineEdit* e : setup->findChildren<QLineEdit*>())
+            for (QLineEdit* e : pane->findChildren<QLineEdit*>())
                 if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
                     field = e;
                     break;
@@ -302,14 +308,19 @@ TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
                 Menu(ID_WINDOW_TILE_HORZ);
                 QCoreApplication::processEvents();
                 EXPECT_TRUE(boxes.isEmpty());
-                ExpectFocusIn(setup, "arranged");
+                ExpectFocusIn(pane, "arranged");
                 EXPECT_EQ(QApplication::focusWidget(), field);
                 Menu(ID_WINDOW_RESTORE_LAYOUT);
-                ExpectFocusIn(setup, "the layout restored");
+                ExpectFocusIn(pane, "the layout restored");
             }
-            for (int attempt = 1; attempt <= 2; ++attempt) {
-                SCOPED_TRACE("attempt " + std::to_string(attempt));
-                way.leave();
+            // Twice this way, then once each other way: every try asks again.
+            std::vector<const LeaveCase*> tries = {&way, &way};
+            for (const LeaveCase& other : ways)
+                if (&other != &way) tries.push_back(&other);
+            for (int attempt = 1; attempt <= int(tries.size()); ++attempt) {
+                SCOPED_TRACE("attempt " + std::to_string(attempt) + ", " +
+                             tries[size_t(attempt - 1)]->name);
+                tries[size_t(attempt - 1)]->leave();
                 // The check may follow from the event loop.
                 (void)QTest::qWaitFor([&] { return boxes.size() >= attempt; });
                 Reactivate();
@@ -319,7 +330,7 @@ TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
                     EXPECT_TRUE(boxes.back().startsWith("Please enter a"))
                         << boxes.back().toStdString();
                 }
-                ExpectFocusIn(setup, "a refused field");
+                ExpectFocusIn(pane, "a refused field");
                 EXPECT_EQ(QApplication::focusWidget(), field);
                 EXPECT_EQ(field->text(), "5E");
             }
@@ -327,11 +338,11 @@ TEST_F(FocusTest, ARefusedFieldKeepsItsPaneUntilItHoldsAValue) {
             field->selectAll();
             QTest::keyClicks(field, held);
             way.leave();
-            (void)QTest::qWaitFor([&] { return Main()->ActiveFrame() != setup; });
+            (void)QTest::qWaitFor([&] { return Main()->ActiveFrame() != pane; });
             Reactivate();
             QCoreApplication::processEvents();
-            EXPECT_EQ(boxes.size(), 2);
-            EXPECT_NE(Main()->ActiveFrame(), setup);
+            EXPECT_EQ(boxes.size(), int(tries.size()));
+            EXPECT_NE(Main()->ActiveFrame(), pane);
             EXPECT_EQ(field->text(), held);
             Dialogs::SetSeam(previous);
         }

@@ -1,13 +1,17 @@
 // What a load may not lose or replace unasked: the traces of an earlier run,
-// a document handed over while the start-up dialog is up, and a modified
-// document replaced by File > Open, a recent file, a drop or FileLoad.
+// a document handed over while the start-up dialog is up, a modified
+// document replaced by File > Open, a recent file, a drop or FileLoad, and
+// a value typed into a field and not yet left as the document goes.
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <cmath>
 #include <filesystem>
@@ -16,8 +20,10 @@
 
 #include "app/NotesView.h"
 #include "app/SerializeHelpers.h"
+#include "app/TutorialDlg.h"
 #include "scope/ScopeView.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/BusFixture.h"
 
 namespace apptest {
 namespace {
@@ -579,6 +585,116 @@ TEST_F(LoadTest, FileLoadAnswersAtOnceAndTheLoadFollowsTheQuestion) {
         Menu(ID_FILE_CHECK_BEFORE_CLOSE);
     }
     QDBusConnection::disconnectFromBus(kClientName);
+}
+
+// A value typed into a Setup field and not yet left, as the document is
+// closed or replaced whichever way: a valid one is stored first, so the
+// save question comes (Cancel keeps all); a refused one gives the field's
+// box and keeps the document, the field in front with what was typed.
+class TypedFieldTest : public BusTest {};
+
+TEST_F(TypedFieldTest, AValueNotYetLeftIsCheckedBeforeTheDocumentGoes) {
+    for (const char* model : {"/1", "/4", "/3"}) {
+        SCOPED_TRACE(model);
+        Start({model});
+        Main()->show();
+        Main()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+        const std::string doc = Path("page.vtx");
+        ASSERT_TRUE(Doc()->OnSaveDocument(doc));
+        ASSERT_TRUE(App()->LoadDocumentFile(doc)); // on the recent-file list
+        WriteFile(Path("course.tut"), ToBytes("Voltaris\r\nT\r\npage.vtx\r\npage.vtx\r\n"));
+        dialogs.files.push_back(QString::fromStdString(Path("course.tut")));
+        Menu(ID_RUN_TUTORIAL);
+        CTutorialDlg* tutorial = Doc()->TutorialDlg();
+        ASSERT_TRUE(tutorial->IsLoaded());
+        Doc()->m_bCheckBeforeClose = 1;
+
+        const struct {
+            const char* name;
+            std::function<void()> go;
+        } routes[] = {
+            {"File > Exit", [&] { Menu(ID_APP_EXIT); }},
+            {"the main window closed", [&] { Main()->close(); }},
+            {"the Model menu", [&] { Menu(ID_MODEL_GOLDMAN); }},
+            {"File > Open",
+             [&] {
+                 dialogs.files.push_back(QString::fromStdString(doc));
+                 Menu(ID_FILE_OPEN);
+             }},
+            {"a recent file",
+             [&] {
+                 QAction* placeholder = Main()->FindMenuAction(ID_FILE_MRU_FILE1);
+                 OpenMenuOf(placeholder);
+                 for (QAction* a : qobject_cast<QMenu*>(placeholder->parent())->actions())
+                     if (a->objectName() == "recentFile") {
+                         a->trigger();
+                         Main()->RunPendingCommands();
+                         break;
+                     }
+             }},
+            {"bus FileLoad",
+             [&] {
+                 const QDBusPendingCall call = Call("FileLoad", {QString::fromStdString(doc)});
+                 ASSERT_TRUE(Answered(call));
+                 EXPECT_EQ(call.reply().arguments().value(0).toUInt(), 0u);
+                 EXPECT_TRUE(QTest::qWaitFor([] { return OutsideChanges::Waiting() == 0; }));
+             }},
+            {"the tutorial's next page",
+             [&] { QTest::mouseClick(tutorial->GetControlAs<QPushButton>(1006), Qt::LeftButton); }},
+        };
+        FrameWnd* setup = Doc()->SetupFrame();
+        if (Main()->ActiveFrame() != setup) ToolBarButton(ID_VIEW_SETUP);
+        // A field holding a fraction where there is one (an integer field
+        // may refuse a fraction): one more digit is another number it takes.
+        QLineEdit* field = nullptr;
+        for (QLineEdit* e : setup->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() &&
+                (!field || (e->text().contains('.') && !field->text().contains('.'))))
+                field = e;
+        ASSERT_NE(field, nullptr);
+        const QString held = field->text();
+        const QString other = held + "1";
+        for (const auto& route : routes) {
+            for (const QString& typed : {other, QString("5E")}) {
+                SCOPED_TRACE(std::string(route.name) + ", " + typed.toStdString());
+                const bool refused = typed == "5E";
+                ASSERT_EQ(Main()->ActiveFrame(), setup);
+                Doc()->SetModifiedFlag(false);
+                const void* data = Doc()->m_pData;
+                QTest::mouseClick(field, Qt::LeftButton);
+                field->selectAll();
+                QTest::keyClicks(field, typed);
+                dialogs.Clear();
+                dialogs.answers = {IDCANCEL}; // to the save question
+                route.go();
+                ASSERT_EQ(dialogs.messages.size(), 1u)
+                    << dialogs.messages.back().toStdString() << " after "
+                    << dialogs.messages.front().toStdString();
+                if (refused)
+                    EXPECT_TRUE(dialogs.messages[0].startsWith("Please enter a"))
+                        << dialogs.messages[0].toStdString();
+                else
+                    EXPECT_TRUE(dialogs.messages[0].startsWith("Save changes to"))
+                        << dialogs.messages[0].toStdString();
+                // Kept: the same window, model data and page, the field as typed.
+                EXPECT_TRUE(Main()->isVisible());
+                EXPECT_EQ(Doc()->m_pData, data);
+                EXPECT_EQ(tutorial->m_nPageNumber, 1);
+                EXPECT_EQ(Doc()->IsModified(), !refused);
+                EXPECT_EQ(Main()->ActiveFrame(), setup);
+                EXPECT_EQ(Main()->focusWidget(), field);
+                EXPECT_EQ(field->text(), typed);
+                if (!Main()->isVisible()) Main()->show();
+            }
+            // Put back as it was.
+            field->selectAll();
+            QTest::keyClicks(field, held);
+            ASSERT_TRUE(Doc()->SetupFrame()->GetActiveView()->StoreEditedField());
+        }
+        Doc()->m_bCheckBeforeClose = 0;
+        Stop();
+    }
 }
 
 } // namespace
