@@ -54,6 +54,8 @@ public:
     // The field being left (or one refused before that still shows what was
     // refused) is stored first; refused, the pane stays.
     bool MayLeave() override;
+    // Its fields, what a form is there for.
+    KeepLevels KeepInView() const override { return {FieldsOnScreen(this)}; }
 
     virtual void OnSpeedOptions() {}
     virtual bool IsEditControl(int nID) const {

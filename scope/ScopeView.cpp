@@ -633,11 +633,15 @@ std::vector<QRect> CScopeView::BoxesOnScreen() const {
     return boxes;
 }
 
+KeepLevels CScopeView::KeepInView() const {
+    // The buttons first, as a tool over them would take the run's controls
+    // away; then the boxes the display's ranges are typed into, rather than
+    // the plot; then the traces.
+    return {{ButtonsOnScreen()}, BoxesOnScreen(), {TracesOnScreen()}};
+}
+
 void CScopeView::PlaceTool(QWidget* tool) const {
-    // Off the bars first; then the buttons, as a tool over them would take
-    // the run's controls away; then the boxes the display's ranges are
-    // typed into, rather than the plot; then the traces.
-    PlaceToolOffTheBars(tool, window(), {{ButtonsOnScreen()}, BoxesOnScreen(), {TracesOnScreen()}});
+    PlaceToolOffTheBars(tool, window(), KeepInView());
 }
 
 void CScopeView::FinishRun() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Document.h"
+#include "platform/ui/ToolPlacement.h"
 #include "platform/ui/Wnd.h"
 
 class FrameWnd;
@@ -31,6 +32,9 @@ public:
     // Asked before the user's switch to another pane: false keeps this one
     // (a field being left was refused, its message shown).
     virtual bool MayLeave() { return true; }
+    // What a tool window opening over this view must leave in view, the
+    // most important first, in global coordinates; nothing by default.
+    virtual KeepLevels KeepInView() const { return {}; }
 };
 
 // Puts the focus on `w`, the one way the program's own code does: at once
