@@ -247,18 +247,20 @@ void CVoltarisDoc::OnRunTutorial() {
         // the Results view's tools keep clear; Goldman's view, which has
         // none, is kept clear of whole.
         KeepLevels keep;
+        size_t beforeOtherTools = 0;
         MdiFrameWindow* main = MdiFrameWindow::Instance();
         FrameWnd* front = main ? main->ActiveFrame() : nullptr;
         if (front && front != ResultsFrame())
             if (CView* view = front->GetActiveView()) keep = view->KeepInView();
         CView* results = ResultsFrame() ? ResultsFrame()->GetActiveView() : nullptr;
         if (dynamic_cast<CRunView*>(results)) {
+            if (keep.empty()) beforeOtherTools = results->KeptBeforeOtherTools();
             const KeepLevels own = results->KeepInView();
             keep.insert(keep.end(), own.begin(), own.end());
         } else if (results) {
             keep.push_back({GlobalRect(results)});
         }
-        if (results) PlaceToolOffTheBars(dlg, results->window(), keep);
+        if (results) PlaceToolOffTheBars(dlg, results->window(), keep, beforeOtherTools);
         dlg->show();
         dlg->raise();
     }

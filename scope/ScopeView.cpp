@@ -636,12 +636,14 @@ std::vector<QRect> CScopeView::BoxesOnScreen() const {
 KeepLevels CScopeView::KeepInView() const {
     // The buttons first, as a tool over them would take the run's controls
     // away; then the boxes the display's ranges are typed into, rather than
-    // the plot; then the traces.
-    return {{ButtonsOnScreen()}, BoxesOnScreen(), {TracesOnScreen()}};
+    // the plot; then the middle of the traces, where a run shows what it is
+    // about; then the traces.
+    const QRect traces = TracesOnScreen();
+    return {{ButtonsOnScreen()}, BoxesOnScreen(), {QRect(traces.center(), QSize(1, 1))}, {traces}};
 }
 
 void CScopeView::PlaceTool(QWidget* tool) const {
-    PlaceToolOffTheBars(tool, window(), KeepInView());
+    PlaceToolOffTheBars(tool, window(), KeepInView(), KeptBeforeOtherTools());
 }
 
 void CScopeView::FinishRun() {

@@ -176,8 +176,12 @@ void PlaceToolOnce(QWidget* tool, const KeepLevels& keep, const QRect& within) {
     tool->move(PlaceClearOfLevels(frame, keep, within.isEmpty() ? area : within, area));
 }
 
-void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep) {
-    KeepLevels levels = {BarsOnScreen(window), OtherToolsOnScreen(tool, window)};
-    levels.insert(levels.end(), keep.begin(), keep.end());
+void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep,
+                         size_t beforeOtherTools) {
+    KeepLevels levels = {BarsOnScreen(window)};
+    const auto split = keep.begin() + std::min(beforeOtherTools, keep.size());
+    levels.insert(levels.end(), keep.begin(), split);
+    levels.push_back(OtherToolsOnScreen(tool, window));
+    levels.insert(levels.end(), split, keep.end());
     PlaceToolOnce(tool, levels, window ? window->frameGeometry() : QRect());
 }

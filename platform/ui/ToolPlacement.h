@@ -53,7 +53,9 @@ void PlaceToolOnce(QWidget* tool, const KeepLevels& keep, const QRect& within);
 
 // PlaceToolOnce for a tool of the main window `window`: off its menu bar and
 // toolbars before all else, since a window over them hides the commands
-// themselves; then off the other open tool windows, which it would hide
-// whole; then clear of `keep`; inside the window where it fits, else
-// beside or below it. Every tool window of the program opens through it.
-void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep);
+// themselves; then clear of `keep`, with the other open tool windows after
+// its first `beforeOtherTools` levels; inside the window where it fits,
+// else beside or below it. Every tool window of the program opens through
+// it.
+void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep,
+                         size_t beforeOtherTools = 0);

@@ -3,9 +3,10 @@
 // screens just big enough for the main window at 1 to 2, on 1280 x 800 and
 // 1600 x 1200 ones, and on a large one): clear of everything where the
 // screen has a place for it, else off the menu bar and the toolbar first,
-// then the other open tool windows, then the fields of the Setup pane in
-// front (the network's: its neurons and connexions first), then the run
-// buttons, then the boxes beside the plot, then the traces. And where the
+// then (for what opens over the Setup pane in front) the other open tool
+// windows and Setup's fields (the network's: its neurons and connexions
+// first), then the run buttons, the boxes beside the plot and the middle of
+// the traces, then the other tool windows, then the traces. And where the
 // main window starts: its title and menu bar on the screen.
 #include <QAbstractButton>
 #include <QComboBox>
@@ -118,10 +119,12 @@ protected:
         return circuit;
     }
 
-    // What `tool` must leave in view, the most important first: the bars,
-    // the tool windows open before it, then the Setup pane when it is in
-    // front for the tools that open over it (the navigator, the palette),
-    // then what the Results view shows.
+    // What `tool` must leave in view, the most important first: the bars;
+    // for the tools that open over Setup (the navigator, the palette) when
+    // it is in front the tool windows open before it, then Setup's fields
+    // (the network's neurons and connexions first); then what the Results
+    // view shows, its buttons, boxes and the middle of its traces before
+    // the other tool windows when those have not come yet.
     std::vector<KeepLevel> Levels(Tool tool, const std::vector<QWidget*>& others) const {
         std::vector<KeepLevel> levels = {
             {"the menu bar and toolbar",
@@ -129,9 +132,11 @@ protected:
         KeepLevel open{"the other tool windows", {}};
         for (QWidget* w : others)
             if (w->isVisible()) open.rects.push_back(w->frameGeometry());
-        levels.push_back(open);
+        bool openKept = false;
         const bool overSetup = tool == Tool::Navigator || tool == Tool::Palette;
         if (overSetup && Main()->ActiveFrame() == Doc()->SetupFrame()) {
+            levels.push_back(open);
+            openKept = true;
             if (std::vector<QRect> circuit = Circuit(); !circuit.empty())
                 levels.push_back({"the neurons and connexions", circuit});
             levels.push_back({"the Setup fields", SetupFields()});
@@ -140,6 +145,7 @@ protected:
         CView* results = Doc()->ResultsFrame()->GetActiveView();
         auto* scope = dynamic_cast<CScopeView*>(results);
         if (!scope) {
+            if (!openKept) levels.push_back(open);
             levels.push_back({"the Results view", {GlobalRect(results)}});
             return levels;
         }
@@ -150,7 +156,10 @@ protected:
         if (QWidget* d = FindControl(scope, IDC_DURATION); d && d->isVisible())
             boxes.rects.push_back(GlobalRect(d));
         levels.push_back(boxes);
-        levels.push_back({"the traces", {scope->TracesOnScreen()}});
+        const QRect traces = scope->TracesOnScreen();
+        levels.push_back({"the middle of the traces", {QRect(traces.center(), QSize(1, 1))}});
+        if (!openKept) levels.push_back(open);
+        levels.push_back({"the traces", {traces}});
         return levels;
     }
 };
