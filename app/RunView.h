@@ -17,9 +17,9 @@ public:
     virtual void ClearDisplay() = 0;
     virtual void OnStart() = 0;
     virtual void OnEnd() = 0;
-    // Moves a modeless tool window (the view's own, the tutorial navigator)
-    // the first time it opens: clear of the menu bar, the toolbar and what
-    // the view shows where the screen has room, else off the bars first,
-    // then as much of the view as it can.
+    // Moves a modeless tool window of the view's own the first time it
+    // opens: clear of the menu bar, the toolbar, the other open tool
+    // windows and what the view shows where the screen has room, else off
+    // the bars first, then as much of the view as it can.
     virtual void PlaceTool(QWidget* tool) const = 0;
 };

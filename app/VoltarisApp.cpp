@@ -38,6 +38,7 @@
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/Printer.h"
+#include "platform/ui/ToolPlacement.h"
 
 namespace {
 CVoltarisApp* g_app = nullptr;
@@ -261,10 +262,7 @@ bool CVoltarisApp::InitInstance(const QStringList& args) {
     const int width = 710 * kDialogBaseUnitX / 8;
     const int height = 555 * kDialogBaseUnitY / 16;
     m_pMainFrame->resize(width, height);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        m_pMainFrame->move(s.width() / 2 - width / 2, s.height() / 2 - height / 2);
-    }
+    CentreMainWindow();
 
     // 10. The HTML frame.
     m_pHtmlFrame = Template(IDR_HTML)->CreateNewFrame(m_pDoc);
@@ -321,11 +319,19 @@ void CVoltarisApp::FitMainWindowToPanes() {
     const int spare = inside - bottom;
     if (spare <= 0 || spare >= height / 4) return;
     m_pMainFrame->resize(m_pMainFrame->width(), height - spare);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        m_pMainFrame->move(s.width() / 2 - m_pMainFrame->width() / 2,
-                           s.height() / 2 - m_pMainFrame->height() / 2);
-    }
+    CentreMainWindow();
+}
+
+void CVoltarisApp::CentreMainWindow() {
+    // Centred on the screen, but never with the title or the menu bar off
+    // it: a screen smaller than the window (a high scale on a small
+    // display) cuts off its bottom instead. The move places the frame, so
+    // the frame's size is what is centred where the window system has
+    // given one already.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!m_pMainFrame || !screen) return;
+    const QSize frame = m_pMainFrame->frameGeometry().size().expandedTo(m_pMainFrame->size());
+    m_pMainFrame->move(MainWindowStart(frame, screen->geometry(), screen->availableGeometry()));
 }
 
 BOOL CVoltarisApp::OnIdle(long lCount) {

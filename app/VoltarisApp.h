@@ -122,6 +122,7 @@ public:
 private:
     void RegisterTemplates();
     void FitMainWindowToPanes();
+    void CentreMainWindow();
     bool StartAutomation(const CVoltarisCommandLineInfo& cmd);
     FrameWnd* PaneFrame(int code) const;
     void ActivateFrame(FrameWnd* frame);

@@ -242,14 +242,25 @@ CTutorialDlg* CVoltarisDoc::TutorialDlg() {
 void CVoltarisDoc::OnRunTutorial() {
     CTutorialDlg* dlg = TutorialDlg();
     if (dlg->IsLoaded() || dlg->LoadTutorial()) {
-        // The first time where the Results view's tools go; Goldman's view,
-        // which has none, is kept clear of whole.
+        // The first time clear of the pane the page brought to the front
+        // (Setup's fields) where that is not the Results view, then of what
+        // the Results view's tools keep clear; Goldman's view, which has
+        // none, is kept clear of whole.
+        KeepLevels keep;
+        size_t beforeOtherTools = 0;
+        MdiFrameWindow* main = MdiFrameWindow::Instance();
+        FrameWnd* front = main ? main->ActiveFrame() : nullptr;
+        if (front && front != ResultsFrame())
+            if (CView* view = front->GetActiveView()) keep = view->KeepInView();
         CView* results = ResultsFrame() ? ResultsFrame()->GetActiveView() : nullptr;
-        if (auto* run = dynamic_cast<CRunView*>(results)) {
-            run->PlaceTool(dlg);
+        if (dynamic_cast<CRunView*>(results)) {
+            if (keep.empty()) beforeOtherTools = results->KeptBeforeOtherTools();
+            const KeepLevels own = results->KeepInView();
+            keep.insert(keep.end(), own.begin(), own.end());
         } else if (results) {
-            PlaceToolOffTheBars(dlg, results->window(), {{GlobalRect(results)}});
+            keep.push_back({GlobalRect(results)});
         }
+        if (results) PlaceToolOffTheBars(dlg, results->window(), keep, beforeOtherTools);
         dlg->show();
         dlg->raise();
     }

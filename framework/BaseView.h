@@ -58,6 +58,8 @@ public:
     // replaced: a value typed and not yet left is stored, so it counts as
     // a change.
     bool StoreEditedField() override;
+    // Its fields, what a form is there for.
+    KeepLevels KeepInView() const override { return {FieldsOnScreen(this)}; }
 
     virtual void OnSpeedOptions() {}
     virtual bool IsEditControl(int nID) const {

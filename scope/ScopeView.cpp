@@ -685,11 +685,17 @@ std::vector<QRect> CScopeView::BoxesOnScreen() const {
     return boxes;
 }
 
+KeepLevels CScopeView::KeepInView() const {
+    // The buttons first, as a tool over them would take the run's controls
+    // away; then the boxes the display's ranges are typed into, rather than
+    // the plot; then the middle of the traces, where a run shows what it is
+    // about; then the traces.
+    const QRect traces = TracesOnScreen();
+    return {{ButtonsOnScreen()}, BoxesOnScreen(), {QRect(traces.center(), QSize(1, 1))}, {traces}};
+}
+
 void CScopeView::PlaceTool(QWidget* tool) const {
-    // Off the bars first; then the buttons, as a tool over them would take
-    // the run's controls away; then the boxes the display's ranges are
-    // typed into, rather than the plot; then the traces.
-    PlaceToolOffTheBars(tool, window(), {{ButtonsOnScreen()}, BoxesOnScreen(), {TracesOnScreen()}});
+    PlaceToolOffTheBars(tool, window(), KeepInView(), KeptBeforeOtherTools());
 }
 
 void CScopeView::FinishRun() {

@@ -183,9 +183,13 @@ public:
     QRect ButtonsOnScreen() const;
     // The shown axis windows and the duration box, in global coordinates.
     std::vector<QRect> BoxesOnScreen() const;
+    // The buttons, then the boxes, then the middle of the traces, then the
+    // traces; the other tool windows come before the traces themselves.
+    KeepLevels KeepInView() const override;
+    size_t KeptBeforeOtherTools() const override { return 3; }
     // Opens a modeless tool, the first time clear of the main window's bars,
-    // the buttons, the boxes and the traces, the first of them most,
-    // inside the main window where it fits.
+    // the other tool windows, the buttons, the boxes and the traces, the
+    // first of them most, inside the main window where it fits.
     void PlaceTool(QWidget* tool) const override;
     QImage& TraceImage() { return m_traceImage; }
     CAxisScaleCtrl* AxisWindow(int i) const;

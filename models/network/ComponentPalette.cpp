@@ -16,6 +16,7 @@
 #include "platform/ui/FormTemplates.h"
 #include "platform/ui/Lifetime.h"
 #include "platform/ui/MdiFrame.h"
+#include "platform/ui/ToolPlacement.h"
 
 namespace {
 // The symbol of the component at the item's left, then its text.
@@ -126,6 +127,8 @@ CComponentPalette::CComponentPalette(CSetupNetwork* pView) : CDialog(0, pView), 
 CComponentPalette::~CComponentPalette() = default;
 
 void CComponentPalette::ShowPalette() {
+    // The first time clear of the circuit whose parts it takes and gives.
+    if (m_pView) PlaceToolOffTheBars(this, m_pView->window(), m_pView->KeepInView());
     if (!isVisible()) Create();
     show();
 }

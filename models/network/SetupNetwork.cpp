@@ -1148,6 +1148,23 @@ void CSetupNetwork::mouseDoubleClickEvent(QMouseEvent* e) {
     CVoltarisBaseView::mouseDoubleClickEvent(e);
 }
 
+KeepLevels CSetupNetwork::KeepInView() const {
+    std::vector<QRect> circuit;
+    if (CNetworkData* d = NetData(); d && isVisible()) {
+        CNetworkData::ActiveScope active(d);
+        const QRect inSight = visibleRegion().boundingRect().translated(mapToGlobal(QPoint(0, 0)));
+        const auto add = [&](const CRect& r) {
+            const QRect g = QRect(mapToGlobal(QPoint(r.left, r.top)), QSize(r.Width(), r.Height()));
+            if (const QRect seen = g & inSight; !seen.isEmpty()) circuit.push_back(seen);
+        };
+        for (int i = 0; i < d->NeuronCount(); ++i)
+            add(d->Neuron(i)->Rect());
+        for (int i = 0; i < d->ConnexionCount(); ++i)
+            add(d->Connexion(i)->Rect());
+    }
+    return {circuit, FieldsOnScreen(this)};
+}
+
 void CSetupNetwork::contextMenuEvent(QContextMenuEvent* e) {
     // The Setup views' menu, enabled as its update handlers say, and on a
     // circuit element the commands for that element.

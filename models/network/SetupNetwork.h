@@ -40,6 +40,8 @@ public:
     void OnDraw(CDC* pDC) override;
     void OnActivateView(bool active) override;
     bool IsEditControl(int nID) const override;
+    // The circuit's neurons and connexions, then the fields beside it.
+    KeepLevels KeepInView() const override;
 
     void NeuronRecoloured(int nIndex) override;
     void SymbolRecoloured(int nIndex) override;

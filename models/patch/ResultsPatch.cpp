@@ -327,9 +327,13 @@ void CResultsPatch::OnEnd() {
     if (g_nRunState == RUN_RUNNING || g_nRunState == RUN_PAUSED) EndRun();
 }
 
+KeepLevels CResultsPatch::KeepInView() const {
+    // The state display first: it is what the run draws.
+    return {{GlobalRect(m_pStateDisplay)}, {GlobalRect(this)}};
+}
+
 void CResultsPatch::PlaceTool(QWidget* tool) const {
-    // After the bars the state display: it is what the run draws.
-    PlaceToolOffTheBars(tool, window(), {{GlobalRect(m_pStateDisplay)}, {GlobalRect(this)}});
+    PlaceToolOffTheBars(tool, window(), KeepInView());
 }
 
 void CResultsPatch::ActivateAndRun() {

@@ -58,6 +58,7 @@ public:
     // Run operations.
     void OnStart() override;
     void OnEnd() override;
+    KeepLevels KeepInView() const override;
     void PlaceTool(QWidget* tool) const override;
     void ClearDisplay() override;
     void ActivateAndRun() override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Document.h"
+#include "platform/ui/ToolPlacement.h"
 #include "platform/ui/Wnd.h"
 
 class FrameWnd;
@@ -35,6 +36,12 @@ public:
     // edited is checked and stored as when it loses the focus; false keeps
     // the document (the field was refused, its message shown).
     virtual bool StoreEditedField() { return true; }
+    // What a tool window opening over this view must leave in view, the
+    // most important first, in global coordinates; nothing by default.
+    virtual KeepLevels KeepInView() const { return {}; }
+    // How many of those come before the other open tool windows: a tool
+    // partly over another hides less than one over what the view is for.
+    virtual size_t KeptBeforeOtherTools() const { return 0; }
 };
 
 // Puts the focus on `w`, the one way the program's own code does: at once

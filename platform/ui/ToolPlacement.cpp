@@ -1,6 +1,11 @@
 #include "platform/ui/ToolPlacement.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
@@ -118,6 +123,41 @@ std::vector<QRect> BarsOnScreen(const QWidget* window) {
     return bars;
 }
 
+std::vector<QRect> OtherToolsOnScreen(const QWidget* tool, const QWidget* window) {
+    std::vector<QRect> tools;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == tool || w == window || !w->isVisible()) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Tool && type != Qt::Dialog) continue;
+        tools.push_back(w->frameGeometry());
+    }
+    return tools;
+}
+
+std::vector<QRect> FieldsOnScreen(const QWidget* view) {
+    std::vector<QRect> fields;
+    if (!view || !view->isVisible()) return fields;
+    const QRect inSight =
+        view->visibleRegion().boundingRect().translated(view->mapToGlobal(QPoint(0, 0)));
+    for (QWidget* w : view->findChildren<QWidget*>()) {
+        // Not those of a tool window of the view's own (the palette).
+        if (w->window() != view->window() || !w->isVisibleTo(view)) continue;
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+            !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w))
+            continue;
+        if (const QRect r = GlobalRect(w) & inSight; !r.isEmpty()) fields.push_back(r);
+    }
+    return fields;
+}
+
+QPoint MainWindowStart(QSize frame, const QRect& screen, const QRect& available) {
+    const QPoint centred(screen.left() + screen.width() / 2 - frame.width() / 2,
+                         screen.top() + screen.height() / 2 - frame.height() / 2);
+    const auto hold = [](int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); };
+    return {hold(centred.x(), available.left(), available.right() + 1 - frame.width()),
+            hold(centred.y(), available.top(), available.bottom() + 1 - frame.height())};
+}
+
 void PlaceToolOnce(QWidget* tool, const KeepLevels& keep, const QRect& within) {
     if (!tool || tool->property("voltarisPlaced").toBool()) return;
     tool->setProperty("voltarisPlaced", true);
@@ -136,8 +176,12 @@ void PlaceToolOnce(QWidget* tool, const KeepLevels& keep, const QRect& within) {
     tool->move(PlaceClearOfLevels(frame, keep, within.isEmpty() ? area : within, area));
 }
 
-void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep) {
+void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep,
+                         size_t beforeOtherTools) {
     KeepLevels levels = {BarsOnScreen(window)};
-    levels.insert(levels.end(), keep.begin(), keep.end());
+    const auto split = keep.begin() + std::min(beforeOtherTools, keep.size());
+    levels.insert(levels.end(), keep.begin(), split);
+    levels.push_back(OtherToolsOnScreen(tool, window));
+    levels.insert(levels.end(), split, keep.end());
     PlaceToolOnce(tool, levels, window ? window->frameGeometry() : QRect());
 }

@@ -30,6 +30,20 @@ QRect GlobalRect(const QWidget* w);
 // global coordinates: what a tool window must leave in view too.
 std::vector<QRect> BarsOnScreen(const QWidget* window);
 
+// The other tool windows open now (shown windows of their own other than
+// `tool` and the main window `window`), frames included.
+std::vector<QRect> OtherToolsOnScreen(const QWidget* tool, const QWidget* window);
+
+// The visible fields of a form `view` (the controls a user types into,
+// ticks or presses), each clipped to what of the view is in sight.
+std::vector<QRect> FieldsOnScreen(const QWidget* view);
+
+// Where the main window's frame goes at start-up: centred on `screen` (its
+// whole geometry), then held inside `available` so that its top, with the
+// title and menu bar, and its left are on the screen even when it is
+// taller or wider than that.
+QPoint MainWindowStart(QSize frame, const QRect& screen, const QRect& available);
+
 // Moves `tool`, the first time it is shown, clear of `keep` (a view's
 // buttons, then its traces, each level in its turn), inside `within` (the
 // main window) where it fits, as PlaceClearOfLevels places it on the
@@ -39,6 +53,9 @@ void PlaceToolOnce(QWidget* tool, const KeepLevels& keep, const QRect& within);
 
 // PlaceToolOnce for a tool of the main window `window`: off its menu bar and
 // toolbars before all else, since a window over them hides the commands
-// themselves; then clear of `keep`; inside the window where it fits, else
-// beside or below it.
-void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep);
+// themselves; then clear of `keep`, with the other open tool windows after
+// its first `beforeOtherTools` levels; inside the window where it fits,
+// else beside or below it. Every tool window of the program opens through
+// it.
+void PlaceToolOffTheBars(QWidget* tool, const QWidget* window, const KeepLevels& keep,
+                         size_t beforeOtherTools = 0);

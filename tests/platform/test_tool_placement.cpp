@@ -76,4 +76,24 @@ TEST(ToolPlacement, ClearOfTracesAndButtonsInsideTheMainWindowWhereItFits) {
     }
 }
 
+// The main window's start: centred on the screen where it fits the part
+// left free by panels, else held so its title and menu bar stay on it.
+TEST(ToolPlacement, TheMainWindowStartsCentredWithItsTopOnTheScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    const struct {
+        const char* name;
+        QRect available;
+        QSize frame;
+        QPoint expected;
+    } cases[] = {
+        {"fits", screen, {800, 600}, {240, 100}},
+        {"taller than the screen", screen, {800, 812}, {240, 0}},
+        {"wider and taller", screen, {1300, 900}, {0, 0}},
+        {"under a panel along the top", {0, 40, 1280, 760}, {800, 740}, {240, 40}},
+        {"beside a panel on the left", {64, 0, 1216, 800}, {1200, 600}, {64, 100}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainWindowStart(c.frame, screen, c.available), c.expected) << c.name;
+}
+
 } // namespace
