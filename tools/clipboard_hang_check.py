@@ -445,6 +445,11 @@ def late_pastes(run, bus, notes, failures):
     if held is None or got != "42" + held:
         failures.append(f"a middle click's late text landed as {got!r}, not once at the field's start")
 
+    # The field back to what it held: the exit checks the field being
+    # edited, and the middle clicks' value is out of its range.
+    if held is not None:
+        in_field(["ctrl+a"] + [{".": "period", "-": "minus"}.get(c, c) for c in held] + ["Tab"])
+
     # File > Exit while a paste waits on a hung owner.
     hung = HungOwner(run.display)
     if not hung.take():
